@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace vantrell {
+
+// Everything a batch run needs from its surroundings. The desktop window, the command-line companion and the
+// tests each implement it; the run itself never sees a widget.
+class TBatchHost {
+public:
+    virtual ~TBatchHost() = default;
+
+    // The input list, read by index in list order.
+    virtual int InputCount() = 0;
+    virtual std::string InputItem(int index) = 0;
+
+    // Plain message box: question-mark icon, one OK button, owned by the main window.
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    // The chosen output folder, or empty on Cancel or for an item without a file-system path.
+    virtual std::string ChooseOutputDir() = 0;
+
+    // The gauge; the host applies TGaugeState's clamping.
+    virtual void SetGaugeMin(int value) = 0;
+    virtual void SetGaugeMax(int value) = 0;
+    virtual int GaugeProgress() = 0;
+    virtual void SetGaugeProgress(int value) = 0;
+
+    // The overwrite question (Yes/No, Yes the default). True means Yes.
+    virtual bool AskOverwrite(const std::string& question) = 0;
+
+    // Append to the output list, then fit its horizontal extent.
+    virtual void AppendOutput(const std::string& path) = 0;
+
+    // The completion pause (1000 ms in the window).
+    virtual void CompletionPause() = 0;
+};
+
+} // namespace vantrell

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the program and starts it. Without a display it shows the main job through the command-line companion.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+build=${VANTRELL_BUILD_DIR:-build/run}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+    exec "$build/ui/vantrell" "$@"
+fi
+
+echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running the command-line companion on a sample page instead."
+out=$(mktemp -d)
+mkdir -p "$out/encrypted" "$out/decrypted"
+"$build/cli/vantrell-cli" encrypt --no -o "$out/encrypted" resources/sample/hello.htm
+"$build/cli/vantrell-cli" decrypt --no -o "$out/decrypted" "$out/encrypted/hello.htm"
+echo "Script page and restored page are in $out"
