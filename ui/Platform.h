@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class QWidget;
+
+namespace vantrell {
+
+// Every message box, dialog, launch and pause of the window goes through here, so tests can answer in advance.
+// File paths travel as raw bytes (std::string): Linux file names need not be valid UTF-8.
+class TPlatform {
+public:
+    enum class TIcon { Question, Information, Error };
+    enum class TViewer { WebBrowser, TextEditor };
+
+    virtual ~TPlatform() = default;
+
+    // A modal box with one OK button.
+    virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) = 0;
+    // A modal Yes/No box, Yes the default; true on Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // The folder chooser; empty on Cancel.
+    virtual std::string ChooseFolder(QWidget* owner, const QString& instruction) = 0;
+    // The open-file dialog with multiple selection; empty on Cancel.
+    virtual QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) = 0;
+    // Start the viewer on one file, detached, without a shell; failures are ignored.
+    virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
+    // Hand a document or URL ("mailto:...", a help file) to the desktop's handler; failures are ignored.
+    virtual void OpenDocument(const QString& pathOrUrl) = 0;
+    // Block the calling thread.
+    virtual void Pause(int milliseconds) = 0;
+};
+
+} // namespace vantrell
