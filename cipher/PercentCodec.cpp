@@ -1,0 +1,97 @@
+#include "PercentCodec.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vantrell {
+namespace {
+
+constexpr bool PassesUnchanged(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+constexpr auto kEncodedWidth = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (PassesUnchanged(static_cast<unsigned char>(c)) || c == ' ') ? 1 : 3;
+    return t;
+}();
+
+// Value of a hexadecimal digit in either case, or -1.
+constexpr auto kHexValue = [] {
+    std::array<std::int8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9') t[c] = static_cast<std::int8_t>(c - '0');
+        else if (c >= 'A' && c <= 'F') t[c] = static_cast<std::int8_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f') t[c] = static_cast<std::int8_t>(c - 'a' + 10);
+        else t[c] = -1;
+    }
+    return t;
+}();
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+} // namespace
+
+std::size_t PercentEncodedSize(std::string_view in) noexcept
+{
+    std::size_t size = 0;
+    for (unsigned char c : in)
+        size += kEncodedWidth[c];
+    return size;
+}
+
+std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept
+{
+    char* p = out;
+    for (unsigned char c : in) {
+        if (PassesUnchanged(c)) {
+            *p++ = static_cast<char>(c);
+        } else if (c == ' ') {
+            *p++ = '+';
+        } else {
+            p[0] = '%';
+            p[1] = kUpperHex[c >> 4];
+            p[2] = kUpperHex[c & 15];
+            p += 3;
+        }
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
+{
+    const std::size_t n = in.size();
+    char* p = out;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c == '+') {
+            *p++ = ' ';
+            ++i;
+        } else if (c == '%') {
+            // A place past the end reads as NUL; a NUL second digit leaves the one-digit value of the first.
+            const unsigned char e1 = i + 1 < n ? static_cast<unsigned char>(in[i + 1]) : 0;
+            const unsigned char e2 = i + 2 < n ? static_cast<unsigned char>(in[i + 2]) : 0;
+            const int v1 = kHexValue[e1];
+            if (v1 < 0)
+                return {false, 0, i};
+            int value = v1;
+            if (e2 != 0) {
+                const int v2 = kHexValue[e2];
+                if (v2 < 0)
+                    return {false, 0, i};
+                value = v1 * 16 + v2;
+            }
+            *p++ = static_cast<char>(value);
+            i += 3;
+        } else {
+            *p++ = static_cast<char>(c);
+            ++i;
+        }
+    }
+    return {true, static_cast<std::size_t>(p - out), 0};
+}
+
+} // namespace vantrell

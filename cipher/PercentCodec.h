@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vantrell {
+
+// The byte rules of the codec as pure functions over caller-sized buffers; TNMURL wraps them with its guard.
+
+// Exact size of the encoded form: one byte for a letter, digit or space, three for every other byte.
+std::size_t PercentEncodedSize(std::string_view in) noexcept;
+
+// Writes the encoded form of `in` to `out`, which has room for PercentEncodedSize(in) bytes; returns the bytes written.
+std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept;
+
+struct TDecodeResult {
+    bool ok;              // false: a malformed escape
+    std::size_t written;  // bytes written to out (meaningful when ok)
+    std::size_t failAt;   // index in `in` of the '%' that starts the malformed escape (when !ok)
+};
+
+// Decodes `in` into `out`, which has room for in.size() bytes (decoding never grows the text).
+TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept;
+
+} // namespace vantrell
