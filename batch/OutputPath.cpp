@@ -1,0 +1,55 @@
+#include "BatchRun.h"
+
+namespace vantrell {
+
+namespace {
+
+bool IsGbkLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// The position just after the last "\" or ":" that is a character of its own; a trail byte of a double-byte
+// character never counts, even when it has one of those values.
+std::size_t WindowsNameStart(std::string_view item)
+{
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < item.size()) {
+        const auto byte = static_cast<unsigned char>(item[i]);
+        if (IsGbkLeadByte(byte) && i + 1 < item.size()) {
+            i += 2;
+            continue;
+        }
+        if (byte == '\\' || byte == ':')
+            start = i + 1;
+        ++i;
+    }
+    return start;
+}
+
+std::size_t PosixNameStart(std::string_view item)
+{
+    const std::size_t slash = item.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+std::string FileNameOf(std::string_view item, TPathRules rules)
+{
+    const std::size_t start = rules == TPathRules::Windows ? WindowsNameStart(item) : PosixNameStart(item);
+    return std::string(item.substr(start));
+}
+
+std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules)
+{
+    // One separator always, even after a folder that already ends in one: the root gives "//name" (or "C:\\name").
+    const char separator = rules == TPathRules::Windows ? '\\' : '/';
+    std::string path(folder);
+    path += separator;
+    path += FileNameOf(item, rules);
+    return path;
+}
+
+} // namespace vantrell
