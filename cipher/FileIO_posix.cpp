@@ -1,0 +1,154 @@
+#include "FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "Exception.h"
+
+namespace vantrell::fileio {
+namespace {
+
+[[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
+[[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
+[[noreturn]] void FailWrite() { throw Exception("Stream write error"); }
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    // Hands the descriptor back so that the caller can check what close says.
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+ssize_t ReadRetrying(int fd, char* buffer, std::size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t put = ::write(fd, data.data(), data.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A name nobody else is using now; O_EXCL settles any race.
+std::string TemporaryName(const std::string& folder)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    char name[80];
+    std::snprintf(name, sizeof name, "/.vantrell-%ld-%u-%llx.tmp", static_cast<long>(::getpid()),
+                  counter.fetch_add(1), ticks & 0xFFFFFFFFull);
+    return folder + name;
+}
+
+int CreateTemporary(const std::string& folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(folder);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Once the new file has its name the save has happened; this only makes the rename itself durable.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
+        FailOpen(path);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        FailOpen(path);
+
+    // The size is a hint only: the file may grow or shrink while it is read.
+    std::string data;
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t got = ReadRetrying(file.Get(), data.data() + filled, data.size() - filled);
+        if (got < 0)
+            FailOpen(path);
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    data.resize(filled);
+    return data;
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view data)
+{
+    const std::string folder = FolderOf(path);
+    std::string temporary;
+    FileDescriptor file(CreateTemporary(folder, temporary));
+    if (file.Get() < 0)
+        FailCreate(path);
+
+    bool written = WriteAll(file.Get(), data) && ::fsync(file.Get()) == 0;
+    written = ::close(file.Release()) == 0 && written;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        FailWrite();
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        FailCreate(path);
+    }
+    SyncFolder(folder);
+}
+
+} // namespace vantrell::fileio

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "NMURL.h"
+#include "PercentCodec.h"
+
+namespace vantrell {
+
+// Bytes up to 126 form low runs, which go through the codec; bytes from 127 up form high runs, which stay raw.
+// The codec type needs AppendEncoded/AppendDecoded as on TNMURL; templates let tests watch the calls.
+
+namespace runsplit_detail {
+
+constexpr bool IsHigh(char c) noexcept { return static_cast<unsigned char>(c) > 126; }
+
+inline std::size_t RunEnd(std::string_view text, std::size_t from) noexcept
+{
+    const bool high = IsHigh(text[from]);
+    std::size_t i = from + 1;
+    while (i < text.size() && IsHigh(text[i]) == high)
+        ++i;
+    return i;
+}
+
+// Exact size of a well-formed encoding: high bytes stay one byte, where PercentEncodedSize counts an escape.
+inline std::size_t EncodedTextSize(std::string_view text) noexcept
+{
+    const auto high = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsHigh));
+    return PercentEncodedSize(text) - 2 * high;
+}
+
+template <class Step>
+void ForEachRun(std::string_view text, std::string& out, Step lowRun)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = RunEnd(text, pos);
+        const std::string_view run = text.substr(pos, end - pos);
+        if (IsHigh(text[pos]))
+            out.append(run);
+        else
+            lowRun(run, out);
+        pos = end;
+    }
+}
+
+} // namespace runsplit_detail
+
+// Appends the encoding of `text` to `out`, growing `out` once; `text` must not view into `out`.
+template <class Codec>
+void AppendEncodedText(std::string_view text, const Codec& codec, std::string& out)
+{
+    out.reserve(out.size() + runsplit_detail::EncodedTextSize(text));
+    runsplit_detail::ForEachRun(text, out,
+                                [&codec](std::string_view run, std::string& o) { codec.AppendEncoded(run, o); });
+}
+
+// Decoding never grows a text, and a run that fails to decode comes back as it was.
+template <class Codec>
+void AppendDecodedText(std::string_view text, const Codec& codec, std::string& out)
+{
+    out.reserve(out.size() + text.size());
+    runsplit_detail::ForEachRun(text, out,
+                                [&codec](std::string_view run, std::string& o) { codec.AppendDecoded(run, o); });
+}
+
+template <class Codec>
+std::string EncodeText(std::string_view text, const Codec& codec)
+{
+    std::string out;
+    AppendEncodedText(text, codec, out);
+    return out;
+}
+
+template <class Codec>
+std::string DecodeText(std::string_view text, const Codec& codec)
+{
+    std::string out;
+    AppendDecodedText(text, codec, out);
+    return out;
+}
+
+// The program's codec, compiled once in RunSplit.cpp.
+std::string EncodeText(std::string_view text, const TNMURL& codec);
+std::string DecodeText(std::string_view text, const TNMURL& codec);
+
+} // namespace vantrell
