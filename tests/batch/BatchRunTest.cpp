@@ -1,0 +1,255 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "BatchRun.h"
+#include "Exception.h"
+#include "ScriptPage.h"
+#include "ScriptedHost.h"
+#include "TestFiles.h"
+#include "TmpfsMount.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::ElementsAre;
+using test::ReadBytes;
+using test::TScriptedHost;
+using test::TTempDir;
+using test::WriteBytes;
+
+// The page the program writes for a file whose text is `body` plain letters and one line end.
+std::string PageOf(const std::string& encodedBody)
+{
+    return std::string(PagePrefix) + encodedBody + std::string(PageSuffix) + "\r\n";
+}
+
+std::string RunExpectingFailure(TBatchDirection direction, TScriptedHost& host)
+{
+    try {
+        RunBatch(direction, host, TPathRules::Posix);
+    } catch (const Exception& failure) {
+        return failure.Message();
+    }
+    ADD_FAILURE() << "the run did not fail";
+    return {};
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    TTempDir temp;
+    std::string in = temp / "in";
+    std::string out = temp / "out";
+    TScriptedHost host;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        host.outputDir = out;
+    }
+
+    std::string Input(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = in + "/" + name;
+        WriteBytes(path, bytes);
+        host.inputs.push_back(path);
+        return path;
+    }
+};
+
+TEST_F(BatchRun, PreconditionsShowTheirMessageAndTouchNothingElse)
+{
+    struct TCase {
+        TBatchDirection direction;
+        bool withInput;
+        std::string message;
+        std::vector<std::string> calls;
+    };
+    const std::vector<TCase> cases = {
+        {TBatchDirection::Encrypt, false, "请先选择选择要加密的文件。", {"InputCount", "ShowMessage"}},
+        {TBatchDirection::Decrypt, false, "请先选择选择要解密的文件。", {"InputCount", "ShowMessage"}},
+        {TBatchDirection::Encrypt, true, "您必须选择一个输出目录。", {"InputCount", "ChooseOutputDir", "ShowMessage"}},
+        {TBatchDirection::Decrypt, true, "您必须选择一个输出目录。", {"InputCount", "ChooseOutputDir", "ShowMessage"}},
+    };
+    for (const auto& c : cases) {
+        TScriptedHost fresh;
+        fresh.outputDir = "";  // Cancel in the folder browser
+        if (c.withInput)
+            fresh.inputs.push_back(temp / "a.html");
+        RunBatch(c.direction, fresh, TPathRules::Posix);
+        EXPECT_EQ(fresh.calls, c.calls) << c.message;
+        EXPECT_THAT(fresh.messages, ElementsAre(c.message));
+        EXPECT_EQ(fresh.gauge.MaxValue(), 100) << "gauge touched for: " << c.message;
+    }
+}
+
+TEST_F(BatchRun, ThreeFilesStepTheGaugePauseAndReturnItToZero)
+{
+    const std::string a = Input("a.html", "a");
+    const std::string b = Input("b.html", "b\n");
+    const std::string c = Input("c.html", "");
+
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+
+    EXPECT_THAT(host.calls,
+                ElementsAre("InputCount", "ChooseOutputDir", "InputCount", "SetGaugeMin 0", "SetGaugeMax 3",
+                            "InputItem 0", "AppendOutput " + out + "/a.html", "SetGaugeProgress 1",
+                            "InputItem 1", "AppendOutput " + out + "/b.html", "SetGaugeProgress 2",
+                            "InputItem 2", "AppendOutput " + out + "/c.html", "SetGaugeProgress 3",
+                            "CompletionPause", "SetGaugeProgress 0"));
+    EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1", "2", "3", "pause", "0"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/b.html"), PageOf("b%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/c.html"), PageOf(""));
+    EXPECT_EQ(ReadBytes(a), "a") << "an input was changed";
+}
+
+TEST_F(BatchRun, DecryptWritesTheTextEachPageWasMadeFrom)
+{
+    Input("page.html", PageOf("x %2B y%0D%0A\xC4\xE3%0D%0A"));
+    RunBatch(TBatchDirection::Decrypt, host, TPathRules::Posix);
+    EXPECT_EQ(ReadBytes(out + "/page.html"), "x + y\r\n\xC4\xE3\r\n");
+    EXPECT_THAT(host.outputList, ElementsAre(out + "/page.html"));
+}
+
+TEST_F(BatchRun, SecondRunAsksForEveryFileAndNoKeepsFileAndModeButStillListsAndSteps)
+{
+    Input("a.html", "a");
+    Input("b.html", "b");
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    WriteBytes(out + "/a.html", "old a");
+    ASSERT_EQ(::chmod((out + "/a.html").c_str(), 0444), 0);
+
+    host.answers = {false, false};
+    host.gaugeTrace.clear();
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+
+    EXPECT_THAT(host.questions, ElementsAre(out + "/a.html\r此文件已存在，是否覆盖？",
+                                            out + "/b.html\r此文件已存在，是否覆盖？"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), "old a");
+    EXPECT_EQ(ModeOf(out + "/a.html"), 0444u);
+    EXPECT_THAT(host.outputList,
+                ElementsAre(out + "/a.html", out + "/b.html", out + "/a.html", out + "/b.html"));
+    EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1", "2", "pause", "0"));
+}
+
+TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
+{
+    Input("a.html", "a");
+    WriteBytes(out + "/a.html", "old");
+    ASSERT_EQ(::chmod((out + "/a.html").c_str(), 0444), 0);
+    host.answers = {true};
+
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+
+    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
+    EXPECT_NE(ModeOf(out + "/a.html") & S_IWUSR, 0u) << "the new file kept the read-only state";
+}
+
+TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
+{
+    ASSERT_EQ(::mkdir((in + "/x").c_str(), 0755), 0);
+    Input("same.html", "first");
+    Input("x/same.html", "second");
+    host.answers = {true};
+
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+
+    EXPECT_THAT(host.questions, ElementsAre(out + "/same.html\r此文件已存在，是否覆盖？"));
+    EXPECT_EQ(ReadBytes(out + "/same.html"), PageOf("second%0D%0A"));
+    EXPECT_THAT(host.outputList, ElementsAre(out + "/same.html", out + "/same.html"));
+}
+
+TEST_F(BatchRun, OutputFolderOfTheInputYesWritesTheFormLoadedBeforeTheQuestionNoLeavesIt)
+{
+    host.outputDir = in;
+    const std::string a = Input("a.html", "a");
+    const std::string b = Input("b.html", "b");
+    host.answers = {true, false};
+    // The input changes while the first question is up; Yes must still write what was loaded before it.
+    host.onAsk = [&] {
+        if (host.questions.size() == 1)
+            WriteBytes(a, "changed meanwhile");
+    };
+
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+
+    EXPECT_EQ(ReadBytes(a), PageOf("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(b), "b");
+    EXPECT_THAT(host.outputList, ElementsAre(a, b));
+}
+
+TEST_F(BatchRun, MissingInputStopsTheRunWithItemsBeforeDoneAndTheNextRunCountsOn)
+{
+    Input("a.html", "a");
+    const std::string missing = in + "/gone.html";
+    host.inputs.push_back(missing);
+    Input("c.html", "c");
+
+    EXPECT_EQ(RunExpectingFailure(TBatchDirection::Encrypt, host), "Cannot open file " + missing);
+
+    EXPECT_THAT(host.outputList, ElementsAre(out + "/a.html"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/c.html")) << "an item after the failure was processed";
+    EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1")) << "no pause and no reset after a failure";
+    EXPECT_EQ(host.gauge.Progress(), 1);
+
+    // Next run over two files: counts on from 1 and is held within 0..2.
+    host.inputs = {in + "/c.html", in + "/a.html"};
+    host.answers = {true};
+    host.gaugeTrace.clear();
+    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    EXPECT_THAT(host.gaugeTrace, ElementsAre("1", "2", "2", "pause", "0"));
+}
+
+TEST_F(BatchRun, FolderAtTheOutputNameAsksNothingAndCannotBeCreated)
+{
+    Input("a.html", "a");
+    Input("b.html", "b");
+    ASSERT_EQ(::mkdir((out + "/b.html").c_str(), 0755), 0);
+
+    EXPECT_EQ(RunExpectingFailure(TBatchDirection::Encrypt, host), "Cannot create file " + out + "/b.html");
+
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_THAT(host.outputList, ElementsAre(out + "/a.html"));
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/b.html"));
+    EXPECT_EQ(host.gauge.Progress(), 1);
+}
+
+TEST_F(BatchRun, FailedWriteAfterYesLeavesTheOldFileAsItWas)
+{
+    std::string whyNot;
+    const auto full = test::TTmpfsMount::Mount(out, "size=16k", false, whyNot);
+    if (!full)
+        GTEST_SKIP() << whyNot;
+    WriteBytes(out + "/a.html", "old contents");
+    // Fill the rest of the tmpfs so the new page cannot be written.
+    {
+        std::ofstream filler(out + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    Input("a.html", std::string(64 * 1024, 'x'));
+    host.answers = {true};
+
+    const std::string message = RunExpectingFailure(TBatchDirection::Encrypt, host);
+
+    EXPECT_THAT(message, ::testing::AnyOf("Stream write error", "Cannot create file " + out + "/a.html"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), "old contents");
+    EXPECT_TRUE(host.outputList.empty());
+}
+
+} // namespace
+} // namespace vantrell
