@@ -1,10 +1,133 @@
 #include "Unit2.h"
 
+#include "Platform.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
 namespace vantrell {
 
-TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QWidget(parent), platform_(platform)
+namespace {
+
+const QString kShownAddress = QStringLiteral("vantrell@example.org");
+const QString kLinkAddress = QStringLiteral("vantrell@example.org");
+
+// The layout is laid out in pixels, so the font is too: 12 px is 9 points at 96 dots per inch.
+QFont DialogFont()
 {
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), platform_(platform)
+{
+    BuildFrame();
+    BuildControls();
+}
+
+void TAboutBox::BuildFrame()
+{
+    setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("关于"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(279, 97);
+    setFont(DialogFont());
+    setModal(false);
+    // A box left open must not keep the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+QLabel* TAboutBox::AddLabel(const char* name, int left, int top, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+void TAboutBox::BuildControls()
+{
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
+    icon->setScaledContents(true);
+    icon->setGeometry(16, 8, 32, 32);
+
+    AddLabel("ProductName", 64, 8, QStringLiteral("Vantrell Ver. 1.10"));
+    AddLabel("Version", 64, 28, QStringLiteral("网页代码加密解密工具"));
+    AddLabel("Copyright", 64, 56, QStringLiteral("© 2026 Vantrell"));
+    AddLabel("Label2", 176, 56, QStringLiteral("致谢：Qt 6"));
+    Label1_ = AddLabel("Label1", 64, 72, QStringLiteral("电子邮件： ") + kShownAddress);
+    Label1_->setCursor(Qt::PointingHandCursor);
+    Label1_->installEventFilter(this);
+
+    OKButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    OKButton_->setObjectName(QStringLiteral("OKButton"));
+    OKButton_->setGeometry(207, 8, 60, 22);
+    OKButton_->setDefault(true);
+    connect(OKButton_, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    OKButton_->setFocus();
+}
+
+void TAboutBox::OKButtonClick()
+{
+    close();
+}
+
+void TAboutBox::Label1Click()
+{
+    platform_.OpenDocument(QStringLiteral("mailto:") + kLinkAddress);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    if (!placed_) {
+        placed_ = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->geometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    // There is no cancel button, so Esc must not close the box as a dialog normally would.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label1_) {
+        // A click is a press and a release of the left button both on the label.
+        if (event->type() == QEvent::MouseButtonPress) {
+            label1Pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool clicked = label1Pressed_ && mouse->button() == Qt::LeftButton
+                && Label1_->rect().contains(mouse->position().toPoint());
+            label1Pressed_ = false;
+            if (clicked)
+                Label1Click();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vantrell

@@ -1,19 +1,39 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
 
 namespace vantrell {
 
 class TPlatform;
 
 // The About box: created hidden at start-up, shown without a modal loop, hidden (never destroyed) when closed.
-class TAboutBox : public QWidget {
+class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(TPlatform& platform, QWidget* parent = nullptr);
 
+public slots:
+    void OKButtonClick();
+    void Label1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BuildFrame();
+    void BuildControls();
+    QLabel* AddLabel(const char* name, int left, int top, const QString& text);
+
     TPlatform& platform_;
+    QLabel* Label1_ = nullptr;
+    QPushButton* OKButton_ = nullptr;
+    bool placed_ = false;
+    bool label1Pressed_ = false;
 };
 
 } // namespace vantrell
