@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<TTmpfsMount> Mount(const std::string& folder, const std::string& options, bool readOnly,
                                               std::string& whyNot)
     {
-        const unsigned long flags = readOnly ? MS_RDONLY : 0UL;
+        const unsigned long flags = readOnly ? static_cast<unsigned long>(MS_RDONLY) : 0UL;
         if (::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) != 0) {
             whyNot = "cannot mount a tmpfs here (" + std::string(std::strerror(errno)) +
                      "); needs root with CAP_SYS_ADMIN";

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BatchRun.h"
+
+namespace vantrell::cli {
+
+enum class TOverwriteAnswer { Ask, Yes, No };
+
+struct TCliArguments {
+    bool help = false;
+    bool version = false;
+    TBatchDirection direction = TBatchDirection::Encrypt;
+    std::string outputDir;
+    std::vector<std::string> files;
+    TOverwriteAnswer answer = TOverwriteAnswer::Ask;
+    bool quiet = false;
+    bool streaming = false;  // "-o - -": standard input to standard output
+    std::string error;       // not empty: a usage error
+};
+
+// Arguments are taken as raw bytes, never transcoded: they are paths.
+TCliArguments ParseCliArguments(const std::vector<std::string>& args);
+
+extern const char* const UsageText;
+
+} // namespace vantrell::cli

@@ -1,0 +1,130 @@
+#include "CliHost.h"
+
+#include <cctype>
+#include <iostream>
+
+#include "ProgressBar.h"
+
+namespace vantrell::cli {
+
+namespace {
+
+constexpr int BarWidth = 30;
+
+void PutLine(std::FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+bool IsYes(std::string answer)
+{
+    for (char& c : answer)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return answer == "y" || answer == "yes";
+}
+
+} // namespace
+
+TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal)
+    : arguments_(arguments),
+      showBar_(!arguments.quiet && terminal.stderrIsTerminal && arguments.files.size() > 1),
+      stdinIsTerminal_(terminal.stdinIsTerminal)
+{
+}
+
+int TCliHost::InputCount() { return static_cast<int>(arguments_.files.size()); }
+
+std::string TCliHost::InputItem(int index) { return arguments_.files.at(static_cast<std::size_t>(index)); }
+
+void TCliHost::ShowMessage(const std::string& text)
+{
+    messageShown_ = true;
+    PutLine(stderr, "vantrell-cli: " + text);
+}
+
+std::string TCliHost::ChooseOutputDir() { return arguments_.outputDir; }
+
+void TCliHost::SetGaugeMin(int value) { gauge_.SetMinValue(value); }
+
+void TCliHost::SetGaugeMax(int value)
+{
+    gauge_.SetMaxValue(value);
+    DrawProgressBar();
+}
+
+int TCliHost::GaugeProgress() { return gauge_.Progress(); }
+
+void TCliHost::SetGaugeProgress(int value)
+{
+    gauge_.SetProgress(value);
+    DrawProgressBar();
+}
+
+bool TCliHost::AskOverwrite(const std::string& question)
+{
+    const std::string path = question.substr(0, question.rfind('\r'));
+    bool yes = false;
+    if (arguments_.answer != TOverwriteAnswer::Ask)
+        yes = arguments_.answer == TOverwriteAnswer::Yes;
+    else if (stdinIsTerminal_)
+        yes = AskOnTerminal(path);
+    // Without a terminal to ask on, nothing is ever overwritten silently.
+    lastKept_ = !yes;
+    return yes;
+}
+
+bool TCliHost::AskOnTerminal(const std::string& path)
+{
+    EraseProgressBar();
+    const std::string prompt = "vantrell-cli: " + path + " already exists. Overwrite? [y/N] ";
+    std::fwrite(prompt.data(), 1, prompt.size(), stderr);
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+        std::fputc('\n', stderr);
+        return false;
+    }
+    return IsYes(answer);
+}
+
+void TCliHost::AppendOutput(const std::string& path)
+{
+    const bool kept = lastKept_;
+    lastKept_ = false;
+    if (arguments_.quiet)
+        return;
+    EraseProgressBar();
+    PutLine(stdout, path);
+    if (kept)
+        PutLine(stderr, "vantrell-cli: kept the existing " + path);
+}
+
+void TCliHost::CompletionPause()
+{
+    // No pause here: the bar simply leaves the terminal.
+    EraseProgressBar();
+    runDone_ = true;
+}
+
+void TCliHost::DrawProgressBar()
+{
+    if (!showBar_ || runDone_)
+        return;
+    const std::string line = "\r" + ProgressBarText(gauge_, BarWidth);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    barOnScreen_ = true;
+}
+
+void TCliHost::EraseProgressBar()
+{
+    if (!barOnScreen_)
+        return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+    barOnScreen_ = false;
+}
+
+} // namespace vantrell::cli

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BatchHost.h"
+#include "CliArguments.h"
+#include "Gauge.h"
+
+namespace vantrell::cli {
+
+struct TCliTerminal {
+    bool stdinIsTerminal = false;   // the overwrite question may be asked there
+    bool stderrIsTerminal = false;  // a progress bar may be drawn there
+};
+
+// The batch host of the command line: the FILE arguments are the input list, the output list goes to standard
+// output, questions and progress to standard error.
+class TCliHost : public TBatchHost {
+public:
+    TCliHost(const TCliArguments& arguments, TCliTerminal terminal);
+
+    int InputCount() override;
+    std::string InputItem(int index) override;
+    void ShowMessage(const std::string& text) override;
+    std::string ChooseOutputDir() override;
+    void SetGaugeMin(int value) override;
+    void SetGaugeMax(int value) override;
+    int GaugeProgress() override;
+    void SetGaugeProgress(int value) override;
+    bool AskOverwrite(const std::string& question) override;
+    void AppendOutput(const std::string& path) override;
+    void CompletionPause() override;
+
+    // Takes the progress bar off the terminal, e.g. before a failure is printed.
+    void EraseProgressBar();
+    bool MessageShown() const { return messageShown_; }
+
+private:
+    bool AskOnTerminal(const std::string& path);
+    void DrawProgressBar();
+
+    const TCliArguments& arguments_;
+    bool showBar_;
+    bool stdinIsTerminal_;
+    bool barOnScreen_ = false;
+    bool runDone_ = false;
+    bool lastKept_ = false;
+    bool messageShown_ = false;
+    TGaugeState gauge_;
+};
+
+} // namespace vantrell::cli

@@ -1,0 +1,29 @@
+#include "StreamMode.h"
+
+#include <string>
+
+#include "Exception.h"
+#include "LineList.h"
+#include "ScriptPage.h"
+
+namespace vantrell::cli {
+
+void RunStream(TBatchDirection direction, std::FILE* in, std::FILE* out)
+{
+    std::string data;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        data.append(buffer, got);
+    if (std::ferror(in))
+        throw Exception("Cannot read standard input");
+
+    TLineList loaded = SplitLines(std::move(data));
+    const TLineList result = direction == TBatchDirection::Encrypt ? MakeScriptPageFrom(std::move(loaded))
+                                                                   : RestorePageFrom(std::move(loaded));
+    const std::string& text = result.TextForm();
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
+        throw Exception("Stream write error");
+}
+
+} // namespace vantrell::cli
