@@ -1,6 +1,8 @@
 #include "PercentCodec.h"
+#include "PercentCodec_Kernels.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace vantrell {
@@ -32,9 +34,7 @@ constexpr auto kHexValue = [] {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-} // namespace
-
-std::size_t PercentEncodedSize(std::string_view in) noexcept
+std::size_t ScalarEncodedSize(std::string_view in) noexcept
 {
     std::size_t size = 0;
     for (unsigned char c : in)
@@ -42,7 +42,7 @@ std::size_t PercentEncodedSize(std::string_view in) noexcept
     return size;
 }
 
-std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept
+std::size_t ScalarEncodeTo(std::string_view in, char* out) noexcept
 {
     char* p = out;
     for (unsigned char c : in) {
@@ -60,7 +60,7 @@ std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept
     return static_cast<std::size_t>(p - out);
 }
 
-TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
+TDecodeResult ScalarDecodeTo(std::string_view in, char* out) noexcept
 {
     const std::size_t n = in.size();
     char* p = out;
@@ -92,6 +92,48 @@ TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
         }
     }
     return {true, static_cast<std::size_t>(p - out), 0};
+}
+
+// Null until the first call picks the fastest runnable set.
+std::atomic<const TPercentKernels*> activeKernels{nullptr};
+
+const TPercentKernels& Active() noexcept
+{
+    const TPercentKernels* k = activeKernels.load(std::memory_order_acquire);
+    if (k == nullptr) {
+        k = RunnablePercentKernels().front();
+        activeKernels.store(k, std::memory_order_release);
+    }
+    return *k;
+}
+
+} // namespace
+
+const TPercentKernels ScalarPercentKernels{"scalar", ScalarEncodedSize, ScalarEncodeTo, ScalarDecodeTo};
+
+void ForcePercentKernels(const TPercentKernels* kernels)
+{
+    activeKernels.store(kernels, std::memory_order_release);
+}
+
+const TPercentKernels& ActivePercentKernels()
+{
+    return Active();
+}
+
+std::size_t PercentEncodedSize(std::string_view in) noexcept
+{
+    return Active().encodedSize(in);
+}
+
+std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept
+{
+    return Active().encodeTo(in, out);
+}
+
+TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
+{
+    return Active().decodeTo(in, out);
 }
 
 } // namespace vantrell

@@ -1,0 +1,199 @@
+// Built with AVX-512 (BW, VL, VBMI, VBMI2) and BMI2 enabled; reached only through RunnablePercentKernels().
+#include "PercentCodec_Kernels.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace vantrell {
+namespace {
+
+// Bits 0..k-1 set, whatever k is.
+inline __mmask64 LowBits(std::size_t k)
+{
+    return k >= 64 ? ~__mmask64{0} : _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(k));
+}
+
+inline __m512i Splat(char c)
+{
+    return _mm512_set1_epi8(c);
+}
+
+inline __mmask64 DigitMask(__m512i x)
+{
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, Splat('0')), Splat(10));
+}
+
+// Letters differ from their small forms in bit 5 only.
+inline __m512i Lowered(__m512i x)
+{
+    return _mm512_or_si512(x, Splat(0x20));
+}
+
+inline __mmask64 PassMask(__m512i x)
+{
+    return DigitMask(x) | _mm512_cmplt_epu8_mask(_mm512_sub_epi8(Lowered(x), Splat('a')), Splat(26));
+}
+
+inline __mmask64 EscapeMask(__m512i x)
+{
+    return ~(PassMask(x) | _mm512_cmpeq_epi8_mask(x, Splat(' ')));
+}
+
+inline __mmask64 HexMask(__m512i x)
+{
+    return DigitMask(x) | _mm512_cmplt_epu8_mask(_mm512_sub_epi8(Lowered(x), Splat('a')), Splat(6));
+}
+
+// The digit's value where x holds a hexadecimal digit; below 16 everywhere.
+inline __m512i HexValue(__m512i x)
+{
+    const __m512i v = _mm512_mask_blend_epi8(DigitMask(x), _mm512_sub_epi8(Lowered(x), Splat('a' - 10)),
+                                             _mm512_sub_epi8(x, Splat('0')));
+    return _mm512_and_si512(v, Splat(0x0F));
+}
+
+std::size_t EncodedSize(std::string_view in) noexcept
+{
+    const char* p = in.data();
+    const std::size_t n = in.size();
+    std::size_t escaped = 0;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        escaped += static_cast<std::size_t>(_mm_popcnt_u64(EscapeMask(_mm512_loadu_si512(p + i))));
+    if (i < n) {
+        const __mmask64 live = LowBits(n - i);
+        escaped += static_cast<std::size_t>(_mm_popcnt_u64(EscapeMask(_mm512_maskz_loadu_epi8(live, p + i)) & live));
+    }
+    return n + 2 * escaped;
+}
+
+// 21 input bytes fill at most 63 output bytes, one register.
+constexpr std::size_t kEncodeStep = 21;
+
+// Output byte j of a step comes from input byte j / 3; j % 3 tells the byte itself (or its "%"), the high digit
+// and the low digit apart.
+alignas(64) constexpr std::uint8_t kTriple[64] = {
+    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6,
+    7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13,
+    14, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 17, 18, 18, 18, 19, 19, 19, 20, 20, 20,
+    0,
+};
+
+// The shuffle looks up within each 16-byte lane, so every lane carries the sixteen digits.
+constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+
+constexpr __mmask64 kFirst = [] {
+    std::uint64_t m = 0;
+    for (int j = 0; j < 63; j += 3)
+        m |= std::uint64_t{1} << j;
+    return m;
+}();
+constexpr __mmask64 kHigh = kFirst << 1;
+
+std::size_t EncodeTo(std::string_view in, char* out) noexcept
+{
+    const char* p = in.data();
+    const std::size_t n = in.size();
+
+    const __m512i triple = _mm512_load_si512(kTriple);
+    const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
+
+    char* o = out;
+    for (std::size_t i = 0; i < n; i += kEncodeStep) {
+        const std::size_t k = n - i < kEncodeStep ? n - i : kEncodeStep;
+        const __m512i x = _mm512_maskz_loadu_epi8(LowBits(k), p + i);
+        // The zero-masked form because g++ 12 warns about the undefined register the plain one starts from.
+        const __m512i t = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, triple, x);
+        const __mmask64 space = _mm512_cmpeq_epi8_mask(t, Splat(' '));
+        const __mmask64 escape = ~(PassMask(t) | space);
+
+        const __m512i highNibble = _mm512_and_si512(_mm512_srli_epi16(t, 4), Splat(0x0F));
+        const __m512i lowNibble = _mm512_and_si512(t, Splat(0x0F));
+        const __m512i digits = _mm512_shuffle_epi8(hexDigits, _mm512_mask_blend_epi8(kHigh, lowNibble, highNibble));
+
+        __m512i first = _mm512_mask_mov_epi8(t, space, Splat('+'));
+        first = _mm512_mask_mov_epi8(first, escape, Splat('%'));
+        const __m512i bytes = _mm512_mask_mov_epi8(digits, kFirst, first);
+
+        const __mmask64 keep = (kFirst | escape) & LowBits(3 * k);
+        const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
+        const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+        // Every input byte still to come gives at least one output byte, so 64 of them leave room for a full store.
+        if (n - i >= kEncodeStep + 64)
+            _mm512_storeu_si512(o, packed);
+        else
+            _mm512_mask_storeu_epi8(o, LowBits(count), packed);
+        o += count;
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
+{
+    const char* p = in.data();
+    const std::size_t n = in.size();
+    char* o = out;
+    // Places at the head of this block that the digits of an escape in the previous block already consumed.
+    __mmask64 consumed = 0;
+
+    for (std::size_t i = 0; i < n; i += 64) {
+        const std::size_t left = n - i;
+        __m512i v0, v1, v2;
+        __mmask64 live;
+        if (left >= 66) {
+            live = ~__mmask64{0};
+            v0 = _mm512_loadu_si512(p + i);
+            v1 = _mm512_loadu_si512(p + i + 1);
+            v2 = _mm512_loadu_si512(p + i + 2);
+        } else {
+            // Places past the end read as NUL, exactly as the byte rules want.
+            live = LowBits(left);
+            v0 = _mm512_maskz_loadu_epi8(live, p + i);
+            v1 = left > 1 ? _mm512_maskz_loadu_epi8(LowBits(left - 1), p + i + 1) : _mm512_setzero_si512();
+            v2 = left > 2 ? _mm512_maskz_loadu_epi8(LowBits(left - 2), p + i + 2) : _mm512_setzero_si512();
+        }
+        const std::size_t span = left < 64 ? left : 64;
+        const __mmask64 percent = _mm512_cmpeq_epi8_mask(v0, Splat('%')) & live;
+        const __m512i spaced = _mm512_mask_mov_epi8(v0, _mm512_cmpeq_epi8_mask(v0, Splat('+')), Splat(' '));
+
+        if ((percent | consumed) == 0) {
+            if (static_cast<std::size_t>(o - out) + 64 <= n)
+                _mm512_storeu_si512(o, spaced);
+            else
+                _mm512_mask_storeu_epi8(o, live, spaced);
+            o += span;
+            continue;
+        }
+
+        const __mmask64 secondOk = HexMask(v2) | _mm512_cmpeq_epi8_mask(v2, _mm512_setzero_si512());
+        // Every '%' before this block began a good escape, so none of its digits is a '%': the first bad '%'
+        // here is the first place the byte-at-a-time reading would fail.
+        const __mmask64 bad = percent & ~(HexMask(v1) & secondOk);
+        if (bad != 0)
+            return {false, 0, i + static_cast<std::size_t>(__builtin_ctzll(bad))};
+
+        const __m512i high = HexValue(v1);
+        const __m512i pair = _mm512_or_si512(_mm512_slli_epi16(high, 4), HexValue(v2));
+        const __m512i value = _mm512_mask_mov_epi8(pair, _mm512_cmpeq_epi8_mask(v2, _mm512_setzero_si512()), high);
+        const __m512i bytes = _mm512_mask_mov_epi8(spaced, percent, value);
+
+        const __mmask64 keep = ~(consumed | (percent << 1) | (percent << 2)) & live;
+        const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
+        const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+        if (static_cast<std::size_t>(o - out) + 64 <= n)
+            _mm512_storeu_si512(o, packed);
+        else
+            _mm512_mask_storeu_epi8(o, LowBits(count), packed);
+        o += count;
+        consumed = ((percent >> 62) & 1) | ((percent >> 63) * 3);
+    }
+    return {true, static_cast<std::size_t>(o - out), 0};
+}
+
+} // namespace
+
+extern const TPercentKernels Avx512PercentKernels;
+const TPercentKernels Avx512PercentKernels{"avx512", EncodedSize, EncodeTo, DecodeTo};
+
+} // namespace vantrell

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PercentCodec.h"
+#include "PercentCodec_Kernels.h"
+#include "RandomBytes.h"
+
+namespace vantrell {
+namespace {
+
+using namespace std::string_literals;
+using testing::RandomBytes;
+using testing::RandomFrom;
+
+// Bytes whose last one sits right before a page that may not be touched: one byte read or written too far
+// faults, with or without a sanitizer.
+class TFencedBytes {
+public:
+    explicit TFencedBytes(std::size_t size) : size_(size)
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t dataPages = (size + page - 1) / page;
+        mapped_ = (dataPages + 1) * page;
+        void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        base_ = static_cast<char*>(base);
+        mprotect(base_ + dataPages * page, page, PROT_NONE);
+        data_ = base_ + dataPages * page - size;
+    }
+    explicit TFencedBytes(std::string_view bytes) : TFencedBytes(bytes.size())
+    {
+        std::copy(bytes.begin(), bytes.end(), data_);
+    }
+    ~TFencedBytes() { munmap(base_, mapped_); }
+    TFencedBytes(const TFencedBytes&) = delete;
+    TFencedBytes& operator=(const TFencedBytes&) = delete;
+
+    char* data() { return data_; }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    std::size_t size_;
+    std::size_t mapped_ = 0;
+    char* base_ = nullptr;
+    char* data_ = nullptr;
+};
+
+// Exactly sized heap bytes, for the address sanitizer's sake.
+struct THeapBytes {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size;
+    explicit THeapBytes(std::size_t n) : bytes(new char[n == 0 ? 1 : n]), size(n) {}
+    explicit THeapBytes(std::string_view s) : THeapBytes(s.size()) { std::copy(s.begin(), s.end(), bytes.get()); }
+    char* data() { return bytes.get(); }
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+std::string ScalarEncoded(std::string_view in)
+{
+    std::string out(ScalarPercentKernels.encodedSize(in), '\0');
+    out.resize(ScalarPercentKernels.encodeTo(in, out.data()));
+    return out;
+}
+
+std::string DescribeDecode(const TDecodeResult& r, const char* out)
+{
+    if (!r.ok)
+        return "fails at " + std::to_string(r.failAt);
+    return "gives " + ::testing::PrintToString(std::string(out, r.written));
+}
+
+// The active kernels on `input`, held in buffers of class Bytes, against the scalar ones.
+template <class Bytes>
+void ExpectAsScalarIn(std::string_view input)
+{
+    SCOPED_TRACE(::testing::Message() << "input " << ::testing::PrintToString(std::string(input)));
+    Bytes in(input);
+
+    const std::string encoded = ScalarEncoded(input);
+    ASSERT_EQ(PercentEncodedSize(in.view()), encoded.size());
+    Bytes encodeOut(encoded.size());
+    ASSERT_EQ(PercentEncodeTo(in.view(), encodeOut.data()), encoded.size());
+    EXPECT_EQ(std::string(encodeOut.data(), encoded.size()), encoded);
+
+    std::string scalarOut(input.size(), '\0');
+    const TDecodeResult want = ScalarPercentKernels.decodeTo(input, scalarOut.data());
+    Bytes decodeOut(input.size());
+    const TDecodeResult got = PercentDecodeTo(in.view(), decodeOut.data());
+    EXPECT_EQ(DescribeDecode(got, decodeOut.data()), DescribeDecode(want, scalarOut.data()));
+}
+
+void ExpectAsScalar(std::string_view input)
+{
+    ExpectAsScalarIn<TFencedBytes>(input);
+    ExpectAsScalarIn<THeapBytes>(input);
+}
+
+// Every length up to a few vector widths, and lengths around larger powers of two where the main loops hand
+// over to their tails.
+std::vector<std::size_t> Lengths()
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 300; ++n)
+        lengths.push_back(n);
+    for (std::size_t base : {511u, 1023u, 4095u})
+        for (std::size_t n = base - 3; n <= base + 3; ++n)
+            lengths.push_back(n);
+    return lengths;
+}
+
+class PercentKernelTest : public ::testing::TestWithParam<const TPercentKernels*> {
+protected:
+    void SetUp() override { ForcePercentKernels(GetParam()); }
+    void TearDown() override { ForcePercentKernels(nullptr); }
+    std::mt19937 rng{20261215};
+};
+
+TEST_P(PercentKernelTest, RandomBytesOfEveryLength)
+{
+    for (std::size_t n : Lengths())
+        ExpectAsScalar(RandomBytes(rng, n));
+}
+
+TEST_P(PercentKernelTest, EveryByteValueAtEveryOffset)
+{
+    std::string all(256, '\0');
+    for (int c = 0; c < 256; ++c)
+        all[c] = static_cast<char>(c);
+    for (std::size_t shift = 0; shift < 256; ++shift) {
+        std::string rotated = all;
+        std::rotate(rotated.begin(), rotated.begin() + static_cast<std::ptrdiff_t>(shift), rotated.end());
+        ExpectAsScalar(rotated);
+        ExpectAsScalar(ScalarEncoded(rotated));
+    }
+}
+
+TEST_P(PercentKernelTest, DensePercentAndPlus)
+{
+    // Escapes, near-escapes, NUL as a second digit, signs and spaces, in every mix.
+    const std::string alphabet = "%%%%+++0123456789abcdefABCDEF\0 gG-"s;
+    for (std::size_t n : Lengths()) {
+        ExpectAsScalar(RandomFrom(rng, alphabet, n));
+        ExpectAsScalar(RandomFrom(rng, "%+", n));
+        ExpectAsScalar(RandomFrom(rng, "%4+", n));
+    }
+}
+
+TEST_P(PercentKernelTest, SoundEncodingsDecodeAcrossEveryBoundary)
+{
+    // The escapes of encoded random bytes straddle every block edge; one changed byte makes a first bad '%'
+    // anywhere, which must be reported at the same index.
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t n : Lengths()) {
+        const std::string encoded = ScalarEncoded(RandomBytes(rng, n));
+        ExpectAsScalar(encoded);
+        if (encoded.empty())
+            continue;
+        std::string broken = encoded;
+        broken[std::uniform_int_distribution<std::size_t>(0, broken.size() - 1)(rng)] = static_cast<char>(byte(rng));
+        ExpectAsScalar(broken);
+    }
+}
+
+TEST_P(PercentKernelTest, MalformedAndShortEscapesAtTheVeryEnd)
+{
+    const std::vector<std::string> tails = {"%", "%4", "%g", "%4g", "%41", "%4\0"s, "%\0"s, "+%", "%%", "%+1"};
+    for (std::size_t n = 0; n <= 200; ++n) {
+        const std::string head = ScalarEncoded(RandomBytes(rng, n));
+        for (const std::string& tail : tails)
+            ExpectAsScalar(head.substr(0, n) + tail);
+    }
+}
+
+// What the scalar reference itself must give; pins it, and with it every kernel, to the byte rules.
+TEST_P(PercentKernelTest, DecodePinsFailureIndexAndShortEscapes)
+{
+    struct Row {
+        std::string in;
+        bool ok;
+        std::string out;     // when ok
+        std::size_t failAt;  // when not
+    };
+    const std::vector<Row> rows = {
+        {"a+b%4", true, "a b\x04", 0},
+        {"%41%4", true, "A\x04", 0},
+        {"%3c%3E", true, "<>", 0},
+        {"%4\0"s + "x", true, "\x04x", 0},
+        {"100%", false, "", 3},
+        {"a+b%zz", false, "", 3},
+        {"%%41", false, "", 0},
+        {"%41%", false, "", 3},
+        {std::string(70, 'x') + "%2%", false, "", 70},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.in));
+        THeapBytes in(row.in);
+        THeapBytes out(row.in.size());
+        const TDecodeResult r = PercentDecodeTo(in.view(), out.data());
+        ASSERT_EQ(r.ok, row.ok);
+        if (row.ok)
+            EXPECT_EQ(std::string(out.data(), r.written), row.out);
+        else
+            EXPECT_EQ(r.failAt, row.failAt);
+    }
+}
+
+TEST_P(PercentKernelTest, LongTextRoundTrips)
+{
+    // Well past every unrolled loop, in the mix the program sees: markup, ASCII and double-byte text.
+    std::string text;
+    std::uniform_int_distribution<int> pick(0, 3);
+    while (text.size() < (1u << 20)) {
+        switch (pick(rng)) {
+        case 0: text += "<p class=\"x\">100% + 1 = &amp;</p>\r\n"; break;
+        case 1: text += "\xC4\xE3\xBA\xC3\xCA\xC0\xBD\xE7"; break;
+        case 2: text += RandomBytes(rng, 37); break;
+        default: text += "plain words and spaces "; break;
+        }
+    }
+    ExpectAsScalar(text);
+    ExpectAsScalar(ScalarEncoded(text));
+}
+
+std::vector<const TPercentKernels*> Runnable()
+{
+    const auto kernels = RunnablePercentKernels();
+    return {kernels.begin(), kernels.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, PercentKernelTest, ::testing::ValuesIn(Runnable()),
+                         [](const ::testing::TestParamInfo<const TPercentKernels*>& param) {
+                             return std::string(param.param->name);
+                         });
+
+TEST(PercentKernels, FastestRunnableSetIsUsedUnlessForcedAndScalarIsLast)
+{
+    const auto kernels = RunnablePercentKernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_EQ(kernels.back(), &ScalarPercentKernels);
+    ForcePercentKernels(&ScalarPercentKernels);
+    EXPECT_EQ(&ActivePercentKernels(), &ScalarPercentKernels);
+    ForcePercentKernels(nullptr);
+    EXPECT_EQ(&ActivePercentKernels(), kernels.front());
+    for (const TPercentKernels* k : kernels)
+        std::printf("kernel set runnable here: %s\n", k->name);
+}
+
+} // namespace
+} // namespace vantrell
