@@ -1,0 +1,245 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "LineList.h"
+#include "ProcessRunner.h"
+#include "ScriptPage.h"
+#include "TestFiles.h"
+#include "TmpfsMount.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using test::ReadBytes;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TStdin;
+using test::TTempDir;
+using test::WriteBytes;
+
+const std::string Cli = VANTRELL_CLI_PATH;
+
+class VantrellCli : public ::testing::Test {
+protected:
+    TTempDir temp;
+    std::string out = temp / "out";
+
+    void SetUp() override { ASSERT_EQ(::mkdir(out.c_str(), 0755), 0); }
+
+    std::string Input(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = temp / name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+};
+
+TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
+{
+    struct TCase {
+        std::string name, bytes, textForm;
+    };
+    const std::vector<TCase> cases = {
+        {"worked.html", "x + y\r\n\xC4\xE3\xBA\xC3", "x + y\r\n\xC4\xE3\xBA\xC3\r\n"},
+        {"empty.html", "", ""},
+        {"lone-ends.html", "a\nb\rc\n\rd", "a\r\nb\r\nc\r\n\r\nd\r\n"},
+        {"nul.html", std::string("ab\0cd\r\n", 7), "ab\r\n"},
+        {"percent-plus.html", "50% + 1", "50% + 1\r\n"},
+        {"high-first.html", "\xC4\xE3" "a\x7F" "b", "\xC4\xE3" "a\x7F" "b\r\n"},
+        {"trail-5c \x95\x5C.html", "\x95\x5C\r\n", "\x95\x5C\r\n"},
+    };
+    std::vector<std::string> encryptArgs{"encrypt", "-o", out};
+    std::string expectedList;
+    for (const auto& c : cases) {
+        encryptArgs.push_back(Input(c.name, c.bytes));
+        expectedList += out + "/" + c.name + "\n";
+    }
+    const auto encrypted = RunProgram(Cli, encryptArgs);
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.out, expectedList);
+    EXPECT_EQ(encrypted.err, "");
+
+    const std::string restored = temp / "restored";
+    ASSERT_EQ(::mkdir(restored.c_str(), 0755), 0);
+    std::vector<std::string> decryptArgs{"decrypt", "-o", restored};
+    for (const auto& c : cases) {
+        // The very bytes the window writes: the same page code on the same file.
+        EXPECT_EQ(ReadBytes(out + "/" + c.name), MakeScriptPage(temp / c.name).TextForm()) << c.name;
+        decryptArgs.push_back(out + "/" + c.name);
+    }
+    const auto decrypted = RunProgram(Cli, decryptArgs);
+    ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadBytes(restored + "/" + c.name), c.textForm) << c.name;
+}
+
+TEST_F(VantrellCli, FailuresPrintTheReportTextAndExitOneWithTheFilesBeforeDone)
+{
+    const std::string a = Input("a.html", "a");
+    const std::string missing = temp / "missing.html";
+    const std::string b = Input("b.html", "b");
+    ASSERT_EQ(::mkdir((out + "/b.html").c_str(), 0755), 0);
+
+    const auto noInput = RunProgram(Cli, {"encrypt", "-o", out, a, missing, b});
+    EXPECT_EQ(noInput.exitCode, 1);
+    EXPECT_EQ(noInput.out, out + "/a.html\n");
+    EXPECT_EQ(noInput.err, "Cannot open file " + missing + ".\n");
+
+    const auto folderInTheWay = RunProgram(Cli, {"encrypt", "--yes", "-o", out, b});
+    EXPECT_EQ(folderInTheWay.exitCode, 1);
+    EXPECT_EQ(folderInTheWay.out, "");
+    EXPECT_EQ(folderInTheWay.err, "Cannot create file " + out + "/b.html.\n");
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/b.html"));
+}
+
+TEST_F(VantrellCli, ReadOnlyOutputFolderCannotBeWritten)
+{
+    const std::string readOnly = temp / "ro";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0755), 0);
+    std::string whyNot;
+    const auto mount = test::TTmpfsMount::Mount(readOnly, "size=64k", true, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot;
+
+    const auto run = RunProgram(Cli, {"encrypt", "-o", readOnly, Input("a.html", "a")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Cannot create file " + readOnly + "/a.html.\n");
+}
+
+TEST_F(VantrellCli, OverwritesOnlyOnYesAndNeverSilentlyWithoutATerminal)
+{
+    struct TCase {
+        std::string name;
+        std::vector<std::string> options;
+        TRunOptions stdinFrom;
+        bool overwritten;
+    };
+    const std::vector<TCase> cases = {
+        {"--yes", {"--yes"}, {TStdin::DevNull, ""}, true},
+        {"-y beats a piped n", {"-y"}, {TStdin::Pipe, "n\n"}, true},
+        {"--no", {"--no"}, {TStdin::DevNull, ""}, false},
+        {"stdin /dev/null", {}, {TStdin::DevNull, ""}, false},
+        {"stdin closed", {}, {TStdin::Closed, ""}, false},
+        {"a piped y is no terminal", {}, {TStdin::Pipe, "y\n"}, false},
+        {"terminal y", {}, {TStdin::Terminal, "y\n"}, true},
+        {"terminal YES", {}, {TStdin::Terminal, "YES\n"}, true},
+        {"terminal Enter", {}, {TStdin::Terminal, "\n"}, false},
+        {"terminal n", {}, {TStdin::Terminal, "n\n"}, false},
+        {"terminal --no asks nothing", {"--no"}, {TStdin::Terminal, "y\n"}, false},
+    };
+    const std::string input = Input("a.html", "a");
+    const std::string target = out + "/a.html";
+    for (const auto& c : cases) {
+        WriteBytes(target, "old");
+        std::vector<std::string> args{"encrypt", "-o", out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(input);
+
+        const auto run = RunProgram(Cli, args, c.stdinFrom);
+
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, target + "\n") << c.name << ": a kept file is listed too";
+        if (c.overwritten) {
+            EXPECT_EQ(ReadBytes(target), MakeScriptPage(input).TextForm()) << c.name;
+            EXPECT_THAT(run.err, Not(HasSubstr("kept"))) << c.name;
+        } else {
+            EXPECT_EQ(ReadBytes(target), "old") << c.name;
+            EXPECT_THAT(run.err, HasSubstr("kept the existing " + target)) << c.name;
+        }
+        const bool asked = c.stdinFrom.stdinKind == TStdin::Terminal && c.options.empty();
+        EXPECT_EQ(run.err.find("Overwrite? [y/N]") != std::string::npos, asked) << c.name << ": " << run.err;
+    }
+}
+
+TEST_F(VantrellCli, ProgressBarOnlyOnATerminalAndForMoreThanOneFile)
+{
+    const std::string a = Input("a.html", "a");
+    const std::string b = Input("b.html", "b");
+    const TRunOptions terminal{TStdin::Terminal, ""};
+
+    EXPECT_THAT(RunProgram(Cli, {"encrypt", "-o", out, "-y", a, b}, terminal).err, HasSubstr("] 100% 2/2"));
+    EXPECT_THAT(RunProgram(Cli, {"encrypt", "-o", out, "-y", a}, terminal).err, Not(HasSubstr("1/1")));
+    EXPECT_EQ(RunProgram(Cli, {"encrypt", "-o", out, "-y", "--quiet", a, b}, terminal).err, "");
+    EXPECT_EQ(RunProgram(Cli, {"encrypt", "-o", out, "-y", a, b}).err, "");
+}
+
+TEST_F(VantrellCli, QuietPrintsNothingButErrors)
+{
+    const std::string a = Input("a.html", "a");
+    WriteBytes(out + "/a.html", "old");
+    const auto kept = RunProgram(Cli, {"encrypt", "-q", "-o", out, a});
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_EQ(kept.out + kept.err, "");
+
+    const auto failed = RunProgram(Cli, {"encrypt", "--quiet", "-o", out, temp / "missing"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "Cannot open file " + (temp / "missing") + ".\n");
+}
+
+TEST_F(VantrellCli, StandardInputToStandardOutput)
+{
+    const std::string text("x + y\r\n\xC4\xE3\0tail", 12);
+    const auto encrypted = RunProgram(Cli, {"encrypt", "-o", "-", "-"}, {TStdin::Pipe, text});
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.out, MakeScriptPageFrom(SplitLines(text)).TextForm());
+    EXPECT_EQ(encrypted.err, "");
+
+    const auto decrypted = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, encrypted.out});
+    ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.out, "x + y\r\n\xC4\xE3\r\n");
+
+    const auto empty = RunProgram(Cli, {"encrypt", "-o", "-", "-"}, {TStdin::DevNull, ""});
+    EXPECT_EQ(empty.out, std::string(PagePrefix) + std::string(PageSuffix) + "\r\n");
+}
+
+TEST(VantrellCliUsage, UsageErrorsPrintTheUsageAndExitTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"scramble", "-o", "/tmp", "a.html"},
+        {"encrypt", "a.html"},
+        {"encrypt", "-o", "/tmp"},
+        {"decrypt", "a.html", "-o"},
+        {"encrypt", "-o", "", "a.html"},
+        {"encrypt", "--bogus", "-o", "/tmp", "a.html"},
+        {"encrypt", "--yes", "--no", "-o", "/tmp", "a.html"},
+        {"encrypt", "-o", "-", "a.html"},
+        {"encrypt", "-o", "/tmp", "-"},
+        {"encrypt", "-o", "-", "-", "-"},
+        {"encrypt", "-o", "/tmp", "a.html", "-"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& arg : args)
+            shown += " '" + arg + "'";
+        const auto run = RunProgram(Cli, args);
+        EXPECT_EQ(run.exitCode, 2) << shown;
+        EXPECT_THAT(run.err, StartsWith("vantrell-cli: ")) << shown;
+        EXPECT_THAT(run.err, HasSubstr("Usage: vantrell-cli encrypt -o DIR")) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+    }
+}
+
+TEST(VantrellCliUsage, HelpAndVersion)
+{
+    const auto help = RunProgram(Cli, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.out, StartsWith("Usage: vantrell-cli encrypt -o DIR"));
+    EXPECT_EQ(help.err, "");
+
+    const auto version = RunProgram(Cli, {"decrypt", "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "vantrell-cli 1.10\n");
+}
+
+} // namespace
+} // namespace vantrell
