@@ -1,0 +1,177 @@
+// Failures of the file system under the real companion: what is left on disk, what the user reads, the exit code.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Companion.h"
+#include "LineList.h"
+#include "Places.h"
+#include "ScriptPage.h"
+#include "TestFiles.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::HasSubstr;
+using faults::RunCompanion;
+using faults::TCompanionResult;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
+
+std::string PageFor(const std::string& bytes) { return MakeScriptPageFrom(SplitLines(bytes)).TextForm(); }
+
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void ExpectFailure(const TCompanionResult& run, const std::string& message)
+{
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_GT(run.exitCode, 0) << "a failure must not end as success; stderr: " << run.err;
+    EXPECT_THAT(run.err, HasSubstr(message));
+}
+
+class CompanionFaults : public ::testing::Test {
+protected:
+    TTempDir temp;
+    std::string in = temp / "in";
+    std::string out = temp / "out";
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+    }
+
+    std::string Input(const std::string& name, const std::string& bytes)
+    {
+        WriteBytes(in + "/" + name, bytes);
+        return in + "/" + name;
+    }
+};
+
+TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFile)
+{
+    std::string whyNot;
+    auto disk = faults::TTmpfs::Mount(out, "size=64k,mode=0755", whyNot);
+    if (!disk)
+        GTEST_SKIP() << whyNot;
+    const std::string oldPage = "<p>the page from last time</p>\r\n";
+    WriteBytes(out + "/b.html", oldPage);
+    // Fill the disk, then give back just enough room for a small page but not for the big one.
+    {
+        std::ofstream filler(out + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    std::filesystem::resize_file(out + "/filler", std::filesystem::file_size(out + "/filler") - 8192);
+
+    const std::string a = Input("a.html", "<p>small</p>\n");
+    const std::string b = Input("b.html", std::string(100 * 1024, '<'));
+    const std::string c = Input("c.html", "<p>never reached</p>\n");
+
+    const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", a, b, c});
+
+    ExpectFailure(run, "Stream write error");
+    EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
+    EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
+    EXPECT_EQ(Entries(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
+        << "a temporary file was left behind, or an item after the failure was processed";
+}
+
+TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
+{
+    const std::string oldPage = "old page\r\n";
+    const std::string b = Input("b.html", "<p>new</p>\n");
+
+    struct TCase {
+        const char* name;
+        std::function<std::shared_ptr<void>(std::string& whyNot)> lock;  // null: skip with whyNot
+    };
+    const TCase cases[] = {
+        {"read-only mount",
+         [&](std::string& whyNot) -> std::shared_ptr<void> {
+             std::shared_ptr<faults::TTmpfs> disk = faults::TTmpfs::Mount(out, "size=1m,mode=0755", whyNot);
+             if (!disk)
+                 return nullptr;
+             WriteBytes(out + "/b.html", oldPage);
+             if (!disk->MakeReadOnly()) {
+                 whyNot = "cannot remount the tmpfs read-only";
+                 return nullptr;
+             }
+             return disk;
+         }},
+        {"immutable folder",
+         [&](std::string& whyNot) -> std::shared_ptr<void> {
+             WriteBytes(out + "/b.html", oldPage);
+             return faults::TImmutable::Set(out, whyNot);
+         }},
+    };
+    std::string skipped;
+    std::size_t skips = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string whyNot;
+        const std::shared_ptr<void> locked = c.lock(whyNot);
+        if (!locked) {
+            std::cout << "skipping the " << c.name << ": " << whyNot << std::endl;
+            skipped += std::string(c.name) + ": " + whyNot + "; ";
+            ++skips;
+            continue;
+        }
+
+        const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", b});
+
+        ExpectFailure(run, "Cannot create file " + out + "/b.html");
+        EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
+        EXPECT_EQ(Entries(out), std::set<std::string>{"b.html"});
+    }
+    if (skips == std::size(cases))
+        GTEST_SKIP() << skipped;
+}
+
+TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPath)
+{
+    const std::string a = Input("a.html", "<p>readable</p>\n");
+    const std::string secret = Input("secret.html", "<p>root only</p>\n");
+    const std::string c = Input("c.html", "<p>after</p>\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+
+    faults::TCompanionOptions options;
+    if (::geteuid() == 0) {
+        // Root reads everything: the companion runs as an unprivileged user instead.
+        const auto nobody = faults::NobodyIds();
+        if (!nobody)
+            GTEST_SKIP() << "running as root and the machine has no user \"nobody\" to run the companion as";
+        options.runAsUid = nobody->first;
+        options.runAsGid = nobody->second;
+        ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
+    }
+
+    const TCompanionResult run = RunCompanion({"encrypt", "-o", out, a, secret, c}, options);
+
+    ASSERT_NE(run.exitCode, 127) << "the companion could not be started as the unprivileged user";
+    ExpectFailure(run, "Cannot open file " + secret);
+    EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>readable</p>\n"));
+    EXPECT_EQ(Entries(out), std::set<std::string>{"a.html"});
+}
+
+} // namespace
+} // namespace vantrell
