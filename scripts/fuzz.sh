@@ -10,7 +10,7 @@ bash scripts/install-deps.sh fuzz
 seconds=${1:-300}
 shift || true
 build=${VANTRELL_FUZZ_DIR:-build/fuzz}
-all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage)
+all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage FuzzPercentKernels)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

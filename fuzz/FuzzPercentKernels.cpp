@@ -1,0 +1,40 @@
+// Every codec kernel this CPU can run gives the scalar kernel's bytes, failure index included, on any input.
+// Output buffers are sized exactly, on the heap, so a vector store or load past the end trips AddressSanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "Check.h"
+#include "PercentCodec_Kernels.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    const vantrell::TPercentKernels& scalar = vantrell::ScalarPercentKernels;
+
+    const std::size_t encodedSize = scalar.encodedSize(in);
+    const auto scalarEncoded = std::make_unique<char[]>(encodedSize);
+    VANTRELL_FUZZ_CHECK(scalar.encodeTo(in, scalarEncoded.get()) == encodedSize);
+    const auto scalarDecoded = std::make_unique<char[]>(size);
+    const vantrell::TDecodeResult expected = scalar.decodeTo(in, scalarDecoded.get());
+
+    for (const vantrell::TPercentKernels* kernels : vantrell::RunnablePercentKernels()) {
+        VANTRELL_FUZZ_CHECK(kernels->encodedSize(in) == encodedSize);
+        const auto encoded = std::make_unique<char[]>(encodedSize);
+        VANTRELL_FUZZ_CHECK(kernels->encodeTo(in, encoded.get()) == encodedSize);
+        VANTRELL_FUZZ_CHECK(std::memcmp(encoded.get(), scalarEncoded.get(), encodedSize) == 0);
+
+        const auto decoded = std::make_unique<char[]>(size);
+        const vantrell::TDecodeResult got = kernels->decodeTo(in, decoded.get());
+        VANTRELL_FUZZ_CHECK(got.ok == expected.ok);
+        if (expected.ok) {
+            VANTRELL_FUZZ_CHECK(got.written == expected.written);
+            VANTRELL_FUZZ_CHECK(std::memcmp(decoded.get(), scalarDecoded.get(), got.written) == 0);
+        } else {
+            VANTRELL_FUZZ_CHECK(got.failAt == expected.failAt);
+        }
+    }
+    return 0;
+}
