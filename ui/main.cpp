@@ -1,1 +1,30 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "QtPlatform.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrell"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrell/program.xpm")));
+
+    // Qt's own buttons and dialog labels in Chinese, like every other text of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    vantrell::TQtPlatform platform;
+    vantrell::TfrmMain frmMain(platform);
+    auto* AboutBox = new vantrell::TAboutBox(platform, &frmMain);
+    AboutBox->hide();
+    frmMain.SetAboutBox(AboutBox);
+
+    frmMain.show();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include "Gauge.h"
+
+namespace vantrell {
+
+// The progress gauge: a bordered bar filled black on white from the left, the whole percentage in its middle.
+// A batch run never returns to the event loop between files, so a change of the shown percentage repaints at once.
+class TGaugeBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGaugeBar(QWidget* parent = nullptr);
+
+    const TGaugeState& State() const { return state_; }
+    void SetMinValue(int value);
+    void SetMaxValue(int value);
+    void SetProgress(int value);
+
+    QSize sizeHint() const override { return {513, 17}; }
+
+signals:
+    void ProgressChanged(int progress);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    template <typename Change> void Apply(Change change);
+    void Describe();
+
+    TGaugeState state_;
+};
+
+} // namespace vantrell

@@ -1,0 +1,24 @@
+#include "HelpFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vantrell {
+
+QString LocateHelpFile(const QString& currentDir, const QString& programDir)
+{
+    const QString name = QString::fromLatin1(HelpFileName);
+    const QString inCurrent = QDir(currentDir).absoluteFilePath(name);
+    const QString candidates[] = {
+        inCurrent,
+        QDir(programDir).absoluteFilePath(name),
+        QDir::cleanPath(QDir(programDir).absoluteFilePath(QStringLiteral("../share/vantrell/") + name)),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return inCurrent;
+}
+
+} // namespace vantrell

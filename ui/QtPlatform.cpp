@@ -1,0 +1,110 @@
+#include "QtPlatform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <QUrl>
+
+#include "Launch.h"
+#include "RawText.h"
+
+namespace vantrell {
+
+namespace {
+
+QMessageBox::Icon QtIcon(TPlatform::TIcon icon)
+{
+    switch (icon) {
+    case TPlatform::TIcon::Question:
+        return QMessageBox::Question;
+    case TPlatform::TIcon::Information:
+        return QMessageBox::Information;
+    case TPlatform::TIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QStringList QtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (pattern == QLatin1String("*.*")) {
+                patterns << QStringLiteral("*");
+                continue;
+            }
+            // Names match without regard to case where the filter comes from.
+            patterns << pattern;
+            if (pattern.toLower() != pattern)
+                patterns << pattern.toLower();
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+void TQtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon)
+{
+    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool TQtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::string TQtPlatform::ChooseFolder(QWidget* owner, const QString& instruction)
+{
+    return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction));
+}
+
+QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
+{
+    QFileDialog dialog(owner);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The entries show their names exactly as written; the patterns behind them stay out of sight.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = QtNameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.front());
+    if (!startAt.empty())
+        dialog.selectFile(BytesToText(startAt));
+
+    QList<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted) {
+        for (const QString& file : dialog.selectedFiles())
+            chosen.push_back(TextToBytes(file));
+    }
+    return chosen;
+}
+
+void TQtPlatform::OpenWith(TViewer viewer, const std::string& path)
+{
+    LaunchViewer(viewer, path);
+}
+
+void TQtPlatform::OpenDocument(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    QDesktopServices::openUrl(url.scheme().size() > 1 ? url : QUrl::fromLocalFile(pathOrUrl));
+}
+
+void TQtPlatform::Pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+} // namespace vantrell

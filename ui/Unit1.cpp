@@ -1,0 +1,146 @@
+#include "Unit1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <exception>
+
+#include "Exception.h"
+#include "FileListBox.h"
+#include "HelpFile.h"
+#include "HintTracker.h"
+#include "RawText.h"
+#include "StatusBar.h"
+#include "WindowBatchHost.h"
+
+namespace vantrell {
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("Vantrell");
+const QString OpenDialogFilter = QStringLiteral("HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*");
+
+} // namespace
+
+TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform)
+{
+    hints_ = new THintTracker(this);
+    BuildFrame();
+    BuildMenu();
+    SetTabOrder();
+    FixClientSize();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+bool TfrmMain::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        // Qt's own status-tip path would take over the status bar; hints reach it through DisplayHint only.
+        return true;
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::FormActivate()
+{
+    connect(hints_, &THintTracker::HintChanged, this, &TfrmMain::DisplayHint, Qt::UniqueConnection);
+}
+
+void TfrmMain::DisplayHint()
+{
+    SB1_->SetPanelText(1, hints_->CurrentHint());
+}
+
+void TfrmMain::Dispatch(THandler handler)
+{
+    try {
+        (this->*handler)();
+    } catch (const Exception& failure) {
+        ReportFailure(failure.Message());
+    } catch (const std::exception& failure) {
+        ReportFailure(failure.what());
+    }
+}
+
+void TfrmMain::ReportFailure(std::string_view message)
+{
+    try {
+        platform_.ShowMessage(this, ProgramTitle, BytesToText(FailureReportText(message)), TPlatform::TIcon::Error);
+    } catch (const std::exception&) {
+        // Nothing is left to tell the user with; the window goes on.
+    }
+}
+
+void TfrmMain::BitBtn1Click()
+{
+    const QList<std::string> chosen = platform_.ChooseOpenFiles(this, OpenDialogFilter, lastChoiceFirst_);
+    if (!chosen.isEmpty())
+        lastChoiceFirst_ = chosen.front();
+    FileListBox1_->SetPaths(chosen);
+    FitListBoxExtent(*FileListBox1_);
+}
+
+void TfrmMain::mnuOperateE1Click()
+{
+    RunCommand(TBatchDirection::Encrypt);
+}
+
+void TfrmMain::mnuOperateU1Click()
+{
+    RunCommand(TBatchDirection::Decrypt);
+}
+
+void TfrmMain::RunCommand(TBatchDirection direction)
+{
+    TWindowBatchHost host(*this, platform_, *FileListBox1_, *FileListBox2_, *Gauge1_);
+    RunBatch(direction, host);
+}
+
+void TfrmMain::Button3Click()
+{
+    OpenSelectedOutput(TPlatform::TViewer::WebBrowser, QStringLiteral("请在文件列表李选择一个要察看的文件。"));
+}
+
+void TfrmMain::Button4Click()
+{
+    OpenSelectedOutput(TPlatform::TViewer::TextEditor, QStringLiteral("请在文件列表李选择一个要编辑的文件。"));
+}
+
+void TfrmMain::OpenSelectedOutput(TPlatform::TViewer viewer, const QString& nothingSelectedMessage)
+{
+    const QList<QListWidgetItem*> selected = FileListBox2_->selectedItems();
+    if (selected.isEmpty()) {
+        platform_.ShowMessage(this, QStringLiteral("Information"), nothingSelectedMessage,
+                              TPlatform::TIcon::Information);
+        return;
+    }
+    platform_.OpenWith(viewer, FileListBox2_->PathAt(FileListBox2_->row(selected.front())));
+}
+
+void TfrmMain::mnuHelpFile1Click()
+{
+    platform_.OpenDocument(LocateHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+}
+
+void TfrmMain::mnuHelpAbout1Click()
+{
+    if (AboutBox_ == nullptr)
+        return;
+    AboutBox_->show();
+    AboutBox_->raise();
+    AboutBox_->activateWindow();
+}
+
+void TfrmMain::mnuFileExit1Click()
+{
+    close();
+}
+
+} // namespace vantrell

@@ -1,0 +1,161 @@
+#include "Unit1.h"
+
+#include <QBitmap>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "FileListBox.h"
+#include "GaugeBar.h"
+#include "StatusBar.h"
+
+// Positions and sizes are pixels at 96 dpi, relative to the parent's client area.
+
+namespace vantrell {
+
+namespace {
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(9);
+    return font;
+}
+
+template <typename TWidget, typename... TArgs>
+TWidget* Place(QWidget& parent, const char* name, QRect geometry, TArgs&&... args)
+{
+    auto* widget = new TWidget(std::forward<TArgs>(args)..., &parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* PlaceProgramIcon(QWidget& parent, const char* name, QPoint at)
+{
+    auto* image = Place<QLabel>(parent, name, QRect(at, QSize(32, 32)));
+    image->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
+    image->setScaledContents(true);
+    return image;
+}
+
+// The glyph's transparent colour is whatever its bottom-left pixel holds.
+QIcon FolderGlyph()
+{
+    const QImage image(QStringLiteral(":/vantrell/bitbtn-folder.xpm"));
+    if (image.isNull())
+        return {};
+    QPixmap glyph = QPixmap::fromImage(image);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    glyph.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskOutColor)));
+    return QIcon(glyph);
+}
+
+QPushButton* PlaceButton(QWidget& parent, const char* name, QRect geometry, const QString& caption,
+                         const QString& hint)
+{
+    auto* button = Place<QPushButton>(parent, name, geometry, caption);
+    button->setStatusTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+void TfrmMain::BuildFrame()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vantrell Ver. 1.10"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    setWindowIcon(QIcon(QStringLiteral(":/vantrell/program.xpm")));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    BuildHeader(*client);
+    BuildInputGroup(*client);
+    BuildOutputGroup(*client);
+    BuildFooter(*client);
+}
+
+void TfrmMain::BuildHeader(QWidget& client)
+{
+    auto* panel = Place<QFrame>(client, "Panel1", QRect(0, 0, ClientWidth, 49));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+
+    auto* caption = Place<QLabel>(*panel, "Panel1Caption", panel->rect(), QStringLiteral("Vantrell - 网页代码加密解密工具"));
+    caption->setAlignment(Qt::AlignCenter);
+    QFont bold = WindowFont();
+    bold.setBold(true);
+    caption->setFont(bold);
+
+    PlaceProgramIcon(*panel, "Image1", QPoint(8, 8));
+    PlaceProgramIcon(*panel, "Image3", QPoint(488, 8));
+}
+
+void TfrmMain::BuildInputGroup(QWidget& client)
+{
+    BitBtn1_ = PlaceButton(client, "BitBtn1", QRect(8, 56, 249, 22), QStringLiteral("选择要加密解密的文件(A)..."),
+                           QStringLiteral("选择您要加密或解密的一个或多个文件。"));
+    BitBtn1_->setIcon(FolderGlyph());
+    BitBtn1_->setIconSize(QSize(14, 14));
+    connect(BitBtn1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::BitBtn1Click); });
+
+    GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), QStringLiteral("要加密解密的文件："));
+    FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
+    Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QStringLiteral("加密(&E)"),
+                           QStringLiteral("加密文件列表中的所有文件。"));
+    Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), QStringLiteral("解密(&U)"),
+                           QStringLiteral("解密文件列表中的所有文件。"));
+    connect(Button1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateE1Click); });
+    connect(Button2_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateU1Click); });
+}
+
+void TfrmMain::BuildOutputGroup(QWidget& client)
+{
+    GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), QStringLiteral("完成操作的文件："));
+    FileListBox2_ = Place<TFileListBox>(*GroupBox2_, "FileListBox2", QRect(8, 16, 233, 222));
+    Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), QStringLiteral("浏览(&V)"),
+                           QStringLiteral("使用 IE 浏览您在文件列表中选中的文件。"));
+    Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), QStringLiteral("编辑(&D)"),
+                           QStringLiteral("使用 记事本 编辑您在文件列表中选中的文件。"));
+    connect(Button3_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button3Click); });
+    connect(Button4_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button4Click); });
+}
+
+void TfrmMain::BuildFooter(QWidget& client)
+{
+    Gauge1_ = Place<TGaugeBar>(client, "Gauge1", QRect(8, 336, 513, 17));
+    SB1_ = Place<TStatusBar>(client, "SB1", QRect(0, 359, ClientWidth, 21));
+}
+
+void TfrmMain::SetTabOrder()
+{
+    QWidget* order[] = {BitBtn1_, FileListBox1_, Button1_, Button2_, FileListBox2_, Button3_, Button4_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+// The client area is fixed; Qt counts the menu bar inside the window's height.
+void TfrmMain::FixClientSize()
+{
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - rect().center());
+}
+
+} // namespace vantrell

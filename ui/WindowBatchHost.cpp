@@ -1,0 +1,81 @@
+#include "WindowBatchHost.h"
+
+#include "FileListBox.h"
+#include "GaugeBar.h"
+#include "Platform.h"
+#include "RawText.h"
+
+namespace vantrell {
+
+namespace {
+
+const QString Caption = QStringLiteral("Vantrell");
+
+} // namespace
+
+TWindowBatchHost::TWindowBatchHost(QWidget& owner, TPlatform& platform, TFileListBox& input, TFileListBox& output,
+                                   TGaugeBar& gauge)
+    : owner_(owner), platform_(platform), input_(input), output_(output), gauge_(gauge)
+{
+}
+
+int TWindowBatchHost::InputCount()
+{
+    return input_.count();
+}
+
+std::string TWindowBatchHost::InputItem(int index)
+{
+    return input_.PathAt(index);
+}
+
+void TWindowBatchHost::ShowMessage(const std::string& text)
+{
+    platform_.ShowMessage(&owner_, Caption, BytesToText(text), TPlatform::TIcon::Question);
+}
+
+std::string TWindowBatchHost::ChooseOutputDir()
+{
+    return platform_.ChooseFolder(&owner_, QStringLiteral("请选择保存目录："));
+}
+
+void TWindowBatchHost::SetGaugeMin(int value)
+{
+    gauge_.SetMinValue(value);
+}
+
+void TWindowBatchHost::SetGaugeMax(int value)
+{
+    gauge_.SetMaxValue(value);
+}
+
+int TWindowBatchHost::GaugeProgress()
+{
+    return gauge_.State().Progress();
+}
+
+void TWindowBatchHost::SetGaugeProgress(int value)
+{
+    gauge_.SetProgress(value);
+}
+
+bool TWindowBatchHost::AskOverwrite(const std::string& question)
+{
+    // The question breaks its line with a lone CR; a Qt label breaks only on LF.
+    QString text = BytesToText(question);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return platform_.AskYesNo(&owner_, Caption, text);
+}
+
+void TWindowBatchHost::AppendOutput(const std::string& path)
+{
+    output_.AppendPath(path);
+    FitListBoxExtent(output_);
+}
+
+void TWindowBatchHost::CompletionPause()
+{
+    platform_.Pause(1000);
+}
+
+} // namespace vantrell
