@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "Platform.h"
+
+namespace vantrell::test {
+
+// A platform answered in advance: every box, dialog, launch and pause is recorded, none is shown or started.
+class TFakePlatform : public TPlatform {
+public:
+    struct TMessage {
+        QWidget* owner;
+        QString caption;
+        QString text;
+        TIcon icon;
+    };
+    struct TQuestion {
+        QWidget* owner;
+        QString caption;
+        QString text;
+    };
+    struct TOpenRequest {
+        QString filter;
+        std::string startAt;
+    };
+
+    // Scripts, taken from the front; a question nobody scripted is answered No and counted.
+    QList<bool> answers;
+    QList<std::string> folders;
+    QList<QList<std::string>> openChoices;
+    std::function<void()> onPause;
+    std::function<void()> onChooseFolder;
+    std::function<void(const TMessage&)> onMessage;
+
+    // Records.
+    QList<TMessage> messages;
+    QList<TQuestion> questions;
+    int unscriptedQuestions = 0;
+    QList<QString> folderInstructions;
+    QList<TOpenRequest> openRequests;
+    QList<std::pair<TViewer, std::string>> launches;
+    QList<QString> documents;
+    QList<int> pauses;
+
+    void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) override
+    {
+        messages.push_back({owner, caption, text, icon});
+        if (onMessage)
+            onMessage(messages.back());
+    }
+
+    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override
+    {
+        questions.push_back({owner, caption, text});
+        if (answers.isEmpty()) {
+            ++unscriptedQuestions;
+            return false;
+        }
+        return answers.takeFirst();
+    }
+
+    std::string ChooseFolder(QWidget*, const QString& instruction) override
+    {
+        folderInstructions.push_back(instruction);
+        if (onChooseFolder)
+            onChooseFolder();
+        return folders.isEmpty() ? std::string() : folders.takeFirst();
+    }
+
+    QList<std::string> ChooseOpenFiles(QWidget*, const QString& filter, const std::string& startAt) override
+    {
+        openRequests.push_back({filter, startAt});
+        return openChoices.isEmpty() ? QList<std::string>() : openChoices.takeFirst();
+    }
+
+    void OpenWith(TViewer viewer, const std::string& path) override { launches.push_back({viewer, path}); }
+    void OpenDocument(const QString& pathOrUrl) override { documents.push_back(pathOrUrl); }
+
+    void Pause(int milliseconds) override
+    {
+        pauses.push_back(milliseconds);
+        if (onPause)
+            onPause();
+    }
+
+    // Everything the user could have seen or started, for "nothing happened" checks.
+    int Interactions() const
+    {
+        return static_cast<int>(messages.size() + questions.size() + folderInstructions.size() +
+                                openRequests.size() + launches.size() + documents.size() + pauses.size());
+    }
+};
+
+} // namespace vantrell::test

@@ -1,0 +1,263 @@
+// Encrypt and Decrypt driven through the real window: the batch flow with the window as its host.
+#include <QSignalSpy>
+#include <QtTest>
+#include <stdexcept>
+
+#include "BatchRun.h"
+#include "ScriptPage.h"
+#include "WindowFixture.h"
+
+using namespace vantrell;
+using namespace vantrell::test;
+
+namespace {
+
+QString Text(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QList<int> Values(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& call : spy)
+        values.push_back(call.at(0).toInt());
+    return values;
+}
+
+QStringList Entries(const TFileListBox& list)
+{
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row)
+        entries << Text(list.PathAt(row));
+    return entries;
+}
+
+// Counts the gauge's paint events, to tell a repaint during the run from one left for the event loop.
+class TPaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class WindowBatchTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TWindowFixture> f;
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<TWindowFixture>();
+        QVERIFY(f->folder.isValid());
+    }
+    void cleanup() { f.reset(); }
+
+    void encryptsThreeFilesWithTheGaugeSteppingAndReturningToZero()
+    {
+        const std::string a = f->WriteFile("a.htm", "<p>one</p>\r\n");
+        const std::string b = f->WriteFile("b.htm", "<p>two</p>\r\n");
+        const std::string c = f->WriteFile("c.htm", "<p>three</p>\r\n");
+        const std::string out = f->MakeFolder("out");
+        f->ChooseInputs({a, b, c});
+        f->platform.folders = {out};
+
+        TGaugeBar& gauge = f->Gauge();
+        TPaintCounter counter;
+        gauge.installEventFilter(&counter);
+        QSignalSpy steps(&gauge, &TGaugeBar::ProgressChanged);
+        QList<int> paintsAtStep;
+        connect(&gauge, &TGaugeBar::ProgressChanged, this, [&] { paintsAtStep << counter.paints; });
+        int progressInPause = -1;
+        int maxInPause = -1;
+        f->platform.onPause = [&] {
+            progressInPause = gauge.State().Progress();
+            maxInPause = gauge.State().MaxValue();
+        };
+
+        f->Action("mnuOperateE1").trigger();
+
+        QCOMPARE(f->platform.folderInstructions, QList<QString>{QStringLiteral("请选择保存目录：")});
+        QCOMPARE(Values(steps), (QList<int>{1, 2, 3, 0}));
+        QCOMPARE(progressInPause, 3);
+        QCOMPARE(maxInPause, 3);
+        QCOMPARE(f->platform.pauses, QList<int>{1000});
+        QCOMPARE(gauge.State().Progress(), 0);
+        // The run never returns to the event loop, so each shown step must have been painted on the spot.
+        QCOMPARE(paintsAtStep.size(), 4);
+        for (int i = 1; i < paintsAtStep.size(); ++i)
+            QVERIFY2(paintsAtStep[i] > paintsAtStep[i - 1], "the gauge did not repaint when its figure changed");
+        QVERIFY(f->platform.messages.isEmpty());
+
+        const QStringList expected{Text(out + "/a.htm"), Text(out + "/b.htm"), Text(out + "/c.htm")};
+        QCOMPARE(Entries(f->OutputList()), expected);
+        for (const QString& path : expected)
+            QVERIFY(TWindowFixture::ReadFile(path.toStdString()).startsWith(QByteArray(PagePrefix.data())));
+    }
+
+    void decryptGivesBackWhatEncryptWasGiven()
+    {
+        const QByteArray original = "<html>\r\n<b>\xC4\xE3\xBA\xC3 & 100%</b>\r\n</html>\r\n";
+        const std::string page = f->WriteFile("page.htm", original);
+        const std::string encrypted = f->MakeFolder("encrypted");
+        const std::string restored = f->MakeFolder("restored");
+
+        f->ChooseInputs({page});
+        f->platform.folders = {encrypted};
+        f->Button("Button1").click();
+        const QByteArray script = TWindowFixture::ReadFile(encrypted + "/page.htm");
+        QVERIFY(script.startsWith(QByteArray(PagePrefix.data())));
+        QVERIFY(!script.contains("<b>"));
+
+        f->ChooseInputs({encrypted + "/page.htm"});
+        f->platform.folders = {restored};
+        f->Button("Button2").click();
+        QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes replaces the file") << true;
+        QTest::newRow("No leaves the file") << false;
+    }
+
+    void overwriteQuestion()
+    {
+        QFETCH(bool, yes);
+        const std::string input = f->WriteFile("page.htm", "<p>new</p>\r\n");
+        const std::string out = f->MakeFolder("out");
+        const std::string existing = out + "/page.htm";
+        const QByteArray old = "old content\r\n";
+        {
+            QFile file(Text(existing));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        f->ChooseInputs({input});
+        f->platform.folders = {out};
+        f->platform.answers = {yes};
+        QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
+
+        f->Action("mnuOperateE1").trigger();
+
+        QCOMPARE(f->platform.questions.size(), 1);
+        QCOMPARE(f->platform.questions[0].caption, QStringLiteral("Vantrell"));
+        QCOMPARE(f->platform.questions[0].text, Text(existing) + QStringLiteral("\n此文件已存在，是否覆盖？"));
+        QCOMPARE(f->platform.questions[0].owner, f->window.get());
+        const QByteArray now = TWindowFixture::ReadFile(existing);
+        if (yes)
+            QVERIFY(now.startsWith(QByteArray(PagePrefix.data())));
+        else
+            QCOMPARE(now, old);
+        // Either way the file counts as processed.
+        QCOMPARE(Entries(f->OutputList()), QStringList{Text(existing)});
+        QCOMPARE(Values(steps), (QList<int>{1, 0}));
+    }
+
+    void preconditionMessages_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("withInput");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("encrypt, empty list") << "mnuOperateE1" << false << Text(EncryptEmptyListMessage);
+        QTest::newRow("decrypt, empty list") << "mnuOperateU1" << false << Text(DecryptEmptyListMessage);
+        QTest::newRow("encrypt, no folder") << "mnuOperateE1" << true << Text(NoOutputDirMessage);
+        QTest::newRow("decrypt, no folder") << "mnuOperateU1" << true << Text(NoOutputDirMessage);
+    }
+
+    void preconditionMessages()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, withInput);
+        QFETCH(QString, message);
+        if (withInput)
+            f->ChooseInputs({f->WriteFile("page.htm", "<p>x</p>\r\n")});
+        QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
+
+        f->Action(command.toLatin1().constData()).trigger();
+
+        QCOMPARE(f->platform.messages.size(), 1);
+        const TFakePlatform::TMessage& shown = f->platform.messages[0];
+        QCOMPARE(shown.text, message);
+        QCOMPARE(shown.caption, QStringLiteral("Vantrell"));
+        QCOMPARE(shown.icon, TPlatform::TIcon::Question);
+        QCOMPARE(shown.owner, f->window.get());
+        QCOMPARE(f->platform.folderInstructions.size(), withInput ? 1 : 0);
+        QCOMPARE(f->Gauge().State().MaxValue(), 100);
+        QVERIFY(steps.isEmpty());
+        QCOMPARE(f->OutputList().count(), 0);
+        QVERIFY(f->platform.pauses.isEmpty());
+    }
+
+    void failureShowsTheReportAndLeavesTheGaugeWhereItStood_data()
+    {
+        QTest::addColumn<bool>("inputMissing");
+        QTest::newRow("input file gone") << true;
+        QTest::newRow("folder in the output's place") << false;
+    }
+
+    void failureShowsTheReportAndLeavesTheGaugeWhereItStood()
+    {
+        QFETCH(bool, inputMissing);
+        const std::string first = f->WriteFile("first.htm", "<p>1</p>\r\n");
+        const std::string second = f->WriteFile("second.htm", "<p>2</p>\r\n");
+        const std::string third = f->WriteFile("third.htm", "<p>3</p>\r\n");
+        const std::string out = f->MakeFolder("out");
+        f->ChooseInputs({first, second, third});
+        f->platform.folders = {out};
+        std::string expected;
+        if (inputMissing) {
+            QVERIFY(QFile::remove(Text(second)));
+            expected = "Cannot open file " + second + ".";
+        } else {
+            f->MakeFolder("out/second.htm");
+            expected = "Cannot create file " + out + "/second.htm.";
+        }
+
+        f->Action("mnuOperateE1").trigger();
+
+        QCOMPARE(f->platform.messages.size(), 1);
+        const TFakePlatform::TMessage& report = f->platform.messages[0];
+        QCOMPARE(report.text, Text(expected));
+        QCOMPARE(report.caption, QStringLiteral("Vantrell"));
+        QCOMPARE(report.icon, TPlatform::TIcon::Error);
+        QCOMPARE(Entries(f->OutputList()), QStringList{Text(out + "/first.htm")});
+        QCOMPARE(f->Gauge().State().Progress(), 1);
+        QCOMPARE(f->Gauge().State().MaxValue(), 3);
+        QVERIFY(f->platform.pauses.isEmpty());
+        QVERIFY(!QFile::exists(Text(out + "/third.htm")));
+
+        // The window goes on, and the next run counts on from where the gauge stood.
+        QVERIFY(f->window->isVisible());
+        f->ChooseInputs({first, third});
+        f->platform.folders = {f->MakeFolder("again")};
+        QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
+        f->Action("mnuOperateE1").trigger();
+        QCOMPARE(Values(steps), (QList<int>{2, 0}));
+        QCOMPARE(f->platform.messages.size(), 1);
+    }
+
+    void anyOtherExceptionIsReportedToo()
+    {
+        f->ChooseInputs({f->WriteFile("page.htm", "<p>x</p>\r\n")});
+        f->platform.onChooseFolder = [] { throw std::runtime_error("out of luck"); };
+
+        f->Action("mnuOperateU1").trigger();
+
+        QCOMPARE(f->platform.messages.size(), 1);
+        QCOMPARE(f->platform.messages[0].text, QStringLiteral("out of luck."));
+        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QVERIFY(f->window->isVisible());
+    }
+};
+
+QTEST_MAIN(WindowBatchTest)
+#include "tst_window_batch.moc"
