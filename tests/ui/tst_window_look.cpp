@@ -1,0 +1,123 @@
+// The window's frame, focus order, status bar, hints and gauge.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolTip>
+#include <QtTest>
+
+#include "HintTracker.h"
+#include "WindowFixture.h"
+
+using namespace vantrell;
+using namespace vantrell::test;
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TWindowFixture> f;
+
+    QMenu& OpenMenu(const char* name)
+    {
+        QMenuBar& bar = f->Find<QMenuBar>("MainMenu1");
+        QMenu& menu = f->Find<QMenu>(name);
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menu.menuAction()).center());
+        if (!QTest::qWaitForWindowExposed(&menu))
+            qFatal("menu %s did not open", name);
+        return menu;
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<TWindowFixture>();
+        QVERIFY(f->active);
+    }
+    void cleanup() { f.reset(); }
+
+    void clientAreaIsFixedAndOnlyMinimisable()
+    {
+        TfrmMain& window = *f->window;
+        QCOMPARE(window.centralWidget()->size(), QSize(529, 380));
+        QCOMPARE(window.width(), 529);
+        QCOMPARE(window.height(), 380 + window.menuBar()->height());
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        window.resize(800, 600);
+        QCOMPARE(window.size(), window.minimumSize());
+    }
+
+    void tabVisitsTheControlsInOrder()
+    {
+        f->Button("BitBtn1").setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, (QStringList{"BitBtn1", "FileListBox1", "Button1", "Button2", "FileListBox2", "Button3",
+                                       "Button4", "BitBtn1"}));
+    }
+
+    void statusBarPanels()
+    {
+        TStatusBar& bar = f->Find<TStatusBar>("SB1");
+        QCOMPARE(bar.PanelText(0), QStringLiteral("Vantrell"));
+        QCOMPARE(bar.PanelText(1), QString());
+        QCOMPARE(bar.Panel(0).width(), 100);
+        // The hint panel reaches the bar's right edge, whatever width it was once given.
+        QCOMPARE(bar.Panel(1).geometry().right(), bar.width() - 1);
+    }
+
+    void hintOfAButtonReachesPanelOneAndEmptiesAgain()
+    {
+        QTest::mouseMove(&f->Button("Button3"));
+        QTRY_COMPARE(f->HintPanel(), QStringLiteral("使用 IE 浏览您在文件列表中选中的文件。"));
+        QTest::mouseMove(&f->OutputList());
+        QTRY_COMPARE(f->HintPanel(), QString());
+        QTest::mouseMove(&f->Button("Button1"));
+        QTRY_COMPARE(f->HintPanel(), QStringLiteral("加密文件列表中的所有文件。"));
+        QTest::mouseMove(&f->Find<QWidget>("Panel1"));
+        QTRY_COMPARE(f->HintPanel(), QString());
+    }
+
+    void hintOfAMenuItemReachesPanelOneAndEmptiesAgain()
+    {
+        QMenu& file = OpenMenu("mnuFile1");
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileExit1")).center());
+        QTRY_COMPARE(f->HintPanel(), QStringLiteral("退出 Vantrell。"));
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileBar1")).center());
+        QTRY_COMPARE(f->HintPanel(), QString());
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileAdd1")).center());
+        QTRY_COMPARE(f->HintPanel(), QStringLiteral("选择您要加密或解密的一个或多个文件。"));
+        QTest::keyClick(&file, Qt::Key_Escape);
+        QTRY_COMPARE(f->HintPanel(), QString());
+    }
+
+    void hintsNeverPopUp()
+    {
+        QWidget& button = f->Button("Button3");
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&button, &help);
+        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(button.toolTip().isEmpty());
+    }
+
+    void gaugePaintsAndTellsItsPercentage()
+    {
+        TGaugeBar& gauge = f->Gauge();
+        QCOMPARE(gauge.accessibleDescription(), QStringLiteral("0%"));
+        gauge.SetMaxValue(4);
+        gauge.SetProgress(1);
+        QCOMPARE(gauge.accessibleDescription(), QStringLiteral("25%"));
+
+        const QImage shot = gauge.grab().toImage();
+        const int y = shot.height() / 2;
+        // Black from the left over a quarter of the bar, white beyond (the figure sits in the middle).
+        QCOMPARE(QColor(shot.pixel(shot.width() / 8, y)), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(shot.width() * 3 / 8, y)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(shot.width() * 7 / 8, y)), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(WindowLookTest)
+#include "tst_window_look.moc"
