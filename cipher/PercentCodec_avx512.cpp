@@ -68,63 +68,72 @@ std::size_t EncodedSize(std::string_view in) noexcept
     return n + 2 * escaped;
 }
 
-// 21 input bytes fill at most 63 output bytes, one register.
-constexpr std::size_t kEncodeStep = 21;
+// Each 16 input bytes fill at most 48 output bytes, one register: output byte j comes from input byte j / 3 and is
+// its first byte ("%", "+" or the byte itself) when j % 3 == 0, its high digit when 1, its low digit when 2.
+constexpr __mmask64 kFirst = [] {
+    std::uint64_t m = 0;
+    for (int j = 0; j < 48; j += 3)
+        m |= std::uint64_t{1} << j;
+    return m;
+}();
+constexpr __mmask64 kHigh = kFirst << 1;
+constexpr __mmask64 kLow = kFirst << 2;
 
-// Output byte j of a step comes from input byte j / 3; j % 3 tells the byte itself (or its "%"), the high digit
-// and the low digit apart.
+// Indices for vpermt2b over (first bytes, high digits): 64 and up pick the second table. Used for the low digits
+// as well, where vpermb ignores that bit.
 alignas(64) constexpr std::uint8_t kTriple[64] = {
-    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6,
-    7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13,
-    14, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 17, 18, 18, 18, 19, 19, 19, 20, 20, 20,
-    0,
+    0, 64, 0, 1, 65, 1, 2, 66, 2, 3, 67, 3, 4, 68, 4, 5, 69, 5, 6, 70, 6, 7, 71, 7,
+    8, 72, 8, 9, 73, 9, 10, 74, 10, 11, 75, 11, 12, 76, 12, 13, 77, 13, 14, 78, 14, 15, 79, 15,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 // The shuffle looks up within each 16-byte lane, so every lane carries the sixteen digits.
 constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 
-constexpr __mmask64 kFirst = [] {
-    std::uint64_t m = 0;
-    for (int j = 0; j < 63; j += 3)
-        m |= std::uint64_t{1} << j;
-    return m;
-}();
-constexpr __mmask64 kHigh = kFirst << 1;
+// Encodes the first `count` (1 to 64) bytes of x, all of them when count is 64. `roomy` says that out has room
+// for 64 bytes past every place a piece starts, so that no store needs a mask.
+inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
+{
+    const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
+    const __m512i triple = _mm512_load_si512(kTriple);
+
+    const __mmask64 space = _mm512_cmpeq_epi8_mask(x, Splat(' '));
+    const __mmask64 escape = ~(PassMask(x) | space);
+    const __m512i first = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, space, Splat('+')), escape, Splat('%'));
+    const __m512i high = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(_mm512_srli_epi16(x, 4), Splat(0x0F)));
+    const __m512i low = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(x, Splat(0x0F)));
+
+    for (std::size_t at = 0; at < count; at += 16) {
+        const __m512i index = _mm512_add_epi8(triple, _mm512_set1_epi8(static_cast<char>(at)));
+        __m512i bytes = _mm512_permutex2var_epi8(first, index, high);
+        bytes = _mm512_mask_permutexvar_epi8(bytes, kLow, index, low);
+        const std::uint64_t escaped = (escape >> at) & 0xFFFF;
+        __mmask64 keep = kFirst | _pdep_u64(escaped, kHigh) | _pdep_u64(escaped, kLow);
+        if (count - at < 16)
+            keep &= LowBits(3 * (count - at));
+        const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
+        const std::size_t size = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+        if (roomy)
+            _mm512_storeu_si512(o, packed);
+        else
+            _mm512_mask_storeu_epi8(o, LowBits(size), packed);
+        o += size;
+    }
+    return o;
+}
 
 std::size_t EncodeTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
-
-    const __m512i triple = _mm512_load_si512(kTriple);
-    const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
-
     char* o = out;
-    for (std::size_t i = 0; i < n; i += kEncodeStep) {
-        const std::size_t k = n - i < kEncodeStep ? n - i : kEncodeStep;
-        const __m512i x = _mm512_maskz_loadu_epi8(LowBits(k), p + i);
-        // The zero-masked form because g++ 12 warns about the undefined register the plain one starts from.
-        const __m512i t = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, triple, x);
-        const __mmask64 space = _mm512_cmpeq_epi8_mask(t, Splat(' '));
-        const __mmask64 escape = ~(PassMask(t) | space);
-
-        const __m512i highNibble = _mm512_and_si512(_mm512_srli_epi16(t, 4), Splat(0x0F));
-        const __m512i lowNibble = _mm512_and_si512(t, Splat(0x0F));
-        const __m512i digits = _mm512_shuffle_epi8(hexDigits, _mm512_mask_blend_epi8(kHigh, lowNibble, highNibble));
-
-        __m512i first = _mm512_mask_mov_epi8(t, space, Splat('+'));
-        first = _mm512_mask_mov_epi8(first, escape, Splat('%'));
-        const __m512i bytes = _mm512_mask_mov_epi8(digits, kFirst, first);
-
-        const __mmask64 keep = (kFirst | escape) & LowBits(3 * k);
-        const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
-        const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-        // Every input byte still to come gives at least one output byte, so 64 of them leave room for a full store.
-        if (n - i >= kEncodeStep + 64)
-            _mm512_storeu_si512(o, packed);
-        else
-            _mm512_mask_storeu_epi8(o, LowBits(count), packed);
-        o += count;
+    std::size_t i = 0;
+    // Every input byte gives at least one output byte, so 64 more input bytes mean room for a full store.
+    for (; i + 128 <= n; i += 64)
+        o = EncodeBlock(_mm512_loadu_si512(p + i), 64, true, o);
+    for (; i < n; i += 64) {
+        const std::size_t count = n - i < 64 ? n - i : 64;
+        o = EncodeBlock(_mm512_maskz_loadu_epi8(LowBits(count), p + i), count, false, o);
     }
     return static_cast<std::size_t>(o - out);
 }
