@@ -1,0 +1,38 @@
+# Installing like a desktop program, and the Debian package built from that by CPack.
+#   cmake --install <build> [--prefix /usr/local]      cpack --config <build>/CPackConfig.cmake
+# (The command-line companion installs itself from cli/.)
+if(TARGET vantrell)
+    install(TARGETS vantrell RUNTIME DESTINATION bin)
+    # Where the program looks for its help after the current folder and its own folder.
+    if(VANTRELL_HELP_CHM)
+        install(FILES ${VANTRELL_HELP_CHM} DESTINATION share/vantrell)
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/vantrell.desktop DESTINATION share/applications)
+    install(FILES ${PROJECT_BINARY_DIR}/resources/vantrell.png DESTINATION share/icons/hicolor/32x32/apps)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vantrell)
+set(CPACK_PACKAGE_VENDOR "Vantrell 开发组")
+set(CPACK_PACKAGE_CONTACT "Vantrell 开发组 <vantrell@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web page code encryptor and decryptor (网页代码加密解密工具)")
+set(CPACK_PACKAGE_DESCRIPTION "Vantrell rewrites HTML files as one-line script pages whose source shows only a\n\
+percent-encoded string, and turns such pages back into their text. It hides the\n\
+source from casual viewing; it is not cryptographic protection.\n\
+Includes the desktop program (Simplified Chinese) and the vantrell-cli companion.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt libraries come from dpkg-shlibdeps; the platform plugin is loaded at run time, so no linker sees it, and
+# without it no window opens.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Without a CJK font every Chinese character is a box; the help file wants a viewer of compiled help.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
+
+include(CPack)
