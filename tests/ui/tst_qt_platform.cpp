@@ -1,0 +1,147 @@
+// The real boxes and dialogs, answered by a timer that finds them once they are up.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "QtPlatform.h"
+
+using namespace vantrell;
+
+namespace {
+
+// Calls `answer` on the first modal widget of type T that shows up, then stops.
+template <typename T> class TAnswerer {
+public:
+    explicit TAnswerer(std::function<void(T&)> answer) : answer_(std::move(answer))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                answered_ = true;
+                answer_(*box);
+            }
+        });
+        timer_.start();
+    }
+    bool Answered() const { return answered_; }
+
+private:
+    std::function<void(T&)> answer_;
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+} // namespace
+
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+    TQtPlatform platform;
+    QWidget owner;
+
+private slots:
+    void initTestCase() { owner.show(); }
+
+    void messageBoxHasOneOkAndTheGivenIcon()
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+        qsizetype buttons = 0;
+        TAnswerer<QMessageBox> answer([&](QMessageBox& box) {
+            icon = box.icon();
+            title = box.windowTitle();
+            text = box.text();
+            buttons = box.buttons().size();
+            box.button(QMessageBox::Ok)->click();
+        });
+        platform.ShowMessage(&owner, QStringLiteral("Vantrell"), QStringLiteral("<b>x</b>"),
+                             TPlatform::TIcon::Error);
+        QVERIFY(answer.Answered());
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(title, QStringLiteral("Vantrell"));
+        QCOMPARE(text, QStringLiteral("<b>x</b>"));
+        QCOMPARE(buttons, 1);
+    }
+
+    void yesNoDefaultsToYes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void yesNoDefaultsToYes()
+    {
+        QFETCH(bool, yes);
+        bool yesIsDefault = false;
+        TAnswerer<QMessageBox> answer([&](QMessageBox& box) {
+            yesIsDefault = box.defaultButton() == box.button(QMessageBox::Yes);
+            box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QCOMPARE(platform.AskYesNo(&owner, QStringLiteral("Vantrell"), QStringLiteral("q")), yes);
+        QVERIFY(yesIsDefault);
+    }
+
+    void openDialogShowsTheFilterNamesAsWrittenAndGivesRawPaths()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString page = dir.filePath(QStringLiteral("页面 one.HTM"));
+        const QString other = dir.filePath(QStringLiteral("two.html"));
+        for (const QString& name : {page, other}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList shownFilters;
+        QStringList preselected;
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i)
+                    shownFilters << types->itemText(i);
+            }
+            preselected = dialog.selectedFiles();
+            dialog.selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(page).fileName(),
+                                                                  QFileInfo(other).fileName()));
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+        });
+        const QList<std::string> chosen = platform.ChooseOpenFiles(
+            &owner, QStringLiteral("HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*"), page.toStdString());
+        QVERIFY(answer.Answered());
+        QCOMPARE(shownFilters, (QStringList{"HTML 文件(*.HTM,*.HTML)", "所有文件(*.*)"}));
+        QCOMPARE(preselected, QStringList{page});
+        QCOMPARE(chosen, (QList<std::string>{page.toStdString(), other.toStdString()}));
+    }
+
+    void cancelledDialogsGiveNothing()
+    {
+        TAnswerer<QFileDialog> cancelFiles([](QFileDialog& dialog) { dialog.reject(); });
+        QVERIFY(platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {}).isEmpty());
+        TAnswerer<QFileDialog> cancelFolder([](QFileDialog& dialog) { dialog.reject(); });
+        QCOMPARE(platform.ChooseFolder(&owner, QStringLiteral("请选择保存目录：")), std::string());
+    }
+
+    void folderChooserShowsItsInstructionAndGivesTheFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString title;
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.setDirectory(QFileInfo(dir.path()).path());
+            dialog.selectFile(QFileInfo(dir.path()).fileName());
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+        });
+        const std::string chosen = platform.ChooseFolder(&owner, QStringLiteral("请选择保存目录："));
+        QCOMPARE(QString::fromStdString(chosen), dir.path());
+        QCOMPARE(title, QStringLiteral("请选择保存目录："));
+    }
+};
+
+QTEST_MAIN(QtPlatformTest)
+#include "tst_qt_platform.moc"
