@@ -133,8 +133,9 @@ private slots:
         QString title;
         TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
             title = dialog.windowTitle();
-            dialog.setDirectory(QFileInfo(dir.path()).path());
-            dialog.selectFile(QFileInfo(dir.path()).fileName());
+            // With nothing typed, the folder shown is the one chosen.
+            dialog.setDirectory(dir.path());
+            dialog.selectFile(QString());
             static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
         });
         const std::string chosen = platform.ChooseFolder(&owner, QStringLiteral("请选择保存目录："));
