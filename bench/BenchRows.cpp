@@ -7,7 +7,7 @@ namespace {
 
 benchmark::internal::Benchmark* Settle(benchmark::internal::Benchmark* b)
 {
-    return b->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    return b->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
