@@ -48,6 +48,7 @@ private slots:
     void closingHidesWithoutDestroying_data();
     void closingHidesWithoutDestroying();
     void escapeLeavesBoxOpen();
+    void firstShowingIsCentredThenPlaceIsKept_data();
     void firstShowingIsCentredThenPlaceIsKept();
     void contactLabelOpensNewMail_data();
     void contactLabelOpensNewMail();
@@ -58,6 +59,7 @@ private:
     template <class T> T* Child(const char* name) const { return box_->findChild<T*>(QString::fromLatin1(name)); }
 
     std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<QWidget> owner_;
     std::unique_ptr<TAboutBox> box_;
 };
 
@@ -70,6 +72,7 @@ void AboutBoxTest::init()
 void AboutBoxTest::cleanup()
 {
     box_.reset();
+    owner_.reset();
     QCOMPARE(platform_->unexpectedCalls, 0);
     platform_.reset();
 }
@@ -222,8 +225,24 @@ void AboutBoxTest::escapeLeavesBoxOpen()
     QVERIFY(box_->isVisible());
 }
 
+void AboutBoxTest::firstShowingIsCentredThenPlaceIsKept_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("no owner") << false;
+    // A dialog would centre itself over its owner; the box goes to the middle of the screen all the same.
+    QTest::newRow("owned by a window in a corner") << true;
+}
+
 void AboutBoxTest::firstShowingIsCentredThenPlaceIsKept()
 {
+    QFETCH(bool, owned);
+    if (owned) {
+        owner_ = std::make_unique<QWidget>();
+        owner_->setGeometry(10, 10, 300, 200);
+        owner_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
+        box_ = std::make_unique<TAboutBox>(*platform_, owner_.get());
+    }
     ShowActive();
     const QPoint screenCentre = box_->screen()->geometry().center();
     QVERIFY2((box_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
