@@ -52,7 +52,7 @@ QIcon FolderGlyph()
         return {};
     QPixmap glyph = QPixmap::fromImage(image);
     const QRgb key = image.pixel(0, image.height() - 1);
-    glyph.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskOutColor)));
+    glyph.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
     return QIcon(glyph);
 }
 
