@@ -207,7 +207,8 @@ def draw_menu_about():
 
 
 # --- the glyph of the choose-files button: a yellow open folder, 14 by 14 -----------------------------------------
-GLYPH = {None: (" ", None), "black": ("k", "#000000"), "yellow": ("Y", "#FFE45C"),
+# The button takes the colour of the glyph's bottom-left pixel as transparent, so the background is olive.
+GLYPH = {None: (" ", "#808000"), "black": ("k", "#000000"), "yellow": ("Y", "#FFE45C"),
          "lightyellow": ("L", "#FFF6B8"), "darkyellow": ("D", "#C89A00"), "back": ("B", "#E0B020")}
 
 FOLDER = [

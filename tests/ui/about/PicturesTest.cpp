@@ -15,13 +15,14 @@ void PicturesTest::pictureLoadsAtItsSizeWithTransparency_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("maxColours");
+    QTest::addColumn<bool>("keyedByCorner");
 
-    QTest::newRow("program icon") << "program.xpm" << QSize(32, 32) << 16;
-    QTest::newRow("open") << "menu-open.xpm" << QSize(24, 24) << 256;
-    QTest::newRow("encrypt") << "menu-encrypt.xpm" << QSize(24, 24) << 256;
-    QTest::newRow("decrypt") << "menu-decrypt.xpm" << QSize(24, 24) << 256;
-    QTest::newRow("about") << "menu-about.xpm" << QSize(24, 24) << 256;
-    QTest::newRow("button glyph") << "bitbtn-folder.xpm" << QSize(14, 14) << 16;
+    QTest::newRow("program icon") << "program.xpm" << QSize(32, 32) << 16 << false;
+    QTest::newRow("open") << "menu-open.xpm" << QSize(24, 24) << 256 << false;
+    QTest::newRow("encrypt") << "menu-encrypt.xpm" << QSize(24, 24) << 256 << false;
+    QTest::newRow("decrypt") << "menu-decrypt.xpm" << QSize(24, 24) << 256 << false;
+    QTest::newRow("about") << "menu-about.xpm" << QSize(24, 24) << 256 << false;
+    QTest::newRow("button glyph") << "bitbtn-folder.xpm" << QSize(14, 14) << 16 << true;
 }
 
 void PicturesTest::pictureLoadsAtItsSizeWithTransparency()
@@ -29,25 +30,30 @@ void PicturesTest::pictureLoadsAtItsSizeWithTransparency()
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(int, maxColours);
+    QFETCH(bool, keyedByCorner);
 
     const QImage image(QStringLiteral(":/vantrell/") + name);
     QVERIFY2(!image.isNull(), qPrintable(name));
     QCOMPARE(image.size(), size);
-    QVERIFY(image.hasAlphaChannel());
+
+    // The button glyph names its transparent colour by its bottom-left pixel, olive; the others carry an alpha mask.
+    const QRgb corner = image.pixel(0, image.height() - 1);
+    if (keyedByCorner)
+        QCOMPARE(corner, qRgb(0x80, 0x80, 0x00));
+    else
+        QVERIFY(image.hasAlphaChannel());
 
     QSet<QRgb> colours;
-    int transparent = 0;
+    int clear = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             colours.insert(pixel);
-            transparent += qAlpha(pixel) == 0;
+            clear += keyedByCorner ? pixel == corner : qAlpha(pixel) == 0;
         }
     QVERIFY(colours.size() <= maxColours);
-    QVERIFY(transparent > 0);
     QVERIFY(colours.size() > 2);
-    // The corner pixel is what a glyph's transparent colour is taken from.
-    QCOMPARE(qAlpha(image.pixel(0, image.height() - 1)), 0);
+    QVERIFY(clear > 0);
 }
 
 QTEST_MAIN(PicturesTest)
