@@ -59,21 +59,18 @@ def main():
 
     goals = {("Encode", "gb2312"): 0.30, ("Encode", "ascii"): 0.30, ("Decode", "gb2312"): 0.30,
              ("Decode", "ascii"): 0.30, ("Decode", "random"): 0.25}
-    order = ["Encode", "Decode", "TNMURL.Encode", "EncodeText", "Decode(EncodeText)", "DecodeText",
-             "EncryptFile", "DecryptFile"]
-    for op in order:
-        for corpus in ["gb2312", "ascii", "random"]:
-            name = f"{op}/{corpus}"
-            if name not in rows:
-                continue
-            row, yard = rows[name], rows.get(name + "/memcpy")
-            if "error" in row:
-                print(f"{op:<28}{corpus:<8}  failed: {row['error']}")
-                continue
-            ratio = mbps(row) / mbps(yard) if mbps(yard) else None
-            goal = goals.get((op, corpus))
-            note = f">= {goal:.2f} x memcpy: {verdict(ratio, goal)}" if goal else ""
-            print(f"{op:<28}{corpus:<8}{fmt(mbps(row), 0):>9}{fmt(mbps(yard), 0):>9}{fmt(ratio):>7}  {note}")
+    for name, row in rows.items():
+        if name.endswith("/memcpy") or name.startswith("BatchRun/"):
+            continue
+        op, corpus = name.rsplit("/", 1)
+        yard = rows.get(name + "/memcpy")
+        if "error" in row:
+            print(f"{op:<28}{corpus:<8}  failed: {row['error']}")
+            continue
+        ratio = mbps(row) / mbps(yard) if mbps(yard) else None
+        goal = goals.get((op, corpus))
+        note = f">= {goal:.2f} x memcpy: {verdict(ratio, goal)}" if goal else ""
+        print(f"{op:<28}{corpus:<8}{fmt(mbps(row), 0):>9}{fmt(mbps(yard), 0):>9}{fmt(ratio):>7}  {note}")
 
     print()
     print("Goals measured side by side (same corpus, same run):")
