@@ -16,13 +16,13 @@ namespace {
 const QString kShownAddress = QStringLiteral("vantrell@example.org");
 const QString kLinkAddress = QStringLiteral("vantrell@example.org");
 
-// The layout is laid out in pixels, so the font is too: 12 px is 9 points at 96 dots per inch.
+// Like the main window's; 9 points is the 12-pixel character height the fixed layout was made for.
 QFont DialogFont()
 {
     QFont font(QStringLiteral("宋体"));
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
         QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(12);
+    font.setPointSize(9);
     return font;
 }
 
