@@ -78,8 +78,9 @@ void TFileListBox::SetHorizontalExtent(int extent)
     if (extent == extent_)
         return;
     extent_ = extent;
-    // Uniform rows cache their size: only a fresh layout asks the delegate again.
-    doItemsLayout();
+    // Uniform rows cache their size: only a fresh layout asks the delegate again. Deferred, so a run that widens
+    // the list many times lays it out once, when the window next gets to paint it.
+    scheduleDelayedItemsLayout();
 }
 
 void TFileListBox::NoteMeasured(int count, int width)

@@ -34,7 +34,6 @@ public:
     ~TfrmMain() override;
 
     void SetAboutBox(QWidget* aboutBox) { AboutBox_ = aboutBox; }
-    THintTracker& Hints() const { return *hints_; }
 
 public slots:
     void BitBtn1Click();
