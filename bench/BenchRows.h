@@ -28,8 +28,10 @@ using TRowBody = std::function<void(benchmark::State&, const std::string& input)
 
 // Registers "<name>/memcpy", a copy of the same input bytes, and right after it "<name>": every figure then has
 // its own yardstick from the same moment of the same run, and the table shows it as a ratio. Both report bytes
-// of input per second.
-void RegisterWithMemcpy(const std::string& name, std::function<std::string()> makeInput, TRowBody body);
+// of input per second. Rows that are quick to run can be repeated and reported as their median, which steadies
+// them on a machine that others share.
+void RegisterWithMemcpy(const std::string& name, std::function<std::string()> makeInput, TRowBody body,
+                        int repetitions = 1);
 
 void RegisterCodecBenchmarks();
 void RegisterTextBenchmarks();

@@ -14,6 +14,8 @@ std::string Encoded(const std::string& in)
     return out;
 }
 
+constexpr int kCodecRepetitions = 3;
+
 // Runs the codec rows with one kernel set forced, and goes back to the automatic choice afterwards.
 class TForcedKernels {
 public:
@@ -34,7 +36,8 @@ void RegisterCodecRows(const std::string& corpus, const TPercentKernels* kernels
                                benchmark::DoNotOptimize(PercentEncodeTo(in, out.data()) + size);
                                benchmark::ClobberMemory();
                            }
-                       });
+                       },
+                       kCodecRepetitions);
     // Everything the encoder makes, escapes of the high bytes included: the densest input a decoder meets.
     RegisterWithMemcpy("Decode" + tag + "/" + corpus, [corpus] { return Encoded(Corpus(corpus)); },
                        [kernels](benchmark::State& state, const std::string& in) {
@@ -47,7 +50,8 @@ void RegisterCodecRows(const std::string& corpus, const TPercentKernels* kernels
                                benchmark::DoNotOptimize(r.written);
                                benchmark::ClobberMemory();
                            }
-                       });
+                       },
+                       kCodecRepetitions);
 }
 
 } // namespace

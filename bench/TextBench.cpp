@@ -34,7 +34,8 @@ void RegisterTextBenchmarks()
                                    benchmark::DoNotOptimize(PercentDecodeTo(in, out.data()).written);
                                    benchmark::ClobberMemory();
                                }
-                           });
+                           },
+                           3);
         RegisterWithMemcpy("DecodeText/" + corpus, pageBody, [](benchmark::State& state, const std::string& in) {
             const TNMURL codec;
             for (auto _ : state)

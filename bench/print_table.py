@@ -6,6 +6,7 @@ MEMORY.txt holds lines "encrypt|decrypt INPUT_BYTES OUTPUT_BYTES PEAK_RSS_KIB".
 """
 import json
 import platform
+import re
 import sys
 
 MiB = 1 << 20
@@ -16,11 +17,11 @@ def load_rows(path):
         data = json.load(f)
     rows = {}
     for b in data["benchmarks"]:
-        if b.get("error_occurred"):
-            rows[b["run_name"].split("/min_time")[0].split("/iterations")[0]] = {"error": b.get("error_message")}
+        # Repeated rows come as aggregates only; their median stands for them.
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"].split("/min_time")[0].split("/iterations")[0]
-        rows[name] = b
+        name = re.sub(r"/(min_time|iterations|repeats):[^/]*", "", b["run_name"])
+        rows[name] = {"error": b.get("error_message")} if b.get("error_occurred") else b
     return data.get("context", {}), rows
 
 

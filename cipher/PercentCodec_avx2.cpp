@@ -1,4 +1,6 @@
-// Built with AVX2, BMI2 and POPCNT enabled; reached only through RunnablePercentKernels().
+// Uses AVX2, BMI2 and POPCNT; reached only through RunnablePercentKernels().
+// Each function names that instruction set itself, rather than the whole file being built for it, so that no
+// inline function of the standard library compiled here can stand in for the plain one elsewhere.
 #include "PercentCodec_Kernels.h"
 
 #include <immintrin.h>
@@ -8,50 +10,52 @@
 namespace vantrell {
 namespace {
 
-inline __m256i Splat(char c)
+#define VANTRELL_KERNEL __attribute__((target("avx2,bmi2,popcnt")))
+
+VANTRELL_KERNEL inline __m256i Splat(char c)
 {
     return _mm256_set1_epi8(c);
 }
 
 // Signed compares suffice: every byte of 0x80 and above is negative and so outside each ASCII range.
-inline __m256i InRange(__m256i x, char lo, char hi)
+VANTRELL_KERNEL inline __m256i InRange(__m256i x, char lo, char hi)
 {
     return _mm256_and_si256(_mm256_cmpgt_epi8(x, Splat(static_cast<char>(lo - 1))),
                             _mm256_cmpgt_epi8(Splat(static_cast<char>(hi + 1)), x));
 }
 
 // Letters differ from their small forms in bit 5 only.
-inline __m256i Lowered(__m256i x)
+VANTRELL_KERNEL inline __m256i Lowered(__m256i x)
 {
     return _mm256_or_si256(x, Splat(0x20));
 }
 
-inline std::uint32_t Bits(__m256i m)
+VANTRELL_KERNEL inline std::uint32_t Bits(__m256i m)
 {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
 }
 
-inline __m256i EscapeVec(__m256i x)
+VANTRELL_KERNEL inline __m256i EscapeVec(__m256i x)
 {
     const __m256i keeps = _mm256_or_si256(_mm256_or_si256(InRange(x, '0', '9'), InRange(Lowered(x), 'a', 'z')),
                                           _mm256_cmpeq_epi8(x, Splat(' ')));
     return _mm256_xor_si256(keeps, _mm256_set1_epi8(-1));
 }
 
-inline __m256i HexVec(__m256i x)
+VANTRELL_KERNEL inline __m256i HexVec(__m256i x)
 {
     return _mm256_or_si256(InRange(x, '0', '9'), InRange(Lowered(x), 'a', 'f'));
 }
 
 // The digit's value where x holds a hexadecimal digit; below 16 everywhere.
-inline __m256i HexValue(__m256i x)
+VANTRELL_KERNEL inline __m256i HexValue(__m256i x)
 {
     const __m256i v = _mm256_blendv_epi8(_mm256_sub_epi8(Lowered(x), Splat('a' - 10)), _mm256_sub_epi8(x, Splat('0')),
                                          InRange(x, '0', '9'));
     return _mm256_and_si256(v, Splat(0x0F));
 }
 
-std::size_t EncodedSize(std::string_view in) noexcept
+VANTRELL_KERNEL std::size_t EncodedSize(std::string_view in) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -88,14 +92,14 @@ constexpr TGroupTable kGroups = [] {
     return t;
 }();
 
-inline __m256i GroupShuffle(std::uint32_t lowLane, std::uint32_t highLane)
+VANTRELL_KERNEL inline __m256i GroupShuffle(std::uint32_t lowLane, std::uint32_t highLane)
 {
     return _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kGroups.shuffle[lowLane]))),
         _mm_load_si128(reinterpret_cast<const __m128i*>(kGroups.shuffle[highLane])), 1);
 }
 
-std::size_t EncodeTo(std::string_view in, char* out) noexcept
+VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -168,7 +172,7 @@ constexpr TCompressTable kCompress = [] {
 }();
 
 // Writes the bytes of `lane` whose bit is set in `keep` (16 bits), in order; stores 8 bytes at a time.
-inline char* CompressLane(__m128i lane, std::uint32_t keep, char* o)
+VANTRELL_KERNEL inline char* CompressLane(__m128i lane, std::uint32_t keep, char* o)
 {
     const std::uint32_t k0 = keep & 0xFF;
     const std::uint32_t k1 = keep >> 8;
@@ -181,7 +185,7 @@ inline char* CompressLane(__m128i lane, std::uint32_t keep, char* o)
     return o + _mm_popcnt_u32(k1);
 }
 
-TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
+VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -232,6 +236,8 @@ TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
         return {false, 0, resume + rest.failAt};
     return {true, static_cast<std::size_t>(o - out) + rest.written, 0};
 }
+
+#undef VANTRELL_KERNEL
 
 } // namespace
 

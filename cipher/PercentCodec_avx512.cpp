@@ -1,4 +1,6 @@
-// Built with AVX-512 (BW, VL, VBMI, VBMI2) and BMI2 enabled; reached only through RunnablePercentKernels().
+// Uses AVX-512 (BW, VL, VBMI, VBMI2) and BMI2; reached only through RunnablePercentKernels().
+// Each function names that instruction set itself, rather than the whole file being built for it, so that no
+// inline function of the standard library compiled here can stand in for the plain one elsewhere.
 #include "PercentCodec_Kernels.h"
 
 #include <immintrin.h>
@@ -8,52 +10,54 @@
 namespace vantrell {
 namespace {
 
+#define VANTRELL_KERNEL __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+
 // Bits 0..k-1 set, whatever k is.
-inline __mmask64 LowBits(std::size_t k)
+VANTRELL_KERNEL inline __mmask64 LowBits(std::size_t k)
 {
     return k >= 64 ? ~__mmask64{0} : _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(k));
 }
 
-inline __m512i Splat(char c)
+VANTRELL_KERNEL inline __m512i Splat(char c)
 {
     return _mm512_set1_epi8(c);
 }
 
-inline __mmask64 DigitMask(__m512i x)
+VANTRELL_KERNEL inline __mmask64 DigitMask(__m512i x)
 {
     return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, Splat('0')), Splat(10));
 }
 
 // Letters differ from their small forms in bit 5 only.
-inline __m512i Lowered(__m512i x)
+VANTRELL_KERNEL inline __m512i Lowered(__m512i x)
 {
     return _mm512_or_si512(x, Splat(0x20));
 }
 
-inline __mmask64 PassMask(__m512i x)
+VANTRELL_KERNEL inline __mmask64 PassMask(__m512i x)
 {
     return DigitMask(x) | _mm512_cmplt_epu8_mask(_mm512_sub_epi8(Lowered(x), Splat('a')), Splat(26));
 }
 
-inline __mmask64 EscapeMask(__m512i x)
+VANTRELL_KERNEL inline __mmask64 EscapeMask(__m512i x)
 {
     return ~(PassMask(x) | _mm512_cmpeq_epi8_mask(x, Splat(' ')));
 }
 
-inline __mmask64 HexMask(__m512i x)
+VANTRELL_KERNEL inline __mmask64 HexMask(__m512i x)
 {
     return DigitMask(x) | _mm512_cmplt_epu8_mask(_mm512_sub_epi8(Lowered(x), Splat('a')), Splat(6));
 }
 
 // The digit's value where x holds a hexadecimal digit; below 16 everywhere.
-inline __m512i HexValue(__m512i x)
+VANTRELL_KERNEL inline __m512i HexValue(__m512i x)
 {
     const __m512i v = _mm512_mask_blend_epi8(DigitMask(x), _mm512_sub_epi8(Lowered(x), Splat('a' - 10)),
                                              _mm512_sub_epi8(x, Splat('0')));
     return _mm512_and_si512(v, Splat(0x0F));
 }
 
-std::size_t EncodedSize(std::string_view in) noexcept
+VANTRELL_KERNEL std::size_t EncodedSize(std::string_view in) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -79,38 +83,49 @@ constexpr __mmask64 kFirst = [] {
 constexpr __mmask64 kHigh = kFirst << 1;
 constexpr __mmask64 kLow = kFirst << 2;
 
-// Indices for vpermt2b over (first bytes, high digits): 64 and up pick the second table. Used for the low digits
-// as well, where vpermb ignores that bit.
-alignas(64) constexpr std::uint8_t kTriple[64] = {
-    0, 64, 0, 1, 65, 1, 2, 66, 2, 3, 67, 3, 4, 68, 4, 5, 69, 5, 6, 70, 6, 7, 71, 7,
-    8, 72, 8, 9, 73, 9, 10, 74, 10, 11, 75, 11, 12, 76, 12, 13, 77, 13, 14, 78, 14, 15, 79, 15,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-};
+// vpermt2b indices for the pieces of a block: output byte j of piece q takes the first byte of input byte
+// 16q + j / 3 from the first table, and its digits from the second, which holds the high digits of half of the
+// block and then the low digits of that half.
+constexpr auto kSpread = [] {
+    struct {
+        alignas(64) std::uint8_t index[4][64];
+    } t{};
+    for (int q = 0; q < 4; ++q) {
+        for (int j = 0; j < 48; ++j) {
+            const int b = j / 3;
+            const int inHalf = (q % 2) * 16 + b;
+            t.index[q][j] = static_cast<std::uint8_t>(j % 3 == 0 ? 16 * q + b : j % 3 == 1 ? 64 + inHalf : 96 + inHalf);
+        }
+    }
+    return t;
+}();
 
 // The shuffle looks up within each 16-byte lane, so every lane carries the sixteen digits.
 constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 
 // Encodes the first `count` (1 to 64) bytes of x, all of them when count is 64. `roomy` says that out has room
 // for 64 bytes past every place a piece starts, so that no store needs a mask.
-inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
+VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
 {
     const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
-    const __m512i triple = _mm512_load_si512(kTriple);
 
     const __mmask64 space = _mm512_cmpeq_epi8_mask(x, Splat(' '));
     const __mmask64 escape = ~(PassMask(x) | space);
     const __m512i first = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, space, Splat('+')), escape, Splat('%'));
     const __m512i high = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(_mm512_srli_epi16(x, 4), Splat(0x0F)));
     const __m512i low = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(x, Splat(0x0F)));
+    // High and low digits of the first half of the block, then of the second.
+    // (Zero-masked forms throughout: g++ 12 warns about the undefined register the plain ones start from.)
+    const __m512i digits[2] = {_mm512_maskz_shuffle_i64x2(0xFF, high, low, 0x44),
+                               _mm512_maskz_shuffle_i64x2(0xFF, high, low, 0xEE)};
 
-    for (std::size_t at = 0; at < count; at += 16) {
-        const __m512i index = _mm512_add_epi8(triple, _mm512_set1_epi8(static_cast<char>(at)));
-        __m512i bytes = _mm512_permutex2var_epi8(first, index, high);
-        bytes = _mm512_mask_permutexvar_epi8(bytes, kLow, index, low);
-        const std::uint64_t escaped = (escape >> at) & 0xFFFF;
+    for (std::size_t q = 0; q * 16 < count; ++q) {
+        const __m512i bytes =
+            _mm512_permutex2var_epi8(first, _mm512_load_si512(kSpread.index[q]), digits[q / 2]);
+        const std::uint64_t escaped = (escape >> (16 * q)) & 0xFFFF;
         __mmask64 keep = kFirst | _pdep_u64(escaped, kHigh) | _pdep_u64(escaped, kLow);
-        if (count - at < 16)
-            keep &= LowBits(3 * (count - at));
+        if (count - 16 * q < 16)
+            keep &= LowBits(3 * (count - 16 * q));
         const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
         const std::size_t size = static_cast<std::size_t>(_mm_popcnt_u64(keep));
         if (roomy)
@@ -122,7 +137,7 @@ inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
     return o;
 }
 
-std::size_t EncodeTo(std::string_view in, char* out) noexcept
+VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -138,7 +153,7 @@ std::size_t EncodeTo(std::string_view in, char* out) noexcept
     return static_cast<std::size_t>(o - out);
 }
 
-TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
+VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -199,6 +214,8 @@ TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
     }
     return {true, static_cast<std::size_t>(o - out), 0};
 }
+
+#undef VANTRELL_KERNEL
 
 } // namespace
 
