@@ -102,6 +102,24 @@ private slots:
         QVERIFY(button.toolTip().isEmpty());
     }
 
+    void buttonGlyphIsTransparentWhereItsBottomLeftColourIs()
+    {
+        const QImage source(QStringLiteral(":/vantrell/bitbtn-folder.xpm"));
+        QVERIFY(!source.isNull());
+        const QRgb key = source.pixel(0, source.height() - 1);
+        const QImage glyph = f->Button("BitBtn1").icon().pixmap(source.size()).toImage();
+        QCOMPARE(glyph.size(), source.size());
+        int opaque = 0;
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                const bool isKey = source.pixel(x, y) == key;
+                QCOMPARE(qAlpha(glyph.pixel(x, y)) == 0, isKey);
+                opaque += isKey ? 0 : 1;
+            }
+        }
+        QVERIFY(opaque > 0);
+    }
+
     void gaugePaintsAndTellsItsPercentage()
     {
         TGaugeBar& gauge = f->Gauge();
