@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scale runs of the command-line companion, with the figures printed at the end:
 #   1. one input of 1 GiB (HTML with GB2312 Chinese), encrypted and decrypted back, peak memory (max RSS) measured;
-#   2. 10,000 small files in one run each way.
+#   2. 10,000 small files in one run each way, through the companion and then through the window (offscreen, on
+#      its scripted platform: tests/faults/tst_window_scale.cpp, two runs into one folder).
 # Usage: scripts/scale.sh [size in MiB, default 1024] [number of small files, default 10000]
 # Needs about 8 times the input size in free memory and 5 times in free space under ${TMPDIR:-/tmp}.
 set -euo pipefail
@@ -11,8 +12,8 @@ bash scripts/install-deps.sh
 mib=${1:-1024}
 count=${2:-10000}
 build=${VANTRELL_SCALE_DIR:-build/scale}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVANTRELL_BUILD_UI=OFF >/dev/null
-cmake --build "$build" --target vantrell-cli
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+cmake --build "$build" --target vantrell-cli faults_window_scale
 cli=$PWD/$build/cli/vantrell-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-scale-XXXXXX")
@@ -74,10 +75,18 @@ measure decrypt --quiet -o "$work/many-dec" "${pages[@]}"
 many_dec_time=$seconds
 diff -rq "$work/many" "$work/many-dec" >/dev/null && many_restored="all byte-identical" || many_restored="SOME DIFFER"
 
+echo "scale: $count small files through the window"
+start=$(date +%s.%N)
+QT_QPA_PLATFORM=offscreen VANTRELL_WINDOW_FILES=$count "$build/tests/faults/faults_window_scale" >"$work/window.txt" 2>&1 &&
+    window_result="passed" || window_result="FAILED (see below)"
+window_time=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.1f s", b-a}')
+[ "$window_result" = passed ] || cat "$work/window.txt"
+
 echo
 echo "Input of $size bytes ($mib MiB); script page of $page_size bytes"
 echo "  encrypt: peak memory $((enc_peak / 1024)) MiB ($(awk -v p="$enc_peak" -v s="$size" 'BEGIN{printf "%.2f", p*1024/s}') x input), $enc_time"
 echo "  decrypt: peak memory $((dec_peak / 1024)) MiB ($(awk -v p="$dec_peak" -v s="$page_size" 'BEGIN{printf "%.2f", p*1024/s}') x page), $dec_time"
 echo "  restored file: $restored"
 echo "$count small files: encrypt $many_enc_time (peak $((many_enc_peak / 1024)) MiB, $listed paths listed), decrypt $many_dec_time, restored: $many_restored"
-[ "$restored" = "byte-identical" ] && [ "$many_restored" = "all byte-identical" ] && [ "$listed" -eq "$count" ]
+echo "$count small files through the window, encrypted twice into one folder (No to every question): $window_result in $window_time"
+[ "$window_result" = passed ] && [ "$restored" = "byte-identical" ] && [ "$many_restored" = "all byte-identical" ] && [ "$listed" -eq "$count" ]
