@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ public:
         if (base == MAP_FAILED)
             throw std::bad_alloc();
         base_ = static_cast<char*>(base);
-        mprotect(base_ + dataPages * page, page, PROT_NONE);
+        if (mprotect(base_ + dataPages * page, page, PROT_NONE) != 0) {
+            munmap(base_, mapped_);
+            throw std::runtime_error("cannot fence a test buffer");
+        }
         data_ = base_ + dataPages * page - size;
     }
     explicit TFencedBytes(std::string_view bytes) : TFencedBytes(bytes.size())
