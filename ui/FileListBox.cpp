@@ -51,6 +51,12 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent)
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { ForgetMeasured(); });
 }
 
+TFileListBox::~TFileListBox()
+{
+    // The base class empties the model on its way out, when this object is no longer a TFileListBox.
+    model()->disconnect(this);
+}
+
 void TFileListBox::SetPaths(const QList<std::string>& paths)
 {
     clear();

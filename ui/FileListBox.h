@@ -14,6 +14,7 @@ public:
     static constexpr int PathRole = Qt::UserRole;
 
     explicit TFileListBox(QWidget* parent = nullptr);
+    ~TFileListBox() override;
 
     void SetPaths(const QList<std::string>& paths);
     void AppendPath(const std::string& path);
