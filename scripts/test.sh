@@ -30,6 +30,13 @@ count_ctest() {
     stages+=("$name: $line")
 }
 
+# Sets lap_time to the seconds since the last call, for the stage summary.
+last_lap=0
+lap() {
+    lap_time="$((SECONDS - last_lap)) s"
+    last_lap=$SECONDS
+}
+
 mkdir -p "$build"
 main_log="$build/ci-main.log"
 {
@@ -37,21 +44,26 @@ main_log="$build/ci-main.log"
     cmake --build "$build" &&
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 } 2>&1 | tee "$main_log"
-count_ctest "main suite" "$main_log" "${PIPESTATUS[0]}"
+status=${PIPESTATUS[0]}
+lap
+count_ctest "main suite ($lap_time)" "$main_log" "$status"
 
 if [ "${1:-}" != "--quick" ]; then
     asan_log="$build/ci-sanitize.log"
     bash scripts/sanitize.sh 2>&1 | tee "$asan_log"
-    count_ctest "sanitizer suite" "$asan_log" "${PIPESTATUS[0]}"
+    status=${PIPESTATUS[0]}
+    lap
+    count_ctest "sanitizer suite ($lap_time)" "$asan_log" "$status"
 
     fuzz_log="$build/ci-fuzz.log"
     bash scripts/fuzz.sh "$fuzz_seconds" 2>&1 | tee "$fuzz_log"
     fuzz_status=${PIPESTATUS[0]}
+    lap
     line=$(grep -E '^fuzz: [0-9]+ passed, [0-9]+ failed' "$fuzz_log" | tail -1)
     if [ -n "$line" ]; then
         passed=$((passed + $(sed -E 's/fuzz: ([0-9]+) passed.*/\1/' <<<"$line")))
         failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")))
-        stages+=("fuzz, ${fuzz_seconds}s per target: ${line#fuzz: }")
+        stages+=("fuzz, ${fuzz_seconds}s per target ($lap_time): ${line#fuzz: }")
     else
         failed=$((failed + 1))
         stages+=("fuzz: did not build or run (exit $fuzz_status)")
@@ -59,6 +71,6 @@ if [ "${1:-}" != "--quick" ]; then
 fi
 
 echo
-printf '%s\n' "${stages[@]}"
+printf '%s\n' "${stages[@]}" "all stages: $SECONDS s"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
