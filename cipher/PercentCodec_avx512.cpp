@@ -72,29 +72,35 @@ VANTRELL_KERNEL std::size_t EncodedSize(std::string_view in) noexcept
     return n + 2 * escaped;
 }
 
-// Each 16 input bytes fill at most 48 output bytes, one register: output byte j comes from input byte j / 3 and is
-// its first byte ("%", "+" or the byte itself) when j % 3 == 0, its high digit when 1, its low digit when 2.
+// A block of 63 input bytes is encoded as three pieces of 21, each of which fills at most 63 output bytes, one
+// register: output byte j of a piece comes from its input byte j / 3 and is that byte's first byte ("%", "+" or
+// the byte itself) when j % 3 == 0, its high digit when 1, its low digit when 2.
+constexpr std::size_t kPiece = 21;
+constexpr std::size_t kBlock = 3 * kPiece;
+
 constexpr __mmask64 kFirst = [] {
     std::uint64_t m = 0;
-    for (int j = 0; j < 48; j += 3)
+    for (std::size_t j = 0; j < 3 * kPiece; j += 3)
         m |= std::uint64_t{1} << j;
     return m;
 }();
 constexpr __mmask64 kHigh = kFirst << 1;
 constexpr __mmask64 kLow = kFirst << 2;
 
-// vpermt2b indices for the pieces of a block: output byte j of piece q takes the first byte of input byte
-// 16q + j / 3 from the first table, and its digits from the second, which holds the high digits of half of the
-// block and then the low digits of that half.
-constexpr auto kSpread = [] {
+// vpermt2b indices, 64 and up picking the second table. For piece q: `digits` gathers its 21 high digits and
+// then its 21 low digits; `spread` lays out first bytes (from the block) and digits (from `digits`) as written.
+constexpr auto kIndex = [] {
     struct {
-        alignas(64) std::uint8_t index[4][64];
+        alignas(64) std::uint8_t digits[3][64];
+        alignas(64) std::uint8_t spread[3][64];
     } t{};
-    for (int q = 0; q < 4; ++q) {
-        for (int j = 0; j < 48; ++j) {
-            const int b = j / 3;
-            const int inHalf = (q % 2) * 16 + b;
-            t.index[q][j] = static_cast<std::uint8_t>(j % 3 == 0 ? 16 * q + b : j % 3 == 1 ? 64 + inHalf : 96 + inHalf);
+    for (std::size_t q = 0; q < 3; ++q) {
+        for (std::size_t k = 0; k < 2 * kPiece; ++k)
+            t.digits[q][k] = static_cast<std::uint8_t>(k < kPiece ? kPiece * q + k : 64 + kPiece * q + k - kPiece);
+        for (std::size_t j = 0; j < 3 * kPiece; ++j) {
+            const std::size_t b = j / 3;
+            t.spread[q][j] =
+                static_cast<std::uint8_t>(j % 3 == 0 ? kPiece * q + b : j % 3 == 1 ? 64 + b : 64 + kPiece + b);
         }
     }
     return t;
@@ -103,8 +109,8 @@ constexpr auto kSpread = [] {
 // The shuffle looks up within each 16-byte lane, so every lane carries the sixteen digits.
 constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 
-// Encodes the first `count` (1 to 64) bytes of x, all of them when count is 64. `roomy` says that out has room
-// for 64 bytes past every place a piece starts, so that no store needs a mask.
+// Encodes the first `count` (1 to 63) bytes of x, all 63 when count is 63. `roomy` says that out has room for 64
+// bytes past every place a piece starts, so that no store needs a mask.
 VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
 {
     const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
@@ -114,18 +120,14 @@ VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool room
     const __m512i first = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, space, Splat('+')), escape, Splat('%'));
     const __m512i high = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(_mm512_srli_epi16(x, 4), Splat(0x0F)));
     const __m512i low = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(x, Splat(0x0F)));
-    // High and low digits of the first half of the block, then of the second.
-    // (Zero-masked forms throughout: g++ 12 warns about the undefined register the plain ones start from.)
-    const __m512i digits[2] = {_mm512_maskz_shuffle_i64x2(0xFF, high, low, 0x44),
-                               _mm512_maskz_shuffle_i64x2(0xFF, high, low, 0xEE)};
 
-    for (std::size_t q = 0; q * 16 < count; ++q) {
-        const __m512i bytes =
-            _mm512_permutex2var_epi8(first, _mm512_load_si512(kSpread.index[q]), digits[q / 2]);
-        const std::uint64_t escaped = (escape >> (16 * q)) & 0xFFFF;
+    for (std::size_t q = 0; q * kPiece < count; ++q) {
+        const __m512i digits = _mm512_permutex2var_epi8(high, _mm512_load_si512(kIndex.digits[q]), low);
+        const __m512i bytes = _mm512_permutex2var_epi8(first, _mm512_load_si512(kIndex.spread[q]), digits);
+        const std::uint64_t escaped = (escape >> (kPiece * q)) & ((std::uint64_t{1} << kPiece) - 1);
         __mmask64 keep = kFirst | _pdep_u64(escaped, kHigh) | _pdep_u64(escaped, kLow);
-        if (count - 16 * q < 16)
-            keep &= LowBits(3 * (count - 16 * q));
+        if (count - kPiece * q < kPiece)
+            keep &= LowBits(3 * (count - kPiece * q));
         const __m512i packed = _mm512_maskz_compress_epi8(keep, bytes);
         const std::size_t size = static_cast<std::size_t>(_mm_popcnt_u64(keep));
         if (roomy)
@@ -144,10 +146,10 @@ VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
     char* o = out;
     std::size_t i = 0;
     // Every input byte gives at least one output byte, so 64 more input bytes mean room for a full store.
-    for (; i + 128 <= n; i += 64)
-        o = EncodeBlock(_mm512_loadu_si512(p + i), 64, true, o);
-    for (; i < n; i += 64) {
-        const std::size_t count = n - i < 64 ? n - i : 64;
+    for (; i + kBlock + 64 <= n; i += kBlock)
+        o = EncodeBlock(_mm512_loadu_si512(p + i), kBlock, true, o);
+    for (; i < n; i += kBlock) {
+        const std::size_t count = n - i < kBlock ? n - i : kBlock;
         o = EncodeBlock(_mm512_maskz_loadu_epi8(LowBits(count), p + i), count, false, o);
     }
     return static_cast<std::size_t>(o - out);
