@@ -112,7 +112,8 @@ void TCliHost::DrawProgressBar()
 {
     if (!showBar_ || runDone_)
         return;
-    const std::string line = "\r" + ProgressBarText(gauge_, BarWidth);
+    std::string line(1, '\r');
+    line += ProgressBarText(gauge_, BarWidth);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     barOnScreen_ = true;
