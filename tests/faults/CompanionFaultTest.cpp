@@ -90,7 +90,7 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
 
     ExpectFailure(run, "Stream write error");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
-    EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
+    EXPECT_TRUE(ReadBytes(out + "/b.html") == oldPage) << "the old output was changed";
     EXPECT_EQ(Entries(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
         << "a temporary file was left behind, or an item after the failure was processed";
 }
