@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Exception.h"
+#include "LargeBuffer.h"
 
 namespace vantrell::fileio {
 namespace {
@@ -114,6 +115,7 @@ std::string ReadWholeFile(const std::string& path)
 
     // The size is a hint only: the file may grow or shrink while it is read.
     std::string data;
+    ReserveLarge(data, static_cast<std::size_t>(info.st_size) + 1);
     data.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {

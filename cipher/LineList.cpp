@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "FileIO.h"
+#include "LargeBuffer.h"
 
 namespace vantrell {
 namespace {
@@ -38,7 +39,7 @@ std::size_t TextFormSize(std::string_view counted)
 std::string ToTextForm(std::string_view counted, std::size_t size)
 {
     std::string out;
-    out.reserve(size);
+    ReserveLarge(out, size);
     std::size_t i = 0;
     const std::size_t n = counted.size();
     while (i < n) {

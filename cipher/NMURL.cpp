@@ -1,6 +1,7 @@
 #include "NMURL.h"
 
 #include "Exception.h"
+#include "LargeBuffer.h"
 #include "PercentCodec.h"
 
 namespace vantrell {
@@ -42,7 +43,9 @@ void TNMURL::AppendEncoded(std::string_view run, std::string& out) const
 {
     const std::size_t mark = out.size();
     try {
-        out.resize(mark + PercentEncodedSize(run));
+        const std::size_t size = mark + PercentEncodedSize(run);
+        ReserveLarge(out, size);
+        out.resize(size);
         PercentEncodeTo(run, out.data() + mark);
     } catch (const Exception& e) {
         // Nothing in the byte rules throws this today; the guard is kept so that a future failure of the
@@ -54,6 +57,7 @@ void TNMURL::AppendEncoded(std::string_view run, std::string& out) const
 void TNMURL::AppendDecoded(std::string_view run, std::string& out) const
 {
     const std::size_t mark = out.size();
+    ReserveLarge(out, mark + run.size());
     out.resize(mark + run.size());
     const TDecodeResult result = PercentDecodeTo(run, out.data() + mark);
     if (result.ok) {

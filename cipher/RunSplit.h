@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "LargeBuffer.h"
 #include "NMURL.h"
 #include "PercentCodec.h"
 
@@ -54,7 +55,7 @@ void ForEachRun(std::string_view text, std::string& out, Step lowRun)
 template <class Codec>
 void AppendEncodedText(std::string_view text, const Codec& codec, std::string& out)
 {
-    out.reserve(out.size() + runsplit_detail::EncodedTextSize(text));
+    ReserveLarge(out, out.size() + runsplit_detail::EncodedTextSize(text));
     runsplit_detail::ForEachRun(text, out,
                                 [&codec](std::string_view run, std::string& o) { codec.AppendEncoded(run, o); });
 }
@@ -63,7 +64,7 @@ void AppendEncodedText(std::string_view text, const Codec& codec, std::string& o
 template <class Codec>
 void AppendDecodedText(std::string_view text, const Codec& codec, std::string& out)
 {
-    out.reserve(out.size() + text.size());
+    ReserveLarge(out, out.size() + text.size());
     runsplit_detail::ForEachRun(text, out,
                                 [&codec](std::string_view run, std::string& o) { codec.AppendDecoded(run, o); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LargeBuffer.h"
 #include "NMURL.h"
 #include "RunSplit.h"
 
@@ -31,8 +32,8 @@ TLineList MakeScriptPageFrom(TLineList loaded)
     {
         const std::string text = loaded.TakeTextForm();
         // The page is built in place in one buffer: prefix, encoded text, suffix, closing line end.
-        page.reserve(PagePrefix.size() + runsplit_detail::EncodedTextSize(text) + PageSuffix.size() +
-                     kLineEnd.size());
+        ReserveLarge(page, PagePrefix.size() + runsplit_detail::EncodedTextSize(text) + PageSuffix.size() +
+                               kLineEnd.size());
         page.append(PagePrefix);
         AppendEncodedText(text, codec, page);
     }

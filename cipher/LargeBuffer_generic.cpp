@@ -1,0 +1,8 @@
+#include "LargeBuffer.h"
+
+namespace vantrell {
+
+// No advice to give where the system offers none: buffers keep the allocator's pages.
+void AdviseHugePages(void*, std::size_t) noexcept {}
+
+} // namespace vantrell

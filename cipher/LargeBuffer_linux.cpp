@@ -1,0 +1,26 @@
+#include "LargeBuffer.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace vantrell {
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+} // namespace
+
+void AdviseHugePages(void* begin, std::size_t size) noexcept
+{
+    // Only whole huge pages inside the buffer: the advice must not reach memory the allocator lends to others.
+    const auto first = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (first + size) & ~(kHugePage - 1);
+    if (start >= end)
+        return;
+    // A refusal (a kernel without transparent huge pages) leaves the buffer working as it is.
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+} // namespace vantrell
