@@ -43,10 +43,17 @@ void TNMURL::AppendEncoded(std::string_view run, std::string& out) const
 {
     const std::size_t mark = out.size();
     try {
-        const std::size_t size = mark + PercentEncodedSize(run);
-        ReserveLarge(out, size);
-        out.resize(size);
-        PercentEncodeTo(run, out.data() + mark);
+        // Where room for the longest encoding is there already (a transcoder's result, sized for the whole text),
+        // writing into it and trimming after costs less than a first pass that sizes the run exactly.
+        if (out.capacity() - mark >= 3 * run.size()) {
+            out.resize(mark + 3 * run.size());
+            out.resize(mark + PercentEncodeTo(run, out.data() + mark));
+        } else {
+            const std::size_t size = mark + PercentEncodedSize(run);
+            ReserveLarge(out, size);
+            out.resize(size);
+            PercentEncodeTo(run, out.data() + mark);
+        }
     } catch (const Exception& e) {
         // Nothing in the byte rules throws this today; the guard is kept so that a future failure of the
         // program's own type is absorbed the same way as in Decode.

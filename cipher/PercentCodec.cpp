@@ -34,6 +34,11 @@ constexpr auto kHexValue = [] {
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
+constexpr bool IsHigh(unsigned char c)
+{
+    return c > 126;
+}
+
 std::size_t ScalarEncodedSize(std::string_view in) noexcept
 {
     std::size_t size = 0;
@@ -94,6 +99,22 @@ TDecodeResult ScalarDecodeTo(std::string_view in, char* out) noexcept
     return {true, static_cast<std::size_t>(p - out), 0};
 }
 
+std::size_t ScalarSameSideLength(std::string_view in, bool high) noexcept
+{
+    std::size_t i = 0;
+    while (i < in.size() && IsHigh(static_cast<unsigned char>(in[i])) == high)
+        ++i;
+    return i;
+}
+
+std::size_t ScalarTextEncodedSize(std::string_view in) noexcept
+{
+    std::size_t size = 0;
+    for (unsigned char c : in)
+        size += IsHigh(c) ? 1 : kEncodedWidth[c];
+    return size;
+}
+
 // Null until the first call picks the fastest runnable set.
 std::atomic<const TPercentKernels*> activeKernels{nullptr};
 
@@ -109,7 +130,8 @@ const TPercentKernels& Active() noexcept
 
 } // namespace
 
-const TPercentKernels ScalarPercentKernels{"scalar", ScalarEncodedSize, ScalarEncodeTo, ScalarDecodeTo};
+const TPercentKernels ScalarPercentKernels{"scalar", ScalarEncodedSize, ScalarEncodeTo, ScalarDecodeTo,
+                                           ScalarSameSideLength, ScalarTextEncodedSize};
 
 void ForcePercentKernels(const TPercentKernels* kernels)
 {
@@ -134,6 +156,16 @@ std::size_t PercentEncodeTo(std::string_view in, char* out) noexcept
 TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
 {
     return Active().decodeTo(in, out);
+}
+
+std::size_t SameSideLength(std::string_view in, bool high) noexcept
+{
+    return Active().sameSideLength(in, high);
+}
+
+std::size_t TextEncodedSize(std::string_view in) noexcept
+{
+    return Active().textEncodedSize(in);
 }
 
 } // namespace vantrell

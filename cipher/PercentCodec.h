@@ -22,4 +22,13 @@ struct TDecodeResult {
 // Decodes `in` into `out`, which has room for in.size() bytes (decoding never grows the text).
 TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept;
 
+// For the transcoder, which encodes only the bytes up to 126 and passes those from 127 up through raw.
+
+// Length of the head of `in` whose bytes all lie on one side of that boundary: from 127 up when `high`, up to 126
+// otherwise. 0 when the first byte (if any) lies on the other side.
+std::size_t SameSideLength(std::string_view in, bool high) noexcept;
+
+// Exact size of that encoding of `in`: PercentEncodedSize with every byte from 127 up counted as one.
+std::size_t TextEncodedSize(std::string_view in) noexcept;
+
 } // namespace vantrell

@@ -15,6 +15,8 @@ struct TPercentKernels {
     std::size_t (*encodedSize)(std::string_view in) noexcept;
     std::size_t (*encodeTo)(std::string_view in, char* out) noexcept;
     TDecodeResult (*decodeTo)(std::string_view in, char* out) noexcept;
+    std::size_t (*sameSideLength)(std::string_view in, bool high) noexcept;
+    std::size_t (*textEncodedSize)(std::string_view in) noexcept;
 };
 
 // The portable byte-at-a-time set: the fallback on every CPU and the reference the fast ones are checked against.

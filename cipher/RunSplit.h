@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,34 +17,24 @@ namespace runsplit_detail {
 
 constexpr bool IsHigh(char c) noexcept { return static_cast<unsigned char>(c) > 126; }
 
-inline std::size_t RunEnd(std::string_view text, std::size_t from) noexcept
-{
-    const bool high = IsHigh(text[from]);
-    std::size_t i = from + 1;
-    while (i < text.size() && IsHigh(text[i]) == high)
-        ++i;
-    return i;
-}
-
 // Exact size of a well-formed encoding: high bytes stay one byte, where PercentEncodedSize counts an escape.
 inline std::size_t EncodedTextSize(std::string_view text) noexcept
 {
-    const auto high = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsHigh));
-    return PercentEncodedSize(text) - 2 * high;
+    return TextEncodedSize(text);
 }
 
 template <class Step>
 void ForEachRun(std::string_view text, std::string& out, Step lowRun)
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = RunEnd(text, pos);
-        const std::string_view run = text.substr(pos, end - pos);
-        if (IsHigh(text[pos]))
+    // Runs alternate, so only the first one's kind needs looking at.
+    bool high = !text.empty() && IsHigh(text.front());
+    for (std::size_t pos = 0; pos < text.size(); high = !high) {
+        const std::string_view run = text.substr(pos, SameSideLength(text.substr(pos), high));
+        if (high)
             out.append(run);
         else
             lowRun(run, out);
-        pos = end;
+        pos += run.size();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "PercentCodec.h"
 #include "PercentCodec_Kernels.h"
 #include "RandomBytes.h"
+#include "ReferenceCodec.h"
 
 namespace vantrell {
 namespace {
@@ -102,6 +103,11 @@ void ExpectAsScalarIn(std::string_view input)
     Bytes decodeOut(input.size());
     const TDecodeResult got = PercentDecodeTo(in.view(), decodeOut.data());
     EXPECT_EQ(DescribeDecode(got, decodeOut.data()), DescribeDecode(want, scalarOut.data()));
+
+    // The transcoder's helpers: high bytes pass raw, and runs end where the side of 126/127 changes.
+    EXPECT_EQ(TextEncodedSize(in.view()), reference::EncodeText(input).size());
+    for (const bool high : {false, true})
+        EXPECT_EQ(SameSideLength(in.view(), high), ScalarPercentKernels.sameSideLength(input, high)) << high;
 }
 
 void ExpectAsScalar(std::string_view input)
@@ -183,6 +189,28 @@ TEST_P(PercentKernelTest, MalformedAndShortEscapesAtTheVeryEnd)
         const std::string head = ScalarEncoded(RandomBytes(rng, n));
         for (const std::string& tail : tails)
             ExpectAsScalar(head.substr(0, n) + tail);
+    }
+}
+
+TEST_P(PercentKernelTest, RunLengthEndsAtEveryOffsetAndAtTheVeryEnd)
+{
+    const std::string low = "\0\x01 %+09AZaz\x7E"s;
+    const std::string high = "\x7F\x80\xA1\xC4\xFE\xFF";
+    for (std::size_t n : Lengths()) {
+        for (const bool side : {false, true}) {
+            const std::string run = RandomFrom(rng, side ? high : low, n);
+            const std::string stopper = RandomFrom(rng, side ? low : high, 1);
+            SCOPED_TRACE(::testing::Message() << "run of " << n << (side ? " high" : " low") << " bytes");
+            // Fenced: a run that reaches the last byte must not read past it.
+            TFencedBytes bare(run.size());
+            std::copy(run.begin(), run.end(), bare.data());
+            EXPECT_EQ(SameSideLength(bare.view(), side), n);
+            TFencedBytes stopped(run.size() + 1);
+            std::copy(run.begin(), run.end(), stopped.data());
+            stopped.data()[n] = stopper[0];
+            EXPECT_EQ(SameSideLength(stopped.view(), side), n);
+            EXPECT_EQ(SameSideLength(stopped.view(), !side), n == 0 ? 1 : 0);
+        }
     }
 }
 
