@@ -25,6 +25,21 @@ void RegisterTextBenchmarks()
                                for (auto _ : state)
                                    benchmark::DoNotOptimize(EncodeText(in, codec));
                            });
+        // Into a result kept from the last round, like the bare Encode row's output buffer: the same work without
+        // the cost of fresh memory, so that the two compare like with like.
+        RegisterWithMemcpy("EncodeText(reused)/" + corpus, [corpus] { return Corpus(corpus); },
+                           [](benchmark::State& state, const std::string& in) {
+                               const TNMURL codec;
+                               std::string out;
+                               AppendEncodedText(in, codec, out);
+                               for (auto _ : state) {
+                                   out.clear();
+                                   AppendEncodedText(in, codec, out);
+                                   benchmark::DoNotOptimize(out.data());
+                                   benchmark::ClobberMemory();
+                               }
+                           },
+                           3);
         const auto pageBody = [corpus] { return EncodeText(Corpus(corpus), TNMURL()); };
         // The bare decoder over what DecodeText is given: high bytes pass it unchanged, so both give the same text.
         RegisterWithMemcpy("Decode(EncodeText)/" + corpus, pageBody,
@@ -41,6 +56,27 @@ void RegisterTextBenchmarks()
             for (auto _ : state)
                 benchmark::DoNotOptimize(DecodeText(in, codec));
         });
+        // The bare decoder into a fresh result of its own, as DecodeText gets one.
+        RegisterWithMemcpy("TNMURL.Decode(EncodeText)/" + corpus, pageBody,
+                           [](benchmark::State& state, const std::string& in) {
+                               TNMURL codec;
+                               codec.InputString = in;
+                               for (auto _ : state)
+                                   benchmark::DoNotOptimize(codec.Decode());
+                           });
+        RegisterWithMemcpy("DecodeText(reused)/" + corpus, pageBody,
+                           [](benchmark::State& state, const std::string& in) {
+                               const TNMURL codec;
+                               std::string out;
+                               AppendDecodedText(in, codec, out);
+                               for (auto _ : state) {
+                                   out.clear();
+                                   AppendDecodedText(in, codec, out);
+                                   benchmark::DoNotOptimize(out.data());
+                                   benchmark::ClobberMemory();
+                               }
+                           },
+                           3);
     }
 }
 
