@@ -11,6 +11,21 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// True when every line end of `counted` (already cut at its first NUL) is CR LF and the last line is closed:
+// every LF then follows a CR and every CR comes before an LF. One branch-free pass the compiler vectorises, for
+// the common case of a file that needs no change.
+bool IsTextForm(std::string_view counted)
+{
+    const std::size_t n = counted.size();
+    if (n == 0)
+        return true;
+    const auto* t = reinterpret_cast<const unsigned char*>(counted.data());
+    unsigned mismatch = t[0] == '\n';
+    for (std::size_t i = 1; i < n; ++i)
+        mismatch |= static_cast<unsigned>(t[i] == '\n') ^ static_cast<unsigned>(t[i - 1] == '\r');
+    return mismatch == 0 && t[n - 1] == '\n';
+}
+
 // Size of the text form of `counted` (already cut at its first NUL): every line end, whichever of CR LF, CR or
 // LF, takes two bytes, and a last line without one gains one.
 std::size_t TextFormSize(std::string_view counted)
@@ -88,12 +103,10 @@ TLineList SplitLines(std::string text)
         text.resize(nul);
 
     TLineList lines;
-    // Equal sizes mean every line end already is CR LF and the last line is closed: the text is its own form.
-    const std::size_t size = TextFormSize(text);
-    if (size == text.size())
+    if (IsTextForm(text))
         lines.text_ = std::move(text);
     else
-        lines.text_ = ToTextForm(text, size);
+        lines.text_ = ToTextForm(text, TextFormSize(text));
     return lines;
 }
 

@@ -13,6 +13,11 @@ constexpr std::size_t kPrefixCut = 19;
 constexpr std::size_t kSuffixCut = 44; // page suffix and the closing CR LF
 constexpr std::string_view kLineEnd = "\r\n";
 
+constexpr bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 } // namespace
 
 TLineList MakeScriptPage(const std::string& path)
@@ -37,14 +42,18 @@ TLineList MakeScriptPageFrom(TLineList loaded)
         page.append(PagePrefix);
         AppendEncodedText(text, codec, page);
     }
-    // Body: the codec's '+' back to a plain space; CR and LF (never produced by a sound encoding) dropped.
-    std::size_t kept = PagePrefix.size();
-    for (std::size_t i = PagePrefix.size(); i < page.size(); ++i) {
-        const char c = page[i];
-        if (c != '\r' && c != '\n')
-            page[kept++] = c == '+' ? ' ' : c;
+    // Body: the codec's '+' back to a plain space; CR and LF dropped. A sound encoding holds neither, so the
+    // pass that drops them runs only if one is seen; the first pass has no branches and vectorises.
+    char* body = page.data() + PagePrefix.size();
+    const std::size_t bodySize = page.size() - PagePrefix.size();
+    unsigned lineEnds = 0;
+    for (std::size_t i = 0; i < bodySize; ++i) {
+        const char c = body[i];
+        body[i] = c == '+' ? ' ' : c;
+        lineEnds |= static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n');
     }
-    page.resize(kept);
+    if (lineEnds != 0)
+        page.resize(static_cast<std::size_t>(std::remove_if(body, body + bodySize, IsLineEnd) - page.data()));
     page.append(PageSuffix);
     page.append(kLineEnd);
     // Already in text form (one line, no CR, LF or NUL inside), so the list takes the buffer over.

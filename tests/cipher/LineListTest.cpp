@@ -51,6 +51,46 @@ TEST(SplitLines, EndsLinesAtCrLfLoneCrOrLoneLfAndStopsAtNul)
     }
 }
 
+// The line rules read literally: a line runs to the next CR or LF; one CR, then one LF, is skipped after it.
+std::string ObviousTextForm(const std::string& text)
+{
+    const std::string counted = text.substr(0, text.find('\0'));
+    std::string form;
+    std::size_t i = 0;
+    while (i < counted.size()) {
+        while (i < counted.size() && counted[i] != '\r' && counted[i] != '\n')
+            form += counted[i++];
+        form += "\r\n";
+        if (i < counted.size() && counted[i] == '\r')
+            ++i;
+        if (i < counted.size() && counted[i] == '\n')
+            ++i;
+    }
+    return form;
+}
+
+// Every mix of line-end bytes up to eight long, each padded on both sides past a vector's width, so that a text
+// which only looks like its own text form (a lone CR or LF anywhere, the last line unclosed) is caught wherever
+// that byte falls.
+TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
+{
+    const std::string alphabet = "a\r\n\xC4";
+    for (std::size_t length = 0; length <= 8; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t k = 0; k < length; ++k)
+            combinations *= alphabet.size();
+        for (std::size_t code = 0; code < combinations; ++code) {
+            std::string core;
+            for (std::size_t k = 0, rest = code; k < length; ++k, rest /= alphabet.size())
+                core += alphabet[rest % alphabet.size()];
+            for (const std::string& text : {core, std::string(37, 'x') + "\r\n" + core,
+                                            core + std::string(40, 'y') + "\r\n"}) {
+                ASSERT_EQ(JoinLines(SplitLines(text)), ObviousTextForm(text)) << ::testing::PrintToString(text);
+            }
+        }
+    }
+}
+
 TEST(SplitLines, TakesOverTextAlreadyInTextForm)
 {
     std::string text;
