@@ -110,6 +110,14 @@ TLineList SplitLines(std::string text)
     return lines;
 }
 
+TLineList AdoptTextForm(std::string textForm)
+{
+    assert(textForm.find('\0') == std::string::npos && IsTextForm(textForm));
+    TLineList lines;
+    lines.text_ = std::move(textForm);
+    return lines;
+}
+
 std::string JoinLines(const TLineList& lines)
 {
     return lines.TextForm();

@@ -22,11 +22,16 @@ public:
 
 private:
     friend TLineList SplitLines(std::string text);
+    friend TLineList AdoptTextForm(std::string textForm);
     std::string text_;
 };
 
 TLineList SplitLines(std::string text);  // by value: a text already in text form is taken over without a copy
 std::string JoinLines(const TLineList& lines);
+
+// The list whose text form is `textForm`, taken over as it is, for a text built so that it can be nothing else
+// (every line end CR LF, the last line closed, no NUL): what SplitLines would give, without its pass.
+TLineList AdoptTextForm(std::string textForm);
 
 // Both throw vantrell::Exception: "Cannot open file %s", "Cannot create file %s", "Stream write error".
 TLineList LoadLines(const std::string& path);

@@ -18,6 +18,19 @@ constexpr bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
+// compiler vectorises it.
+unsigned ToPlainSpaces(char* bytes, std::size_t size)
+{
+    unsigned lineEnds = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        bytes[i] = c == '+' ? ' ' : c;
+        lineEnds |= static_cast<unsigned>(IsLineEnd(c));
+    }
+    return lineEnds;
+}
+
 } // namespace
 
 TLineList MakeScriptPage(const std::string& path)
@@ -34,30 +47,31 @@ TLineList MakeScriptPageFrom(TLineList loaded)
 {
     const TNMURL codec;
     std::string page;
+    unsigned lineEnds = 0;
     {
         const std::string text = loaded.TakeTextForm();
         // The page is built in place in one buffer: prefix, encoded text, suffix, closing line end.
         ReserveLarge(page, PagePrefix.size() + runsplit_detail::EncodedTextSize(text) + PageSuffix.size() +
                                kLineEnd.size());
         page.append(PagePrefix);
-        AppendEncodedText(text, codec, page);
+        // Each low run's encoding becomes body while it is still in the cache: the codec's '+' back to a plain
+        // space. High runs hold neither '+' nor a line end.
+        runsplit_detail::ForEachRun(text, page, [&codec, &lineEnds](std::string_view run, std::string& out) {
+            const std::size_t mark = out.size();
+            codec.AppendEncoded(run, out);
+            lineEnds |= ToPlainSpaces(out.data() + mark, out.size() - mark);
+        });
     }
-    // Body: the codec's '+' back to a plain space; CR and LF dropped. A sound encoding holds neither, so the
-    // pass that drops them runs only if one is seen; the first pass has no branches and vectorises.
-    char* body = page.data() + PagePrefix.size();
-    const std::size_t bodySize = page.size() - PagePrefix.size();
-    unsigned lineEnds = 0;
-    for (std::size_t i = 0; i < bodySize; ++i) {
-        const char c = body[i];
-        body[i] = c == '+' ? ' ' : c;
-        lineEnds |= static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n');
+    // CR and LF are dropped from the body; a sound encoding holds neither, so this pass almost never runs.
+    if (lineEnds != 0) {
+        char* body = page.data() + PagePrefix.size();
+        page.resize(static_cast<std::size_t>(std::remove_if(body, page.data() + page.size(), IsLineEnd) -
+                                             page.data()));
     }
-    if (lineEnds != 0)
-        page.resize(static_cast<std::size_t>(std::remove_if(body, body + bodySize, IsLineEnd) - page.data()));
     page.append(PageSuffix);
     page.append(kLineEnd);
-    // Already in text form (one line, no CR, LF or NUL inside), so the list takes the buffer over.
-    return SplitLines(std::move(page));
+    // One line: no CR, LF or NUL inside, closed by CR LF.
+    return AdoptTextForm(std::move(page));
 }
 
 TLineList RestorePageFrom(TLineList loaded)
@@ -76,6 +90,9 @@ TLineList RestorePageFrom(TLineList loaded)
         form.erase(0, kPrefixCut);
     if (form.size() >= kSuffixCut)
         form.resize(form.size() - kSuffixCut);
+    // The cuts keep the inside in text form; only a line end cut in two at either edge needs the split again.
+    if (form.empty() || (form.front() != '\n' && form.back() == '\n'))
+        return AdoptTextForm(std::move(form));
     return SplitLines(std::move(form));
 }
 

@@ -98,6 +98,9 @@ TEST(RestorePage, CutsAnyFileByPositionAfterDecoding)
         {sixty, sixty.substr(19) + "\r\n"},                       // 62: under 44 left, nothing more goes
         {std::string(61, 'y'), ""},                               // 63: 44 left, all of them go
         {std::string(19, 'p') + "a+b%41" + std::string(42, 's'), "a bA\r\n"},
+        {std::string(19, 'p') + "ab\r\n" + std::string(41, 's'), "ab\r\n"},  // the end cut splits a CR LF
+        {std::string(18, 'p') + "\r\nab\r\n" + std::string(60, 's'), // a lone LF first, the last line cut open
+         "\r\nab\r\n" + std::string(18, 's') + "\r\n"},
         {Page("ab%00cd"), "ab\r\n"},                              // NUL cut, then 44 fewer than remain
         {Page("a%zz"), "a%zz\r\n"},                               // the run with the bad escape stays as it was
         {Page("line%0Done%0D%0A\xC4\xE3%0A"), "line\r\none\r\n\xC4\xE3\r\n"},
