@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "Exception.h"
@@ -15,6 +17,8 @@
 
 namespace vantrell::fileio {
 namespace {
+
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 [[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
 [[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
@@ -113,22 +117,23 @@ std::string ReadWholeFile(const std::string& path)
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         FailOpen(path);
 
-    // The size is a hint only: the file may grow or shrink while it is read.
+    // The size is a hint only: the file may grow or shrink while it is read. The bytes come through a buffer
+    // small enough to stay in the cache: reading straight into the string would first have to fill it with
+    // zeros, a second pass over memory as large as the file.
+    const auto expected = static_cast<std::size_t>(info.st_size);
     std::string data;
-    ReserveLarge(data, static_cast<std::size_t>(info.st_size) + 1);
-    data.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t filled = 0;
+    ReserveLarge(data, expected + 1);
+    // A file that claims no size (as some system files do) may still hold bytes: never read one at a time.
+    const std::size_t chunkSize = std::clamp<std::size_t>(expected + 1, 4096, kReadChunk);
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]);
     for (;;) {
-        if (filled == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t got = ReadRetrying(file.Get(), data.data() + filled, data.size() - filled);
+        const ssize_t got = ReadRetrying(file.Get(), chunk.get(), chunkSize);
         if (got < 0)
             FailOpen(path);
         if (got == 0)
             break;
-        filled += static_cast<std::size_t>(got);
+        data.append(chunk.get(), static_cast<std::size_t>(got));
     }
-    data.resize(filled);
     return data;
 }
 

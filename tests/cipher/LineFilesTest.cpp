@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -47,9 +48,14 @@ TEST(LoadLines, ReadsWholeFileThroughSplitLines)
 {
     TempDir dir;
     std::mt19937 rng(31337);
-    const std::string bytes = testing::RandomBytes(rng, 3 << 20);
-    WriteBytes(dir / "big.bin", bytes);
-    EXPECT_EQ(LoadLines(dir / "big.bin").TextForm(), SplitLines(bytes).TextForm());
+    // No NUL, so that every byte counts, in sizes on both sides of where a read comes in pieces.
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{256} << 10,
+                                   (std::size_t{256} << 10) + 1, (std::size_t{3} << 20) + 7}) {
+        std::string bytes = testing::RandomBytes(rng, size);
+        std::replace(bytes.begin(), bytes.end(), '\0', 'z');
+        WriteBytes(dir / "big.bin", bytes);
+        EXPECT_EQ(LoadLines(dir / "big.bin").TextForm(), SplitLines(bytes).TextForm()) << size;
+    }
 
     WriteBytes(dir / "empty.txt", "");
     EXPECT_EQ(LoadLines(dir / "empty.txt").Count(), 0u);
