@@ -28,6 +28,17 @@ QString THintTracker::HintOf(const QWidget* widget)
     return {};
 }
 
+namespace {
+
+// While a menu is open only its highlighted item drives the hint: the window under it sees the pointer leave as the
+// menu takes the pointer over.
+bool MenuIsOpen(const QWidget* widget)
+{
+    return qobject_cast<const QMenu*>(widget) != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
+} // namespace
+
 void THintTracker::TrackMenu(QMenu& menu)
 {
     connect(&menu, &QMenu::hovered, this, &THintTracker::SetHintOfAction);
@@ -60,18 +71,20 @@ bool THintTracker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         // A menu signals a newly highlighted item but not the pointer moving onto a separator or off the items.
         if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            const QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (action == nullptr || action->isSeparator())
+            // The open menu grabs the pointer, so moves far outside it reach it too; those change no highlight.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QAction* action = menu->actionAt(at);
+            if (menu->rect().contains(at) && (action == nullptr || action->isSeparator()))
                 SetHint({});
         }
         break;
     case QEvent::Enter:
-        if (qobject_cast<QMenu*>(widget) == nullptr)
+        if (!MenuIsOpen(widget))
             SetHint(HintOf(widget));
         break;
     case QEvent::Leave:
         // Leave reaches the innermost widget first; the Enter of whatever lies under the pointer now comes after.
-        if (qobject_cast<QMenu*>(widget) == nullptr)
+        if (!MenuIsOpen(widget))
             SetHint(widget->isWindow() ? QString() : HintOf(widget->parentWidget()));
         break;
     default:

@@ -93,6 +93,20 @@ private slots:
         QTRY_COMPARE(f->HintPanel(), QString());
     }
 
+    void openMenuKeepsItsHintWhenTheWindowSeesThePointerLeave()
+    {
+        // An open menu takes the pointer over, and the window's client area then hears Leave.
+        QMenu& file = OpenMenu("mnuFile1");
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileExit1")).center());
+        QTRY_COMPARE(f->HintPanel(), QStringLiteral("退出 Vantrell。"));
+        QWidget* client = f->Find<QWidget>("Button1").parentWidget();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(client, &leave);
+        QCOMPARE(f->HintPanel(), QStringLiteral("退出 Vantrell。"));
+        QTest::keyClick(&file, Qt::Key_Escape);
+        QTRY_COMPARE(f->HintPanel(), QString());
+    }
+
     void hintsNeverPopUp()
     {
         QWidget& button = f->Button("Button3");
