@@ -99,20 +99,22 @@ TDecodeResult ScalarDecodeTo(std::string_view in, char* out) noexcept
     return {true, static_cast<std::size_t>(p - out), 0};
 }
 
-std::size_t ScalarSameSideLength(std::string_view in, bool high) noexcept
-{
-    std::size_t i = 0;
-    while (i < in.size() && IsHigh(static_cast<unsigned char>(in[i])) == high)
-        ++i;
-    return i;
-}
-
 std::size_t ScalarTextEncodedSize(std::string_view in) noexcept
 {
     std::size_t size = 0;
     for (unsigned char c : in)
         size += IsHigh(c) ? 1 : kEncodedWidth[c];
     return size;
+}
+
+void ScalarHighByteBits(std::string_view in, std::uint64_t* bits) noexcept
+{
+    for (std::size_t k = 0; 64 * k < in.size(); ++k) {
+        std::uint64_t word = 0;
+        for (std::size_t j = 0; j < 64 && 64 * k + j < in.size(); ++j)
+            word |= std::uint64_t{IsHigh(static_cast<unsigned char>(in[64 * k + j]))} << j;
+        bits[k] = word;
+    }
 }
 
 // Null until the first call picks the fastest runnable set.
@@ -131,7 +133,7 @@ const TPercentKernels& Active() noexcept
 } // namespace
 
 const TPercentKernels ScalarPercentKernels{"scalar", ScalarEncodedSize, ScalarEncodeTo, ScalarDecodeTo,
-                                           ScalarSameSideLength, ScalarTextEncodedSize};
+                                           ScalarTextEncodedSize, ScalarHighByteBits};
 
 void ForcePercentKernels(const TPercentKernels* kernels)
 {
@@ -158,14 +160,14 @@ TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
     return Active().decodeTo(in, out);
 }
 
-std::size_t SameSideLength(std::string_view in, bool high) noexcept
-{
-    return Active().sameSideLength(in, high);
-}
-
 std::size_t TextEncodedSize(std::string_view in) noexcept
 {
     return Active().textEncodedSize(in);
+}
+
+void HighByteBits(std::string_view in, std::uint64_t* bits) noexcept
+{
+    Active().highByteBits(in, bits);
 }
 
 } // namespace vantrell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vantrell {
@@ -24,11 +25,11 @@ TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept;
 
 // For the transcoder, which encodes only the bytes up to 126 and passes those from 127 up through raw.
 
-// Length of the head of `in` whose bytes all lie on one side of that boundary: from 127 up when `high`, up to 126
-// otherwise. 0 when the first byte (if any) lies on the other side.
-std::size_t SameSideLength(std::string_view in, bool high) noexcept;
-
 // Exact size of that encoding of `in`: PercentEncodedSize with every byte from 127 up counted as one.
 std::size_t TextEncodedSize(std::string_view in) noexcept;
+
+// Sets bit j of bits[k] exactly when in[64 k + j] is 127 or more. `bits` has room for (in.size() + 63) / 64
+// words; bits past the end of `in` are 0.
+void HighByteBits(std::string_view in, std::uint64_t* bits) noexcept;
 
 } // namespace vantrell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,8 +16,8 @@ struct TPercentKernels {
     std::size_t (*encodedSize)(std::string_view in) noexcept;
     std::size_t (*encodeTo)(std::string_view in, char* out) noexcept;
     TDecodeResult (*decodeTo)(std::string_view in, char* out) noexcept;
-    std::size_t (*sameSideLength)(std::string_view in, bool high) noexcept;
     std::size_t (*textEncodedSize)(std::string_view in) noexcept;
+    void (*highByteBits)(std::string_view in, std::uint64_t* bits) noexcept;
 };
 
 // The portable byte-at-a-time set: the fallback on every CPU and the reference the fast ones are checked against.

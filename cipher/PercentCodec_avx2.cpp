@@ -73,20 +73,6 @@ VANTRELL_KERNEL inline __m256i HighVec(__m256i x)
     return _mm256_cmpeq_epi8(_mm256_max_epu8(x, Splat(0x7F)), x);
 }
 
-VANTRELL_KERNEL std::size_t RunLength(std::string_view in, bool high) noexcept
-{
-    const char* p = in.data();
-    const std::size_t n = in.size();
-    const std::uint32_t flip = high ? ~std::uint32_t{0} : 0;
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const std::uint32_t other = Bits(HighVec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)))) ^ flip;
-        if (other != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(other));
-    }
-    return i + ScalarPercentKernels.sameSideLength(std::string_view(p + i, n - i), high);
-}
-
 VANTRELL_KERNEL std::size_t TextSize(std::string_view in) noexcept
 {
     const char* p = in.data();
@@ -98,6 +84,20 @@ VANTRELL_KERNEL std::size_t TextSize(std::string_view in) noexcept
         escaped += static_cast<std::size_t>(_mm_popcnt_u32(Bits(_mm256_andnot_si256(HighVec(x), EscapeVec(x)))));
     }
     return n + 2 * escaped + ScalarPercentKernels.textEncodedSize(std::string_view(p + i, n - i)) - (n - i);
+}
+
+VANTRELL_KERNEL void HighBits(std::string_view in, std::uint64_t* bits) noexcept
+{
+    const char* p = in.data();
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const std::uint64_t lo = Bits(HighVec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i))));
+        const std::uint64_t hi = Bits(HighVec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32))));
+        *bits++ = lo | hi << 32;
+    }
+    if (i < n)
+        ScalarPercentKernels.highByteBits(std::string_view(p + i, n - i), bits);
 }
 
 // A group of four input bytes, laid out as their four first bytes, four high digits and four low digits, is
@@ -275,6 +275,6 @@ VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 } // namespace
 
 extern const TPercentKernels Avx2PercentKernels;
-const TPercentKernels Avx2PercentKernels{"avx2", EncodedSize, EncodeTo, DecodeTo, RunLength, TextSize};
+const TPercentKernels Avx2PercentKernels{"avx2", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits};
 
 } // namespace vantrell

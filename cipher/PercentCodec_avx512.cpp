@@ -78,26 +78,6 @@ VANTRELL_KERNEL inline __mmask64 HighMask(__m512i x)
     return _mm512_cmpge_epu8_mask(x, Splat(0x7F));
 }
 
-VANTRELL_KERNEL std::size_t RunLength(std::string_view in, bool high) noexcept
-{
-    const char* p = in.data();
-    const std::size_t n = in.size();
-    const __mmask64 flip = high ? ~__mmask64{0} : 0;
-    std::size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __mmask64 other = HighMask(_mm512_loadu_si512(p + i)) ^ flip;
-        if (other != 0)
-            return i + static_cast<std::size_t>(__builtin_ctzll(other));
-    }
-    if (i < n) {
-        const __mmask64 live = LowBits(n - i);
-        const __mmask64 other = (HighMask(_mm512_maskz_loadu_epi8(live, p + i)) ^ flip) & live;
-        if (other != 0)
-            return i + static_cast<std::size_t>(__builtin_ctzll(other));
-    }
-    return n;
-}
-
 VANTRELL_KERNEL std::size_t TextSize(std::string_view in) noexcept
 {
     const char* p = in.data();
@@ -114,6 +94,19 @@ VANTRELL_KERNEL std::size_t TextSize(std::string_view in) noexcept
         escaped += static_cast<std::size_t>(_mm_popcnt_u64(EscapeMask(x) & ~HighMask(x) & live));
     }
     return n + 2 * escaped;
+}
+
+VANTRELL_KERNEL void HighBits(std::string_view in, std::uint64_t* bits) noexcept
+{
+    const char* p = in.data();
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        *bits++ = HighMask(_mm512_loadu_si512(p + i));
+    if (i < n) {
+        const __mmask64 live = LowBits(n - i);
+        *bits = HighMask(_mm512_maskz_loadu_epi8(live, p + i)) & live;
+    }
 }
 
 // A block of 63 input bytes is encoded as three pieces of 21, each of which fills at most 63 output bytes, one
@@ -266,6 +259,6 @@ VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 } // namespace
 
 extern const TPercentKernels Avx512PercentKernels;
-const TPercentKernels Avx512PercentKernels{"avx512", EncodedSize, EncodeTo, DecodeTo, RunLength, TextSize};
+const TPercentKernels Avx512PercentKernels{"avx512", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits};
 
 } // namespace vantrell

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,19 +26,44 @@ inline std::size_t EncodedTextSize(std::string_view text) noexcept
     return TextEncodedSize(text);
 }
 
+// Bytes whose sides are looked up in one go: a few thousand keep the bits on the stack and in the cache.
+inline constexpr std::size_t kRunWindow = 4096;
+
+// Run ends come from words of high-byte bits rather than a scan per run, so short runs cost no call each and
+// few mispredicted branches.
 template <class Step>
 void ForEachRun(std::string_view text, std::string& out, Step lowRun)
 {
+    if (text.empty())
+        return;
     // Runs alternate, so only the first one's kind needs looking at.
-    bool high = !text.empty() && IsHigh(text.front());
-    for (std::size_t pos = 0; pos < text.size(); high = !high) {
-        const std::string_view run = text.substr(pos, SameSideLength(text.substr(pos), high));
+    bool high = IsHigh(text.front());
+    std::size_t start = 0;
+    const auto endRun = [&](std::size_t end) {
+        const std::string_view run = text.substr(start, end - start);
         if (high)
             out.append(run);
         else
             lowRun(run, out);
-        pos += run.size();
+        start = end;
+        high = !high;
+    };
+    std::uint64_t bits[kRunWindow / 64];
+    std::uint64_t before = high ? 1 : 0; // the side of the byte before the word in hand, as its bit
+    for (std::size_t window = 0; window < text.size(); window += kRunWindow) {
+        const std::size_t size = std::min(kRunWindow, text.size() - window);
+        HighByteBits(text.substr(window, size), bits);
+        for (std::size_t k = 0; 64 * k < size; ++k) {
+            // A set bit marks a byte on the other side from the one before it: the first byte of a run.
+            std::uint64_t starts = bits[k] ^ (bits[k] << 1 | before);
+            before = bits[k] >> 63;
+            if (size - 64 * k < 64)
+                starts &= (std::uint64_t{1} << (size - 64 * k)) - 1;
+            for (; starts != 0; starts &= starts - 1)
+                endRun(window + 64 * k + static_cast<std::size_t>(std::countr_zero(starts)));
+        }
     }
+    endRun(text.size());
 }
 
 } // namespace runsplit_detail

@@ -63,6 +63,56 @@ TEST(RunSplit, CallsCodecOncePerLowRunInOrderAndNeverForHighRun)
     }
 }
 
+// The low runs of `text` read off byte by byte, to hold the transcoder's word-at-a-time reading against.
+std::vector<std::string> ObviousLowRuns(const std::string& text)
+{
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) > 126)
+            continue;
+        if (i == 0 || static_cast<unsigned char>(text[i - 1]) > 126)
+            runs.emplace_back();
+        runs.back() += text[i];
+    }
+    return runs;
+}
+
+// Runs are found a few thousand bytes at a time: runs that cross those edges, or start or end right on one, must
+// still reach the codec whole, and the high runs between them must stay in place.
+TEST(RunSplit, RunsAcrossLookupEdgesReachTheCodecWhole)
+{
+    std::mt19937 rng(4096);
+    const auto side = [&rng](bool high, std::size_t n) {
+        return testing::RandomFrom(rng, high ? "\x7F\xA1\xC4\xFF" : "\x00\x7E a%+<>"s, n);
+    };
+    std::vector<std::string> texts = {
+        side(false, 4095) + side(true, 1) + side(false, 5000),
+        side(false, 4096) + side(true, 1),
+        side(true, 4097) + side(false, 1),
+        side(false, 3 * 4096 + 5),
+        side(true, 8192) + side(false, 64) + side(true, 63),
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        bool high = round % 2 == 1;
+        while (text.size() < 3 * 4096 + 100) {
+            text += side(high, std::uniform_int_distribution<std::size_t>(1, round < 10 ? 70 : 700)(rng));
+            high = !high;
+        }
+        texts.push_back(text);
+    }
+    const TNMURL codec;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        SpyCodec spy;
+        EncodeText(text, spy);
+        EXPECT_EQ(spy.runs, ObviousLowRuns(text));
+        const std::string encoded = EncodeText(text, codec);
+        EXPECT_EQ(encoded, reference::EncodeText(text));
+        EXPECT_EQ(DecodeText(encoded, codec), text);
+    }
+}
+
 // Passes runs on to the program's codec, noting the output's capacity at each call.
 struct CapacityWatcher {
     const TNMURL& codec;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -85,6 +86,23 @@ std::string DescribeDecode(const TDecodeResult& r, const char* out)
     return "gives " + ::testing::PrintToString(std::string(out, r.written));
 }
 
+// Bit j of word k set where byte 64 k + j is 127 or more; an extra word past the end shows a write too far.
+std::vector<std::uint64_t> ObviousHighBits(std::string_view in)
+{
+    std::vector<std::uint64_t> bits((in.size() + 63) / 64 + 1, 0);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        if (static_cast<unsigned char>(in[i]) >= 127)
+            bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    return bits;
+}
+
+std::vector<std::uint64_t> HighBitsOf(std::string_view in)
+{
+    std::vector<std::uint64_t> bits((in.size() + 63) / 64 + 1, 0);
+    HighByteBits(in, bits.data());
+    return bits;
+}
+
 // The active kernels on `input`, held in buffers of class Bytes, against the scalar ones.
 template <class Bytes>
 void ExpectAsScalarIn(std::string_view input)
@@ -106,8 +124,7 @@ void ExpectAsScalarIn(std::string_view input)
 
     // The transcoder's helpers: high bytes pass raw, and runs end where the side of 126/127 changes.
     EXPECT_EQ(TextEncodedSize(in.view()), reference::EncodeText(input).size());
-    for (const bool high : {false, true})
-        EXPECT_EQ(SameSideLength(in.view(), high), ScalarPercentKernels.sameSideLength(input, high)) << high;
+    EXPECT_EQ(HighBitsOf(in.view()), ObviousHighBits(input));
 }
 
 void ExpectAsScalar(std::string_view input)
@@ -192,24 +209,19 @@ TEST_P(PercentKernelTest, MalformedAndShortEscapesAtTheVeryEnd)
     }
 }
 
-TEST_P(PercentKernelTest, RunLengthEndsAtEveryOffsetAndAtTheVeryEnd)
+// Runs of either side ending at every offset, so that the boundary and the end fall everywhere in a word.
+TEST_P(PercentKernelTest, HighBitsAtEveryOffsetAndAtTheVeryEnd)
 {
     const std::string low = "\0\x01 %+09AZaz\x7E"s;
     const std::string high = "\x7F\x80\xA1\xC4\xFE\xFF";
     for (std::size_t n : Lengths()) {
         for (const bool side : {false, true}) {
             const std::string run = RandomFrom(rng, side ? high : low, n);
-            const std::string stopper = RandomFrom(rng, side ? low : high, 1);
-            SCOPED_TRACE(::testing::Message() << "run of " << n << (side ? " high" : " low") << " bytes");
-            // Fenced: a run that reaches the last byte must not read past it.
-            TFencedBytes bare(run.size());
-            std::copy(run.begin(), run.end(), bare.data());
-            EXPECT_EQ(SameSideLength(bare.view(), side), n);
-            TFencedBytes stopped(run.size() + 1);
-            std::copy(run.begin(), run.end(), stopped.data());
-            stopped.data()[n] = stopper[0];
-            EXPECT_EQ(SameSideLength(stopped.view(), side), n);
-            EXPECT_EQ(SameSideLength(stopped.view(), !side), n == 0 ? 1 : 0);
+            for (const std::string& text : {run, run + RandomFrom(rng, side ? low : high, 1)}) {
+                SCOPED_TRACE(::testing::Message() << text.size() << " bytes, first run " << (side ? "high" : "low"));
+                TFencedBytes fenced(text);
+                EXPECT_EQ(HighBitsOf(fenced.view()), ObviousHighBits(text));
+            }
         }
     }
 }
