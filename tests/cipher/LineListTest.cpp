@@ -69,13 +69,13 @@ std::string ObviousTextForm(const std::string& text)
     return form;
 }
 
-// Every mix of line-end bytes up to eight long, each padded on both sides past a vector's width, so that a text
-// which only looks like its own text form (a lone CR or LF anywhere, the last line unclosed) is caught wherever
-// that byte falls.
+// Every mix of line-end bytes and NUL up to seven long, each padded on both sides past a vector's width, so that
+// a text which only looks like its own text form (a lone CR or LF anywhere, the last line unclosed, a NUL
+// between sound lines) is caught wherever that byte falls.
 TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
 {
-    const std::string alphabet = "a\r\n\xC4";
-    for (std::size_t length = 0; length <= 8; ++length) {
+    const std::string alphabet = "a\r\n\xC4\0"s;
+    for (std::size_t length = 0; length <= 7; ++length) {
         std::size_t combinations = 1;
         for (std::size_t k = 0; k < length; ++k)
             combinations *= alphabet.size();
