@@ -4,7 +4,7 @@
 # transcoder, whole-file and batch benchmarks and the peak-memory runs of the command-line companion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh measure
 
 build=${VANTRELL_BENCH_DIR:-build/bench-release}
 corpora=build/corpora

@@ -10,11 +10,13 @@ packages=(
     fonts-wqy-microhei
     fp-utils-3.2.2
 )
-# Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb and ImageMagick).
+# Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
+# "measure" (python3 and GNU time, for the benchmark and scale scripts).
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
-        screenshot) packages+=(xvfb xauth imagemagick) ;;
+        screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
+        measure) packages+=(python3 time) ;;
         *) echo "install-deps: unknown set '$extra'" >&2; exit 2 ;;
     esac
 done

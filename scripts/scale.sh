@@ -7,7 +7,7 @@
 # Needs about 8 times the input size in free memory and 5 times in free space under ${TMPDIR:-/tmp}.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh measure
 
 mib=${1:-1024}
 count=${2:-10000}
