@@ -1,5 +1,8 @@
 #include "BenchFiles.h"
 
+#include <benchmark/benchmark.h>
+#include <string_view>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,22 @@ TScratch& Scratch()
 }
 
 } // namespace
+
+bool InitBenchmarks(int argc, char** argv, std::vector<char*>& rest)
+{
+    constexpr std::string_view flag = "--corpus-dir=";
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(flag))
+            SetCorpusDir(std::string(arg.substr(flag.size())));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    rest.resize(static_cast<std::size_t>(restCount));
+    return !benchmark::ReportUnrecognizedArguments(restCount, rest.data());
+}
 
 void SetCorpusDir(const std::string& dir)
 {

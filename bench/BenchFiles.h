@@ -1,11 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vantrell::bench {
 
 // The folder that scripts/make-corpora.py wrote; set once from the command line.
 void SetCorpusDir(const std::string& dir);
+
+// Takes --corpus-dir=DIR out of the command line, then hands the rest to Google Benchmark. False: an argument
+// that neither knows (already reported).
+bool InitBenchmarks(int argc, char** argv, std::vector<char*>& rest);
 std::string CorpusPath(const std::string& name);
 
 // The whole corpus, read once and kept for every benchmark that needs it.

@@ -1,7 +1,6 @@
 // vantrell_bench [--corpus-dir=DIR] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,7 @@
 int main(int argc, char** argv)
 {
     std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        constexpr const char* flag = "--corpus-dir=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            vantrell::bench::SetCorpusDir(argv[i] + std::strlen(flag));
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+    if (!vantrell::bench::InitBenchmarks(argc, argv, rest))
         return 2;
 
     benchmark::AddCustomContext("percent_kernels", vantrell::ActivePercentKernels().name);

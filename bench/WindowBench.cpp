@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,17 +74,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        constexpr const char* flag = "--corpus-dir=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-            vantrell::bench::SetCorpusDir(argv[i] + std::strlen(flag));
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+    if (!vantrell::bench::InitBenchmarks(argc, argv, rest))
         return 2;
+    int restCount = static_cast<int>(rest.size());
     QApplication app(restCount, rest.data());
 
     vantrell::bench::RegisterBatchBenchmarks();
