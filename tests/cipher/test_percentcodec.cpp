@@ -22,6 +22,7 @@ namespace vantrell {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using testing::RandomBytes;
 using testing::RandomFrom;
 
@@ -86,21 +87,24 @@ std::string DescribeDecode(const TDecodeResult& r, const char* out)
     return "gives " + ::testing::PrintToString(std::string(out, r.written));
 }
 
-// Bit j of word k set where byte 64 k + j is 127 or more; an extra word past the end shows a write too far.
+// Bit j of word k set where byte 64 k + j is 127 or more.
 std::vector<std::uint64_t> ObviousHighBits(std::string_view in)
 {
-    std::vector<std::uint64_t> bits((in.size() + 63) / 64 + 1, 0);
+    std::vector<std::uint64_t> bits((in.size() + 63) / 64, 0);
     for (std::size_t i = 0; i < in.size(); ++i)
         if (static_cast<unsigned char>(in[i]) >= 127)
             bits[i / 64] |= std::uint64_t{1} << (i % 64);
     return bits;
 }
 
+// The words go right before a fence, so one written too far faults rather than landing in slack.
 std::vector<std::uint64_t> HighBitsOf(std::string_view in)
 {
-    std::vector<std::uint64_t> bits((in.size() + 63) / 64 + 1, 0);
-    HighByteBits(in, bits.data());
-    return bits;
+    const std::size_t words = (in.size() + 63) / 64;
+    TFencedBytes fenced(words * sizeof(std::uint64_t));
+    auto* bits = reinterpret_cast<std::uint64_t*>(fenced.data());
+    HighByteBits(in, bits);
+    return {bits, bits + words};
 }
 
 // The active kernels on `input`, held in buffers of class Bytes, against the scalar ones.
@@ -223,6 +227,48 @@ TEST_P(PercentKernelTest, HighBitsAtEveryOffsetAndAtTheVeryEnd)
                 EXPECT_EQ(HighBitsOf(fenced.view()), ObviousHighBits(text));
             }
         }
+    }
+}
+
+// `pattern` repeated from its byte `phase` on, cut to `n` bytes.
+std::string Cycle(std::string_view pattern, std::size_t phase, std::size_t n)
+{
+    std::string out(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = pattern[(phase + i) % pattern.size()];
+    return out;
+}
+
+// The inputs that push the vector loops to the ends of their buffers, at every length up to several blocks of
+// the widest kernel: the longest encoding (every byte escaped), the longest decoding (no escape at all), a short
+// tail after a long head and the reverse, escapes straddling every block edge, and an escape at the very end
+// that is cut short or malformed.
+TEST_P(PercentKernelTest, BufferEdgesAtEveryLength)
+{
+    for (std::size_t n = 0; n <= 600; ++n) {
+        std::vector<std::string> inputs = {
+            std::string(n, '\x01'),
+            std::string(n, 'a'),
+            std::string(n, '+'),
+            std::string(n, '\xC4'),
+            std::string(n / 2, '\x01') + std::string(n - n / 2, 'a'),
+            std::string(n / 2, 'a') + std::string(n - n / 2, '\x01'),
+            std::string(n > 16 ? n - 16 : 0, '\x01') + std::string(std::min<std::size_t>(n, 16), 'a'),
+        };
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            inputs.push_back(Cycle("%41", phase, n));
+            inputs.push_back(Cycle("%4\0"s, phase, n));
+        }
+        for (const std::string_view tail : {"%"sv, "%4"sv, "%g"sv, "%4g"sv}) {
+            if (tail.size() > n)
+                continue;
+            for (std::string head : {std::string(n, 'a'), Cycle("%41", 0, n), Cycle("%41", 1, n)}) {
+                head.replace(n - tail.size(), tail.size(), tail);
+                inputs.push_back(head);
+            }
+        }
+        for (const std::string& input : inputs)
+            ExpectAsScalar(input);
     }
 }
 
