@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "Fonts.h"
 
 #include <QBitmap>
 #include <QGroupBox>
@@ -17,15 +18,6 @@
 namespace vantrell {
 
 namespace {
-
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    return font;
-}
 
 template <typename TWidget, typename... TArgs>
 TWidget* Place(QWidget& parent, const char* name, QRect geometry, TArgs&&... args)

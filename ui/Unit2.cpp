@@ -1,4 +1,5 @@
 #include "Unit2.h"
+#include "Fonts.h"
 
 #include "Platform.h"
 
@@ -16,16 +17,6 @@ namespace {
 const QString kShownAddress = QStringLiteral("vantrell@example.org");
 const QString kLinkAddress = QStringLiteral("vantrell@example.org");
 
-// Like the main window's; 9 points is the 12-pixel character height the fixed layout was made for.
-QFont DialogFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
-        QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    return font;
-}
-
 } // namespace
 
 TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), platform_(platform)
@@ -41,7 +32,7 @@ void TAboutBox::BuildFrame()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(279, 97);
-    setFont(DialogFont());
+    setFont(WindowFont());
     setModal(false);
     // A box left open must not keep the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -1,4 +1,5 @@
 #include "XPMenu.h"
+#include "Fonts.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -10,20 +11,6 @@
 #include <algorithm>
 
 namespace vantrell {
-
-namespace {
-
-QFont MenuFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    // Tahoma has no Chinese; the fallbacks carry the captions.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(8);
-    return font;
-}
-
-} // namespace
 
 TXPMenu::TXPMenu(QObject* owner) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
