@@ -4,6 +4,9 @@
 
 namespace vantrell {
 
+// What a run did at one output path.
+enum class TOutputFate { Written, Kept };
+
 // Everything a batch run needs from its surroundings. The desktop window, the command-line companion and the
 // tests each implement it; the run itself never sees a widget.
 class TBatchHost {
@@ -26,11 +29,11 @@ public:
     virtual int GaugeProgress() = 0;
     virtual void SetGaugeProgress(int value) = 0;
 
-    // The overwrite question (Yes/No, Yes the default). True means Yes.
-    virtual bool AskOverwrite(const std::string& question) = 0;
+    // A file exists at `outputPath`: may it be replaced? Each host phrases the question its own way.
+    virtual bool AskOverwrite(const std::string& outputPath) = 0;
 
-    // Append to the output list, then fit its horizontal extent.
-    virtual void AppendOutput(const std::string& path) = 0;
+    // Append to the output list, then fit its horizontal extent. A kept file is listed too.
+    virtual void AppendOutput(const std::string& path, TOutputFate fate) = 0;
 
     // The completion pause (1000 ms in the window).
     virtual void CompletionPause() = 0;

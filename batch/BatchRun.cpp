@@ -1,17 +1,10 @@
 #include "BatchRun.h"
 
+#include "Exception.h"
 #include "FileTest.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
-
-std::string OverwriteQuestion(std::string_view outputPath)
-{
-    std::string text(outputPath);
-    text += '\r';
-    text += OverwriteQuestionTail;
-    return text;
-}
 
 std::string FailureReportText(std::string_view message)
 {
@@ -21,17 +14,41 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
-void RunBatch(TBatchDirection direction, TBatchHost& host, TPathRules rules)
+namespace {
+
+void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
+                 TPathRules rules)
 {
-    const bool encrypt = direction == TBatchDirection::Encrypt;
+    // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
+    // form of the file it replaces.
+    const TLineList page = direction == TBatchDirection::Encrypt ? MakeScriptPage(item) : RestorePage(item);
+    const std::string outputPath = ComposeOutputPath(folder, item, rules);
+    // No delete before the write on Yes: SaveLines replaces the file whole, so a failed write keeps the old one.
+    TOutputFate fate = TOutputFate::Written;
+    if (!IsExistingFile(outputPath) || host.AskOverwrite(outputPath))
+        SaveLines(page, outputPath);
+    else
+        fate = TOutputFate::Kept;
+    host.AppendOutput(outputPath, fate);
+    host.SetGaugeProgress(host.GaugeProgress() + 1);
+}
+
+} // namespace
+
+TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options)
+{
+    TBatchOutcome outcome;
     if (host.InputCount() == 0) {
-        host.ShowMessage(std::string(encrypt ? EncryptEmptyListMessage : DecryptEmptyListMessage));
-        return;
+        host.ShowMessage(std::string(direction == TBatchDirection::Encrypt ? EncryptEmptyListMessage
+                                                                           : DecryptEmptyListMessage));
+        outcome.end = TBatchEnd::Foreseen;
+        return outcome;
     }
     const std::string folder = host.ChooseOutputDir();
     if (folder.empty()) {
         host.ShowMessage(std::string(NoOutputDirMessage));
-        return;
+        outcome.end = TBatchEnd::Foreseen;
+        return outcome;
     }
 
     const int count = host.InputCount();
@@ -39,18 +56,22 @@ void RunBatch(TBatchDirection direction, TBatchHost& host, TPathRules rules)
     host.SetGaugeMax(count);
     for (int i = 0; i < count; ++i) {
         const std::string item = host.InputItem(i);
-        // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
-        // form of the file it replaces.
-        const TLineList page = encrypt ? MakeScriptPage(item) : RestorePage(item);
-        const std::string outputPath = ComposeOutputPath(folder, item, rules);
-        // No delete before the write on Yes: SaveLines replaces the file whole, so a failed write keeps the old one.
-        if (!IsExistingFile(outputPath) || host.AskOverwrite(OverwriteQuestion(outputPath)))
-            SaveLines(page, outputPath);
-        host.AppendOutput(outputPath);
-        host.SetGaugeProgress(host.GaugeProgress() + 1);
+        try {
+            ProcessItem(direction, host, folder, item, options.rules);
+        } catch (const Exception& failure) {
+            outcome.failures.push_back({i, item, failure.Message()});
+            if (!options.keepGoing)
+                break;
+        }
+    }
+    if (!outcome.failures.empty()) {
+        // The gauge keeps its progress: no pause and no reset after a failure.
+        outcome.end = TBatchEnd::Failed;
+        return outcome;
     }
     host.CompletionPause();
     host.SetGaugeProgress(0);
+    return outcome;
 }
 
 } // namespace vantrell

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BatchHost.h"
 
@@ -12,7 +13,6 @@ enum class TBatchDirection { Encrypt, Decrypt };
 inline constexpr std::string_view EncryptEmptyListMessage = "请先选择选择要加密的文件。";
 inline constexpr std::string_view DecryptEmptyListMessage = "请先选择选择要解密的文件。";
 inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输出目录。";
-inline constexpr std::string_view OverwriteQuestionTail = "此文件已存在，是否覆盖？";
 
 // How a platform names files: the separator put between folder and name, and how the name is cut from an item.
 enum class TPathRules { Posix, Windows };
@@ -25,13 +25,36 @@ inline constexpr TPathRules NativePathRules = TPathRules::Posix;
 
 std::string FileNameOf(std::string_view item, TPathRules rules);
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules);
-std::string OverwriteQuestion(std::string_view outputPath);
 
 // The text of the failure report: the message, with "." added unless it is empty or ends in "." or a lower code.
 std::string FailureReportText(std::string_view message);
 
-// One Encrypt or Decrypt run over the host's input list. A failure (vantrell::Exception) stops the run at once and
-// reaches the caller, which shows it; the items before it stay done and listed.
-void RunBatch(TBatchDirection direction, TBatchHost& host, TPathRules rules = NativePathRules);
+struct TBatchOptions {
+    TPathRules rules = NativePathRules;
+    // A failed file does not end the run: the companion's --keep-going. The window always stops at the first.
+    bool keepGoing = false;
+};
+
+struct TFileFailure {
+    int index = 0;         // in the input list
+    std::string item;      // the input list's entry
+    std::string message;   // the failure's message, as raised
+};
+
+enum class TBatchEnd {
+    Done,      // every item written or kept
+    Foreseen,  // a precondition message was shown; nothing was touched
+    Failed,    // at least one item failed; see the failures
+};
+
+struct TBatchOutcome {
+    TBatchEnd end = TBatchEnd::Done;
+    std::vector<TFileFailure> failures;  // in input order; at most one unless keepGoing
+};
+
+// One Encrypt or Decrypt run over the host's input list. A failure of a file (vantrell::Exception) stops the run
+// there, unless keepGoing; the items before it stay done and listed, and the outcome says which item failed and
+// why. Each host decides how to tell its user.
+TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options = {});
 
 } // namespace vantrell

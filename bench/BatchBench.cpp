@@ -24,7 +24,7 @@ public:
     int GaugeProgress() override { return progress_; }
     void SetGaugeProgress(int value) override { progress_ = value; }
     bool AskOverwrite(const std::string&) override { return true; }
-    void AppendOutput(const std::string& path) override { outputs.push_back(path); }
+    void AppendOutput(const std::string& path, TOutputFate) override { outputs.push_back(path); }
     void CompletionPause() override {}
 
     int messages = 0;

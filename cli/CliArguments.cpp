@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+// CLI11 rather than a parser of our own: it handles combined short flags, "--opt=value", "-oDIR" and "--" the way
+// users expect from other tools, and is kept up by others. Header-only, so any build (a cross build included)
+// needs only its include folder.
+#include <CLI/CLI.hpp>
+
 namespace vantrell::cli {
 
 const char* const UsageText =
@@ -23,6 +28,8 @@ const char* const UsageText =
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 usage error.\n";
 
+const char* const TryHelpText = "Try 'vantrell-cli --help'";
+
 namespace {
 
 TCliArguments Fail(TCliArguments parsed, std::string error)
@@ -31,47 +38,41 @@ TCliArguments Fail(TCliArguments parsed, std::string error)
     return parsed;
 }
 
+// CLI11 words some errors over several lines; a usage error is one line here.
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 {
     TCliArguments parsed;
     std::vector<std::string> operands;
-    bool haveOutput = false;
     bool sawYes = false;
     bool sawNo = false;
-    bool optionsEnded = false;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-        } else if (arg == "-V" || arg == "--version") {
-            parsed.version = true;
-        } else if (arg == "-y" || arg == "--yes") {
-            sawYes = true;
-        } else if (arg == "-n" || arg == "--no") {
-            sawNo = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            parsed.quiet = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 == args.size())
-                return Fail(parsed, arg + " needs a folder");
-            parsed.outputDir = args[++i];
-            haveOutput = true;
-        } else if (arg.rfind("--output=", 0) == 0) {
-            parsed.outputDir = arg.substr(9);
-            haveOutput = true;
-        } else if (arg.rfind("-o", 0) == 0) {
-            parsed.outputDir = arg.substr(2);
-            haveOutput = true;
-        } else {
-            return Fail(parsed, "unknown option " + arg);
-        }
+    CLI::App app("", "vantrell-cli");
+    app.set_help_flag();  // the help is UsageText, printed by the caller
+    app.add_flag("-h,--help", parsed.help);
+    app.add_flag("-V,--version", parsed.version);
+    CLI::Option* output = app.add_option("-o,--output", parsed.outputDir)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("-y,--yes", sawYes);
+    app.add_flag("-n,--no", sawNo);
+    app.add_flag("-q,--quiet", parsed.quiet);
+    app.add_option("operands", operands);
+
+    // CLI11 takes its arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return Fail(parsed, OneLine(error.what()));
     }
     if (parsed.help || parsed.version)
         return parsed;
@@ -89,7 +90,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
-    if (!haveOutput)
+    if (output->count() == 0)
         return Fail(parsed, "no output folder given (-o DIR)");
     if (parsed.outputDir.empty())
         return Fail(parsed, "the output folder is empty");

@@ -25,5 +25,7 @@ struct TCliArguments {
 TCliArguments ParseCliArguments(const std::vector<std::string>& args);
 
 extern const char* const UsageText;
+// The line after a usage error.
+extern const char* const TryHelpText;
 
 } // namespace vantrell::cli

@@ -40,7 +40,6 @@ std::string TCliHost::InputItem(int index) { return arguments_.files.at(static_c
 
 void TCliHost::ShowMessage(const std::string& text)
 {
-    messageShown_ = true;
     PutLine(stderr, "vantrell-cli: " + text);
 }
 
@@ -62,17 +61,12 @@ void TCliHost::SetGaugeProgress(int value)
     DrawProgressBar();
 }
 
-bool TCliHost::AskOverwrite(const std::string& question)
+bool TCliHost::AskOverwrite(const std::string& outputPath)
 {
-    const std::string path = question.substr(0, question.rfind('\r'));
-    bool yes = false;
     if (arguments_.answer != TOverwriteAnswer::Ask)
-        yes = arguments_.answer == TOverwriteAnswer::Yes;
-    else if (stdinIsTerminal_)
-        yes = AskOnTerminal(path);
+        return arguments_.answer == TOverwriteAnswer::Yes;
     // Without a terminal to ask on, nothing is ever overwritten silently.
-    lastKept_ = !yes;
-    return yes;
+    return stdinIsTerminal_ && AskOnTerminal(outputPath);
 }
 
 bool TCliHost::AskOnTerminal(const std::string& path)
@@ -89,16 +83,16 @@ bool TCliHost::AskOnTerminal(const std::string& path)
     return IsYes(answer);
 }
 
-void TCliHost::AppendOutput(const std::string& path)
+void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
 {
-    const bool kept = lastKept_;
-    lastKept_ = false;
     if (arguments_.quiet)
         return;
     EraseProgressBar();
-    PutLine(stdout, path);
-    if (kept)
-        PutLine(stderr, "vantrell-cli: kept the existing " + path);
+    // Standard output lists only what was written, so that a script can take it as such.
+    if (fate == TOutputFate::Written)
+        PutLine(stdout, path);
+    else
+        PutLine(stderr, "kept: " + path);
 }
 
 void TCliHost::CompletionPause()

@@ -7,13 +7,9 @@
 #include "BatchHost.h"
 #include "CliArguments.h"
 #include "Gauge.h"
+#include "Terminal.h"
 
 namespace vantrell::cli {
-
-struct TCliTerminal {
-    bool stdinIsTerminal = false;   // the overwrite question may be asked there
-    bool stderrIsTerminal = false;  // a progress bar may be drawn there
-};
 
 // The batch host of the command line: the FILE arguments are the input list, the output list goes to standard
 // output, questions and progress to standard error.
@@ -29,13 +25,12 @@ public:
     void SetGaugeMax(int value) override;
     int GaugeProgress() override;
     void SetGaugeProgress(int value) override;
-    bool AskOverwrite(const std::string& question) override;
-    void AppendOutput(const std::string& path) override;
+    bool AskOverwrite(const std::string& outputPath) override;
+    void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
 
     // Takes the progress bar off the terminal, e.g. before a failure is printed.
     void EraseProgressBar();
-    bool MessageShown() const { return messageShown_; }
 
 private:
     bool AskOnTerminal(const std::string& path);
@@ -46,8 +41,6 @@ private:
     bool stdinIsTerminal_;
     bool barOnScreen_ = false;
     bool runDone_ = false;
-    bool lastKept_ = false;
-    bool messageShown_ = false;
     TGaugeState gauge_;
 };
 

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "BatchRun.h"
 #include "CliArguments.h"
 #include "CliHost.h"
 #include "Exception.h"
 #include "StreamMode.h"
+#include "Terminal.h"
 
 using namespace vantrell;
 
@@ -27,19 +26,24 @@ void PutError(const std::string& text)
 
 int RunFiles(const cli::TCliArguments& arguments)
 {
-    cli::TCliHost host(arguments, {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
-    try {
-        RunBatch(arguments.direction, host);
-    } catch (const Exception& failure) {
-        host.EraseProgressBar();
-        PutError(FailureReportText(failure.Message()));
-        return ExitFailure;
-    }
+    cli::TCliHost host(arguments, cli::DetectTerminal());
+    const TBatchOutcome outcome = RunBatch(arguments.direction, host);
+    host.EraseProgressBar();
+    for (const TFileFailure& failure : outcome.failures)
+        PutError(FailureReportText(failure.message));
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PutError("vantrell-cli: cannot write the list of files to standard output");
         return ExitFailure;
     }
-    return host.MessageShown() ? ExitUsage : 0;
+    switch (outcome.end) {
+    case TBatchEnd::Done:
+        return 0;
+    case TBatchEnd::Foreseen:
+        return ExitUsage;
+    case TBatchEnd::Failed:
+        break;
+    }
+    return ExitFailure;
 }
 
 } // namespace
@@ -50,7 +54,7 @@ int main(int argc, char** argv)
     const cli::TCliArguments arguments = cli::ParseCliArguments(args);
     if (!arguments.error.empty()) {
         PutError("vantrell-cli: " + arguments.error);
-        std::fputs(cli::UsageText, stderr);
+        PutError(cli::TryHelpText);
         return ExitUsage;
     }
     if (arguments.help) {

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev
     qt6-base-dev qt6-translations-l10n
     fonts-wqy-microhei
     fp-utils-3.2.2

@@ -100,7 +100,9 @@ void TfrmMain::mnuOperateU1Click()
 void TfrmMain::RunCommand(TBatchDirection direction)
 {
     TWindowBatchHost host(*this, platform_, *FileListBox1_, *FileListBox2_, *Gauge1_);
-    RunBatch(direction, host);
+    const TBatchOutcome outcome = RunBatch(direction, host);
+    if (outcome.end == TBatchEnd::Failed)
+        ReportFailure(outcome.failures.front().message);
 }
 
 void TfrmMain::Button3Click()

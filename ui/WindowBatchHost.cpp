@@ -10,6 +10,7 @@ namespace vantrell {
 namespace {
 
 const QString Caption = QStringLiteral("Vantrell");
+const QString OverwriteQuestionTail = QStringLiteral("此文件已存在，是否覆盖？");
 
 } // namespace
 
@@ -59,15 +60,13 @@ void TWindowBatchHost::SetGaugeProgress(int value)
     gauge_.SetProgress(value);
 }
 
-bool TWindowBatchHost::AskOverwrite(const std::string& question)
+bool TWindowBatchHost::AskOverwrite(const std::string& outputPath)
 {
-    // The question breaks its line with a lone CR; a Qt label breaks only on LF.
-    QString text = BytesToText(question);
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return platform_.AskYesNo(&owner_, Caption, text);
+    // The path on a line of its own above the question; a Qt label breaks only on LF.
+    return platform_.AskYesNo(&owner_, Caption, BytesToText(outputPath) + QLatin1Char('\n') + OverwriteQuestionTail);
 }
 
-void TWindowBatchHost::AppendOutput(const std::string& path)
+void TWindowBatchHost::AppendOutput(const std::string& path, TOutputFate)
 {
     output_.AppendPath(path);
     FitListBoxExtent(output_);

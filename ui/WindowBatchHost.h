@@ -24,8 +24,8 @@ public:
     void SetGaugeMax(int value) override;
     int GaugeProgress() override;
     void SetGaugeProgress(int value) override;
-    bool AskOverwrite(const std::string& question) override;
-    void AppendOutput(const std::string& path) override;
+    bool AskOverwrite(const std::string& outputPath) override;
+    void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
 
 private:

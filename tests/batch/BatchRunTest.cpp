@@ -27,15 +27,17 @@ std::string PageOf(const std::string& encodedBody)
     return std::string(PagePrefix) + encodedBody + std::string(PageSuffix) + "\r\n";
 }
 
+// The message of the one failure the run ended with.
 std::string RunExpectingFailure(TBatchDirection direction, TScriptedHost& host)
 {
-    try {
-        RunBatch(direction, host, TPathRules::Posix);
-    } catch (const Exception& failure) {
-        return failure.Message();
+    const TBatchOutcome outcome = RunBatch(direction, host, {.rules = TPathRules::Posix});
+    EXPECT_EQ(outcome.end, TBatchEnd::Failed);
+    if (outcome.failures.size() != 1) {
+        ADD_FAILURE() << "expected one failure, got " << outcome.failures.size();
+        return {};
     }
-    ADD_FAILURE() << "the run did not fail";
-    return {};
+    EXPECT_EQ(outcome.failures[0].item, host.inputs.at(static_cast<std::size_t>(outcome.failures[0].index)));
+    return outcome.failures[0].message;
 }
 
 mode_t ModeOf(const std::string& path)
@@ -87,7 +89,7 @@ TEST_F(BatchRun, PreconditionsShowTheirMessageAndTouchNothingElse)
         fresh.outputDir = "";  // Cancel in the folder browser
         if (c.withInput)
             fresh.inputs.push_back(temp / "a.html");
-        RunBatch(c.direction, fresh, TPathRules::Posix);
+        EXPECT_EQ(RunBatch(c.direction, fresh, {.rules = TPathRules::Posix}).end, TBatchEnd::Foreseen);
         EXPECT_EQ(fresh.calls, c.calls) << c.message;
         EXPECT_THAT(fresh.messages, ElementsAre(c.message));
         EXPECT_EQ(fresh.gauge.MaxValue(), 100) << "gauge touched for: " << c.message;
@@ -100,7 +102,10 @@ TEST_F(BatchRun, ThreeFilesStepTheGaugePauseAndReturnItToZero)
     const std::string b = Input("b.html", "b\n");
     const std::string c = Input("c.html", "");
 
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    const TBatchOutcome outcome = RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
+
+    EXPECT_EQ(outcome.end, TBatchEnd::Done);
+    EXPECT_TRUE(outcome.failures.empty());
 
     EXPECT_THAT(host.calls,
                 ElementsAre("InputCount", "ChooseOutputDir", "InputCount", "SetGaugeMin 0", "SetGaugeMax 3",
@@ -118,7 +123,7 @@ TEST_F(BatchRun, ThreeFilesStepTheGaugePauseAndReturnItToZero)
 TEST_F(BatchRun, DecryptWritesTheTextEachPageWasMadeFrom)
 {
     Input("page.html", PageOf("x %2B y%0D%0A\xC4\xE3%0D%0A"));
-    RunBatch(TBatchDirection::Decrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Decrypt, host, {.rules = TPathRules::Posix});
     EXPECT_EQ(ReadBytes(out + "/page.html"), "x + y\r\n\xC4\xE3\r\n");
     EXPECT_THAT(host.outputList, ElementsAre(out + "/page.html"));
 }
@@ -127,16 +132,16 @@ TEST_F(BatchRun, SecondRunAsksForEveryFileAndNoKeepsFileAndModeButStillListsAndS
 {
     Input("a.html", "a");
     Input("b.html", "b");
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
     WriteBytes(out + "/a.html", "old a");
     ASSERT_EQ(::chmod((out + "/a.html").c_str(), 0444), 0);
 
     host.answers = {false, false};
     host.gaugeTrace.clear();
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
-    EXPECT_THAT(host.questions, ElementsAre(out + "/a.html\r此文件已存在，是否覆盖？",
-                                            out + "/b.html\r此文件已存在，是否覆盖？"));
+    EXPECT_THAT(host.questions, ElementsAre(out + "/a.html", out + "/b.html"));
+    EXPECT_THAT(host.calls, ::testing::Contains("AppendOutput kept " + out + "/a.html"));
     EXPECT_EQ(ReadBytes(out + "/a.html"), "old a");
     EXPECT_EQ(ModeOf(out + "/a.html"), 0444u);
     EXPECT_THAT(host.outputList,
@@ -151,7 +156,7 @@ TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
     ASSERT_EQ(::chmod((out + "/a.html").c_str(), 0444), 0);
     host.answers = {true};
 
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
     EXPECT_NE(ModeOf(out + "/a.html") & S_IWUSR, 0u) << "the new file kept the read-only state";
@@ -164,9 +169,9 @@ TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
     Input("x/same.html", "second");
     host.answers = {true};
 
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
-    EXPECT_THAT(host.questions, ElementsAre(out + "/same.html\r此文件已存在，是否覆盖？"));
+    EXPECT_THAT(host.questions, ElementsAre(out + "/same.html"));
     EXPECT_EQ(ReadBytes(out + "/same.html"), PageOf("second%0D%0A"));
     EXPECT_THAT(host.outputList, ElementsAre(out + "/same.html", out + "/same.html"));
 }
@@ -183,7 +188,7 @@ TEST_F(BatchRun, OutputFolderOfTheInputYesWritesTheFormLoadedBeforeTheQuestionNo
             WriteBytes(a, "changed meanwhile");
     };
 
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
     EXPECT_EQ(ReadBytes(a), PageOf("a%0D%0A"));
     EXPECT_EQ(ReadBytes(b), "b");
@@ -209,8 +214,31 @@ TEST_F(BatchRun, MissingInputStopsTheRunWithItemsBeforeDoneAndTheNextRunCountsOn
     host.inputs = {in + "/c.html", in + "/a.html"};
     host.answers = {true};
     host.gaugeTrace.clear();
-    RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
+    RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
     EXPECT_THAT(host.gaugeTrace, ElementsAre("1", "2", "2", "pause", "0"));
+}
+
+TEST_F(BatchRun, KeepGoingReportsEveryFailedItemInOrderAndDoesTheRest)
+{
+    const std::string gone1 = in + "/gone1.html";
+    const std::string gone2 = in + "/gone2.html";
+    host.inputs.push_back(gone1);
+    Input("b.html", "b");
+    host.inputs.push_back(gone2);
+    Input("d.html", "d");
+
+    const TBatchOutcome outcome =
+        RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix, .keepGoing = true});
+
+    EXPECT_EQ(outcome.end, TBatchEnd::Failed);
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[0].index, 0);
+    EXPECT_EQ(outcome.failures[0].message, "Cannot open file " + gone1);
+    EXPECT_EQ(outcome.failures[1].index, 2);
+    EXPECT_EQ(outcome.failures[1].item, gone2);
+    EXPECT_THAT(host.outputList, ElementsAre(out + "/b.html", out + "/d.html"));
+    EXPECT_EQ(ReadBytes(out + "/d.html"), PageOf("d%0D%0A"));
+    EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1", "2")) << "a run with a failure neither pauses nor resets";
 }
 
 TEST_F(BatchRun, FolderAtTheOutputNameAsksNothingAndCannotBeCreated)

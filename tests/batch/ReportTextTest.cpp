@@ -30,11 +30,5 @@ TEST(FailureReportText, AddsAFullStopOnlyAfterALastByteAboveIt)
         EXPECT_EQ(FailureReportText(message), expected) << "message \"" << message << "\"";
 }
 
-TEST(OverwriteQuestion, IsThePathALoneCarriageReturnAndTheQuestion)
-{
-    EXPECT_EQ(OverwriteQuestion("/out/a.html"), "/out/a.html\r此文件已存在，是否覆盖？");
-    EXPECT_EQ(OverwriteQuestion("//a.html"), "//a.html\r此文件已存在，是否覆盖？");
-}
-
 } // namespace
 } // namespace vantrell

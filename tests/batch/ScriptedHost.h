@@ -23,7 +23,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> messages;
-    std::vector<std::string> questions;
+    std::vector<std::string> questions;         // the output path of each question
     std::vector<std::string> outputList;    // grows over runs, as the window's list does
     std::vector<std::string> gaugeTrace;    // progress after every change, "pause" for the completion pause
 
@@ -65,23 +65,23 @@ public:
         gauge.SetProgress(value);
         gaugeTrace.push_back(std::to_string(gauge.Progress()));
     }
-    bool AskOverwrite(const std::string& question) override
+    bool AskOverwrite(const std::string& outputPath) override
     {
         calls.push_back("AskOverwrite");
-        questions.push_back(question);
+        questions.push_back(outputPath);
         if (onAsk)
             onAsk();
         if (answers.empty()) {
-            ADD_FAILURE() << "unexpected overwrite question: " << question;
+            ADD_FAILURE() << "unexpected overwrite question: " << outputPath;
             return false;
         }
         const bool yes = answers.front();
         answers.pop_front();
         return yes;
     }
-    void AppendOutput(const std::string& path) override
+    void AppendOutput(const std::string& path, TOutputFate fate) override
     {
-        calls.push_back("AppendOutput " + path);
+        calls.push_back(std::string(fate == TOutputFate::Written ? "AppendOutput " : "AppendOutput kept ") + path);
         outputList.push_back(path);
     }
     void CompletionPause() override

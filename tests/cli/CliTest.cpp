@@ -15,6 +15,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 using test::ReadBytes;
@@ -147,13 +148,14 @@ TEST_F(VantrellCli, OverwritesOnlyOnYesAndNeverSilentlyWithoutATerminal)
         const auto run = RunProgram(Cli, args, c.stdinFrom);
 
         EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
-        EXPECT_EQ(run.out, target + "\n") << c.name << ": a kept file is listed too";
         if (c.overwritten) {
             EXPECT_EQ(ReadBytes(target), MakeScriptPage(input).TextForm()) << c.name;
+            EXPECT_EQ(run.out, target + "\n") << c.name;
             EXPECT_THAT(run.err, Not(HasSubstr("kept"))) << c.name;
         } else {
             EXPECT_EQ(ReadBytes(target), "old") << c.name;
-            EXPECT_THAT(run.err, HasSubstr("kept the existing " + target)) << c.name;
+            EXPECT_EQ(run.out, "") << c.name << ": standard output lists only files written";
+            EXPECT_THAT(run.err, HasSubstr("kept: " + target)) << c.name;
         }
         const bool asked = c.stdinFrom.stdinKind == TStdin::Terminal && c.options.empty();
         EXPECT_EQ(run.err.find("Overwrite? [y/N]") != std::string::npos, asked) << c.name << ": " << run.err;
@@ -223,8 +225,8 @@ TEST(VantrellCliUsage, UsageErrorsPrintTheUsageAndExitTwo)
             shown += " '" + arg + "'";
         const auto run = RunProgram(Cli, args);
         EXPECT_EQ(run.exitCode, 2) << shown;
-        EXPECT_THAT(run.err, StartsWith("vantrell-cli: ")) << shown;
-        EXPECT_THAT(run.err, HasSubstr("Usage: vantrell-cli encrypt -o DIR")) << shown;
+        // One line saying what is wrong, then where to read more.
+        EXPECT_THAT(run.err, MatchesRegex("vantrell-cli: [^\n]+\nTry 'vantrell-cli --help'\n")) << shown;
         EXPECT_EQ(run.out, "") << shown;
     }
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "BatchRun.h"
-#include "Exception.h"
 #include "ScriptedHost.h"
 #include "TestFiles.h"
 
@@ -126,15 +125,13 @@ TEST(InputChanged, RunStopsAtTheChangedInputWithItsPathAndKeepsWhatWasDone)
             host.onAsk = [&] { change.apply(changed); };
 
         TFifoWatchdog watchdog(changed);
-        std::string message;
-        try {
-            RunBatch(TBatchDirection::Encrypt, host, TPathRules::Posix);
-        } catch (const Exception& failure) {
-            message = failure.Message();
-        }
+        const TBatchOutcome outcome = RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
         watchdog.Stop();
+        const std::string message = outcome.failures.empty() ? std::string() : outcome.failures.front().message;
 
         EXPECT_FALSE(watchdog.Fired()) << "the run hung on the changed input";
+        EXPECT_EQ(outcome.end, TBatchEnd::Failed);
+        EXPECT_EQ(outcome.end, TBatchEnd::Failed);
         EXPECT_EQ(message, "Cannot open file " + changed);
         EXPECT_THAT(host.outputList, ElementsAre(out + "/a.html"));
         EXPECT_NE(ReadBytes(out + "/a.html"), "old") << "the item before the failure was not written";
