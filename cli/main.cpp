@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "StreamMode.h"
 #include "Terminal.h"
+#include "Version.h"
 
 using namespace vantrell;
 

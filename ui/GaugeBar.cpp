@@ -2,12 +2,14 @@
 
 #include <QPainter>
 
+#include "Texts.h"
+
 namespace vantrell {
 
 TGaugeBar::TGaugeBar(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QStringLiteral("进度"));
+    setAccessibleName(texts::GaugeName);
     Describe();
 }
 

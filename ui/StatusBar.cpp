@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "Texts.h"
+
 namespace vantrell {
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
@@ -15,7 +17,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
 
-    panels_[0] = new QLabel(QStringLiteral("Vantrell"), this);
+    panels_[0] = new QLabel(texts::ProgramTitle, this);
     panels_[0]->setObjectName(QStringLiteral("SB1Panel0"));
     panels_[0]->setFixedWidth(100);
     panels_[0]->setAlignment(Qt::AlignCenter);

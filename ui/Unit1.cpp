@@ -11,16 +11,10 @@
 #include "HintTracker.h"
 #include "RawText.h"
 #include "StatusBar.h"
+#include "Texts.h"
 #include "WindowBatchHost.h"
 
 namespace vantrell {
-
-namespace {
-
-const QString ProgramTitle = QStringLiteral("Vantrell");
-const QString OpenDialogFilter = QStringLiteral("HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*");
-
-} // namespace
 
 TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform)
 {
@@ -72,7 +66,7 @@ void TfrmMain::Dispatch(THandler handler)
 void TfrmMain::ReportFailure(std::string_view message)
 {
     try {
-        platform_.ShowMessage(this, ProgramTitle, BytesToText(FailureReportText(message)), TPlatform::TIcon::Error);
+        platform_.ShowMessage(this, texts::ProgramTitle, BytesToText(FailureReportText(message)), TPlatform::TIcon::Error);
     } catch (const std::exception&) {
         // Nothing is left to tell the user with; the window goes on.
     }
@@ -80,7 +74,7 @@ void TfrmMain::ReportFailure(std::string_view message)
 
 void TfrmMain::BitBtn1Click()
 {
-    const QList<std::string> chosen = platform_.ChooseOpenFiles(this, OpenDialogFilter, lastChoiceFirst_);
+    const QList<std::string> chosen = platform_.ChooseOpenFiles(this, texts::OpenDialogFilter, lastChoiceFirst_);
     if (!chosen.isEmpty())
         lastChoiceFirst_ = chosen.front();
     FileListBox1_->SetPaths(chosen);
@@ -107,19 +101,19 @@ void TfrmMain::RunCommand(TBatchDirection direction)
 
 void TfrmMain::Button3Click()
 {
-    OpenSelectedOutput(TPlatform::TViewer::WebBrowser, QStringLiteral("请在文件列表李选择一个要察看的文件。"));
+    OpenSelectedOutput(TPlatform::TViewer::WebBrowser, texts::NothingToViewMessage);
 }
 
 void TfrmMain::Button4Click()
 {
-    OpenSelectedOutput(TPlatform::TViewer::TextEditor, QStringLiteral("请在文件列表李选择一个要编辑的文件。"));
+    OpenSelectedOutput(TPlatform::TViewer::TextEditor, texts::NothingToEditMessage);
 }
 
 void TfrmMain::OpenSelectedOutput(TPlatform::TViewer viewer, const QString& nothingSelectedMessage)
 {
     const QList<QListWidgetItem*> selected = FileListBox2_->selectedItems();
     if (selected.isEmpty()) {
-        platform_.ShowMessage(this, QStringLiteral("Information"), nothingSelectedMessage,
+        platform_.ShowMessage(this, texts::InformationCaption, nothingSelectedMessage,
                               TPlatform::TIcon::Information);
         return;
     }

@@ -12,6 +12,7 @@
 #include "FileListBox.h"
 #include "GaugeBar.h"
 #include "StatusBar.h"
+#include "Texts.h"
 
 // Positions and sizes are pixels at 96 dpi, relative to the parent's client area.
 
@@ -62,7 +63,7 @@ QPushButton* PlaceButton(QWidget& parent, const char* name, QRect geometry, cons
 void TfrmMain::BuildFrame()
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vantrell Ver. 1.10"));
+    setWindowTitle(texts::WindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
@@ -89,7 +90,7 @@ void TfrmMain::BuildHeader(QWidget& client)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
 
-    auto* caption = Place<QLabel>(*panel, "Panel1Caption", panel->rect(), QStringLiteral("Vantrell - 网页代码加密解密工具"));
+    auto* caption = Place<QLabel>(*panel, "Panel1Caption", panel->rect(), texts::HeaderCaption);
     caption->setAlignment(Qt::AlignCenter);
     QFont bold = WindowFont();
     bold.setBold(true);
@@ -101,30 +102,30 @@ void TfrmMain::BuildHeader(QWidget& client)
 
 void TfrmMain::BuildInputGroup(QWidget& client)
 {
-    BitBtn1_ = PlaceButton(client, "BitBtn1", QRect(8, 56, 249, 22), QStringLiteral("选择要加密解密的文件(A)..."),
-                           QStringLiteral("选择您要加密或解密的一个或多个文件。"));
+    BitBtn1_ = PlaceButton(client, "BitBtn1", QRect(8, 56, 249, 22), texts::BitBtn1Caption,
+                           texts::ChooseFilesHint);
     BitBtn1_->setIcon(FolderGlyph());
     BitBtn1_->setIconSize(QSize(14, 14));
     connect(BitBtn1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::BitBtn1Click); });
 
-    GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), QStringLiteral("要加密解密的文件："));
+    GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), texts::GroupBox1Caption);
     FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
-    Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QStringLiteral("加密(&E)"),
-                           QStringLiteral("加密文件列表中的所有文件。"));
-    Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), QStringLiteral("解密(&U)"),
-                           QStringLiteral("解密文件列表中的所有文件。"));
+    Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), texts::EncryptCaption,
+                           texts::EncryptHint);
+    Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), texts::DecryptCaption,
+                           texts::DecryptHint);
     connect(Button1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateE1Click); });
     connect(Button2_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateU1Click); });
 }
 
 void TfrmMain::BuildOutputGroup(QWidget& client)
 {
-    GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), QStringLiteral("完成操作的文件："));
+    GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), texts::GroupBox2Caption);
     FileListBox2_ = Place<TFileListBox>(*GroupBox2_, "FileListBox2", QRect(8, 16, 233, 222));
-    Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), QStringLiteral("浏览(&V)"),
-                           QStringLiteral("使用 IE 浏览您在文件列表中选中的文件。"));
-    Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), QStringLiteral("编辑(&D)"),
-                           QStringLiteral("使用 记事本 编辑您在文件列表中选中的文件。"));
+    Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), texts::ViewCaption,
+                           texts::ViewHint);
+    Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), texts::EditCaption,
+                           texts::EditHint);
     connect(Button3_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button3Click); });
     connect(Button4_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button4Click); });
 }

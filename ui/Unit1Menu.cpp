@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "HintTracker.h"
+#include "Texts.h"
 #include "XPMenu.h"
 
 namespace vantrell {
@@ -53,25 +54,25 @@ void TfrmMain::BuildMenu()
     bar.setObjectName(QStringLiteral("MainMenu1"));
     bar.setNativeMenuBar(false);
 
-    QMenu& file = *AddMenu(bar, "mnuFile1", QStringLiteral("文件(&F)"));
-    AddMenuItem(file, "mnuFileAdd1", QStringLiteral("选择文件(&A)..."), QKeySequence(Qt::CTRL | Qt::Key_O),
-                ImageList1[0], QStringLiteral("选择您要加密或解密的一个或多个文件。"), &TfrmMain::BitBtn1Click);
+    QMenu& file = *AddMenu(bar, "mnuFile1", texts::FileMenuCaption);
+    AddMenuItem(file, "mnuFileAdd1", texts::ChooseFilesMenuCaption, QKeySequence(Qt::CTRL | Qt::Key_O),
+                ImageList1[0], texts::ChooseFilesHint, &TfrmMain::BitBtn1Click);
     AddSeparator(file, "mnuFileBar1");
-    AddMenuItem(file, "mnuFileExit1", QStringLiteral("退出(&X)"), QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
-                QStringLiteral("退出 Vantrell。"), &TfrmMain::mnuFileExit1Click);
+    AddMenuItem(file, "mnuFileExit1", texts::ExitMenuCaption, QKeySequence(Qt::ALT | Qt::Key_X), nullptr,
+                texts::ExitHint, &TfrmMain::mnuFileExit1Click);
 
-    QMenu& operate = *AddMenu(bar, "mnuOperate1", QStringLiteral("操作(&O)"));
-    AddMenuItem(operate, "mnuOperateE1", QStringLiteral("加密(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                ImageList1[1], QStringLiteral("加密文件列表中的所有文件。"), &TfrmMain::mnuOperateE1Click);
-    AddMenuItem(operate, "mnuOperateU1", QStringLiteral("解密(&U)"), QKeySequence(Qt::CTRL | Qt::Key_U),
-                ImageList1[2], QStringLiteral("解密文件列表中的所有文件。"), &TfrmMain::mnuOperateU1Click);
+    QMenu& operate = *AddMenu(bar, "mnuOperate1", texts::OperateMenuCaption);
+    AddMenuItem(operate, "mnuOperateE1", texts::EncryptCaption, QKeySequence(Qt::CTRL | Qt::Key_E),
+                ImageList1[1], texts::EncryptHint, &TfrmMain::mnuOperateE1Click);
+    AddMenuItem(operate, "mnuOperateU1", texts::DecryptCaption, QKeySequence(Qt::CTRL | Qt::Key_U),
+                ImageList1[2], texts::DecryptHint, &TfrmMain::mnuOperateU1Click);
 
-    QMenu& help = *AddMenu(bar, "mnuHelp1", QStringLiteral("帮助(&H)"));
-    AddMenuItem(help, "mnuHelpFile1", QStringLiteral("帮助文档(&H)..."), QKeySequence(Qt::Key_F1), nullptr,
-                QStringLiteral("查看 Vantrell 的帮助文档。"), &TfrmMain::mnuHelpFile1Click);
+    QMenu& help = *AddMenu(bar, "mnuHelp1", texts::HelpMenuCaption);
+    AddMenuItem(help, "mnuHelpFile1", texts::HelpFileMenuCaption, QKeySequence(Qt::Key_F1), nullptr,
+                texts::HelpFileHint, &TfrmMain::mnuHelpFile1Click);
     AddSeparator(help, "mnuHelpBar1");
-    AddMenuItem(help, "mnuHelpAbout1", QStringLiteral("关于(&A)..."), QKeySequence(), ImageList1[3],
-                QStringLiteral("关于 Vantrell 的信息。"), &TfrmMain::mnuHelpAbout1Click);
+    AddMenuItem(help, "mnuHelpAbout1", texts::AboutMenuCaption, QKeySequence(), ImageList1[3],
+                texts::AboutHint, &TfrmMain::mnuHelpAbout1Click);
 
     for (QMenu* menu : {&file, &operate, &help})
         hints_->TrackMenu(*menu);

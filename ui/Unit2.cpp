@@ -2,6 +2,7 @@
 #include "Fonts.h"
 
 #include "Platform.h"
+#include "Texts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,13 +13,6 @@
 
 namespace vantrell {
 
-namespace {
-
-const QString kShownAddress = QStringLiteral("vantrell@example.org");
-const QString kLinkAddress = QStringLiteral("vantrell@example.org");
-
-} // namespace
-
 TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), platform_(platform)
 {
     BuildFrame();
@@ -28,7 +22,7 @@ TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), pl
 void TAboutBox::BuildFrame()
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(texts::AboutCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(279, 97);
@@ -56,15 +50,15 @@ void TAboutBox::BuildControls()
     icon->setScaledContents(true);
     icon->setGeometry(16, 8, 32, 32);
 
-    AddLabel("ProductName", 64, 8, QStringLiteral("Vantrell Ver. 1.10"));
-    AddLabel("Version", 64, 28, QStringLiteral("网页代码加密解密工具"));
-    AddLabel("Copyright", 64, 56, QStringLiteral("© 2026 Vantrell"));
-    AddLabel("Label2", 176, 56, QStringLiteral("致谢：Qt 6"));
-    Label1_ = AddLabel("Label1", 64, 72, QStringLiteral("电子邮件： ") + kShownAddress);
+    AddLabel("ProductName", 64, 8, texts::AboutProductName);
+    AddLabel("Version", 64, 28, texts::Description);
+    AddLabel("Copyright", 64, 56, texts::AboutCopyright);
+    AddLabel("Label2", 176, 56, texts::AboutThanks);
+    Label1_ = AddLabel("Label1", 64, 72, texts::AboutMailPrefix + texts::AboutShownAddress);
     Label1_->setCursor(Qt::PointingHandCursor);
     Label1_->installEventFilter(this);
 
-    OKButton_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    OKButton_ = new QPushButton(texts::AboutOkCaption, this);
     OKButton_->setObjectName(QStringLiteral("OKButton"));
     OKButton_->setGeometry(207, 8, 60, 22);
     OKButton_->setDefault(true);
@@ -79,7 +73,7 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Label1Click()
 {
-    platform_.OpenDocument(QStringLiteral("mailto:") + kLinkAddress);
+    platform_.OpenDocument(QStringLiteral("mailto:") + texts::AboutLinkAddress);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

@@ -4,15 +4,9 @@
 #include "GaugeBar.h"
 #include "Platform.h"
 #include "RawText.h"
+#include "Texts.h"
 
 namespace vantrell {
-
-namespace {
-
-const QString Caption = QStringLiteral("Vantrell");
-const QString OverwriteQuestionTail = QStringLiteral("此文件已存在，是否覆盖？");
-
-} // namespace
 
 TWindowBatchHost::TWindowBatchHost(QWidget& owner, TPlatform& platform, TFileListBox& input, TFileListBox& output,
                                    TGaugeBar& gauge)
@@ -32,12 +26,12 @@ std::string TWindowBatchHost::InputItem(int index)
 
 void TWindowBatchHost::ShowMessage(const std::string& text)
 {
-    platform_.ShowMessage(&owner_, Caption, BytesToText(text), TPlatform::TIcon::Question);
+    platform_.ShowMessage(&owner_, texts::ProgramTitle, BytesToText(text), TPlatform::TIcon::Question);
 }
 
 std::string TWindowBatchHost::ChooseOutputDir()
 {
-    return platform_.ChooseFolder(&owner_, QStringLiteral("请选择保存目录："));
+    return platform_.ChooseFolder(&owner_, texts::OutputDirInstruction);
 }
 
 void TWindowBatchHost::SetGaugeMin(int value)
@@ -63,7 +57,8 @@ void TWindowBatchHost::SetGaugeProgress(int value)
 bool TWindowBatchHost::AskOverwrite(const std::string& outputPath)
 {
     // The path on a line of its own above the question; a Qt label breaks only on LF.
-    return platform_.AskYesNo(&owner_, Caption, BytesToText(outputPath) + QLatin1Char('\n') + OverwriteQuestionTail);
+    return platform_.AskYesNo(&owner_, texts::ProgramTitle,
+                              BytesToText(outputPath) + QLatin1Char('\n') + texts::OverwriteQuestionTail);
 }
 
 void TWindowBatchHost::AppendOutput(const std::string& path, TOutputFate)

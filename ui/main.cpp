@@ -4,13 +4,14 @@
 #include <QTranslator>
 
 #include "QtPlatform.h"
+#include "Texts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrell"));
+    QApplication::setApplicationName(vantrell::texts::ProgramTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrell/program.xpm")));
 
     // Qt's own buttons and dialog labels in Chinese, like every other text of the program.
