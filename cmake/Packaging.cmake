@@ -19,7 +19,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web page code encryptor and decryptor (ç½
 set(CPACK_PACKAGE_DESCRIPTION "Vantrell rewrites HTML files as one-line script pages whose source shows only a\n\
 percent-encoded string, and turns such pages back into their text. It hides the\n\
 source from casual viewing; it is not cryptographic protection.\n\
-Includes the desktop program (Simplified Chinese) and the vantrell-cli companion.")
+Includes the desktop program (Simplified Chinese) and the vantrell-cli\n\
+companion.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -30,7 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries come from dpkg-shlibdeps; the platform plugin is loaded at run time, so no linker sees it, and
 # without it no window opens.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The viewers are started through sensible-browser and sensible-editor when the desktop names none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, sensible-utils")
 # Without a CJK font every Chinese character is a box; the help file wants a viewer of compiled help.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")

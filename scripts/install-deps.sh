@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n
     fonts-wqy-microhei
     fp-utils-3.2.2
+    help2man bash-completion lintian
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
 # "measure" (python3 and GNU time, for the benchmark and scale scripts).

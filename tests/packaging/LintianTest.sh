@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The Debian package of this build passes lintian with no error and no warning. Usage: LintianTest.sh BUILD_DIR
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
+deb=$(ls "$out"/*.deb)
+# Lintian's only remark as root is a note about root itself; every tag it prints is a finding.
+report=$(lintian --fail-on error,warning "$deb" 2>&1) || { echo "$report"; exit 1; }
+if grep -E '^[EW]: ' <<<"$report"; then exit 1; fi
+echo "lintian: $(basename "$deb") clean${report:+ ($report)}"
