@@ -1,16 +1,18 @@
 #include "GaugeBar.h"
 
+#include <QAccessible>
 #include <QPainter>
 
+#include "Accessible.h"
 #include "Texts.h"
 
 namespace vantrell {
 
 TGaugeBar::TGaugeBar(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(texts::GaugeName);
-    Describe();
 }
 
 void TGaugeBar::SetMinValue(int value)
@@ -33,18 +35,13 @@ template <typename Change> void TGaugeBar::Apply(Change change)
     const int oldPercent = state_.PercentDone();
     const int oldProgress = state_.Progress();
     change();
-    if (state_.PercentDone() != oldPercent) {
-        Describe();
+    if (state_.PercentDone() != oldPercent)
         repaint();
-    }
-    if (state_.Progress() != oldProgress)
+    if (state_.Progress() != oldProgress) {
+        QAccessibleValueChangeEvent event(this, state_.Progress());
+        QAccessible::updateAccessibility(&event);
         emit ProgressChanged(state_.Progress());
-}
-
-// Screen readers read the description; it changes exactly when the painted figure does.
-void TGaugeBar::Describe()
-{
-    setAccessibleDescription(QStringLiteral("%1%").arg(state_.PercentDone()));
+    }
 }
 
 void TGaugeBar::paintEvent(QPaintEvent*)

@@ -28,7 +28,6 @@ protected:
 
 private:
     template <typename Change> void Apply(Change change);
-    void Describe();
 
     TGaugeState state_;
 };

@@ -4,12 +4,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "Accessible.h"
 #include "Texts.h"
 
 namespace vantrell {
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleFactory();
+    setAccessibleName(texts::StatusBarName);
     // Status text uses the desktop's own status-bar font, not the window's.
     setFont(QApplication::font("QStatusBar"));
 
@@ -47,7 +50,11 @@ QString TStatusBar::PanelText(int index) const
 
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
+    const QString old = panels_[index]->text();
+    if (old == text)
+        return;
     panels_[index]->setText(text);
+    AnnounceTextChange(*panels_[index], old);
 }
 
 } // namespace vantrell

@@ -55,6 +55,7 @@ inline const QString NothingToEditMessage = QStringLiteral("请在文件列表�
 // Names for screen readers; nothing on screen shows them.
 inline const QString GaugeName = QStringLiteral("进度");
 inline const QString StatusBarName = QStringLiteral("状态栏");
+inline const QString ProgramIconName = QStringLiteral("Vantrell 图标");
 
 inline const QString AboutCaption = QStringLiteral("关于");
 inline const QString AboutProductName = WindowCaption;

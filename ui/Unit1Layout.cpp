@@ -34,7 +34,17 @@ QLabel* PlaceProgramIcon(QWidget& parent, const char* name, QPoint at)
     auto* image = Place<QLabel>(parent, name, QRect(at, QSize(32, 32)));
     image->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
     image->setScaledContents(true);
+    image->setAccessibleName(texts::ProgramIconName);
     return image;
+}
+
+// A reader announces a list by its name; the group's caption is what the eye reads above it.
+void NameAfterGroup(QWidget& list, const QGroupBox& group)
+{
+    QString name = group.title();
+    if (name.endsWith(QChar(u'：')))
+        name.chop(1);
+    list.setAccessibleName(name);
 }
 
 // The glyph's transparent colour is whatever its bottom-left pixel holds.
@@ -110,6 +120,7 @@ void TfrmMain::BuildInputGroup(QWidget& client)
 
     GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), texts::GroupBox1Caption);
     FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
+    NameAfterGroup(*FileListBox1_, *GroupBox1_);
     Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), texts::EncryptCaption,
                            texts::EncryptHint);
     Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), texts::DecryptCaption,
@@ -122,6 +133,7 @@ void TfrmMain::BuildOutputGroup(QWidget& client)
 {
     GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), texts::GroupBox2Caption);
     FileListBox2_ = Place<TFileListBox>(*GroupBox2_, "FileListBox2", QRect(8, 16, 233, 222));
+    NameAfterGroup(*FileListBox2_, *GroupBox2_);
     Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), texts::ViewCaption,
                            texts::ViewHint);
     Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), texts::EditCaption,

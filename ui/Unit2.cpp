@@ -1,12 +1,12 @@
 #include "Unit2.h"
 #include "Fonts.h"
 
+#include "LinkLabel.h"
 #include "Platform.h"
 #include "Texts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -34,7 +34,11 @@ void TAboutBox::BuildFrame()
 
 QLabel* TAboutBox::AddLabel(const char* name, int left, int top, const QString& text)
 {
-    auto* label = new QLabel(text, this);
+    return PlaceLabel(new QLabel(text, this), name, left, top);
+}
+
+QLabel* TAboutBox::PlaceLabel(QLabel* label, const char* name, int left, int top)
+{
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->move(left, top);
@@ -49,14 +53,15 @@ void TAboutBox::BuildControls()
     icon->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
     icon->setScaledContents(true);
     icon->setGeometry(16, 8, 32, 32);
+    icon->setAccessibleName(texts::ProgramIconName);
 
     AddLabel("ProductName", 64, 8, texts::AboutProductName);
     AddLabel("Version", 64, 28, texts::Description);
     AddLabel("Copyright", 64, 56, texts::AboutCopyright);
     AddLabel("Label2", 176, 56, texts::AboutThanks);
-    Label1_ = AddLabel("Label1", 64, 72, texts::AboutMailPrefix + texts::AboutShownAddress);
-    Label1_->setCursor(Qt::PointingHandCursor);
-    Label1_->installEventFilter(this);
+    Label1_ = new TLinkLabel(texts::AboutMailPrefix + texts::AboutShownAddress, this);
+    PlaceLabel(Label1_, "Label1", 64, 72);
+    connect(Label1_, &TLinkLabel::Clicked, this, &TAboutBox::Label1Click);
 
     OKButton_ = new QPushButton(texts::AboutOkCaption, this);
     OKButton_->setObjectName(QStringLiteral("OKButton"));
@@ -95,24 +100,6 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Label1_) {
-        // A click is a press and a release of the left button both on the label.
-        if (event->type() == QEvent::MouseButtonPress) {
-            label1Pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool clicked = label1Pressed_ && mouse->button() == Qt::LeftButton
-                && Label1_->rect().contains(mouse->position().toPoint());
-            label1Pressed_ = false;
-            if (clicked)
-                Label1Click();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace vantrell

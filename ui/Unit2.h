@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace vantrell {
 
+class TLinkLabel;
 class TPlatform;
 
 // The About box: created hidden at start-up, shown without a modal loop, hidden (never destroyed) when closed.
@@ -22,18 +23,17 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildFrame();
     void BuildControls();
     QLabel* AddLabel(const char* name, int left, int top, const QString& text);
+    QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top);
 
     TPlatform& platform_;
-    QLabel* Label1_ = nullptr;
+    TLinkLabel* Label1_ = nullptr;
     QPushButton* OKButton_ = nullptr;
     bool placed_ = false;
-    bool label1Pressed_ = false;
 };
 
 } // namespace vantrell

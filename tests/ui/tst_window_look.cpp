@@ -134,13 +134,11 @@ private slots:
         QVERIFY(opaque > 0);
     }
 
-    void gaugePaintsAndTellsItsPercentage()
+    void gaugePaintsItsPercentage()
     {
         TGaugeBar& gauge = f->Gauge();
-        QCOMPARE(gauge.accessibleDescription(), QStringLiteral("0%"));
         gauge.SetMaxValue(4);
         gauge.SetProgress(1);
-        QCOMPARE(gauge.accessibleDescription(), QStringLiteral("25%"));
 
         const QImage shot = gauge.grab().toImage();
         const int y = shot.height() / 2;
