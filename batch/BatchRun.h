@@ -15,10 +15,12 @@ inline constexpr std::string_view DecryptEmptyListMessage = "请先选择选择�
 inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输出目录。";
 
 // How a platform names files: the separator put between folder and name, and how the name is cut from an item.
-enum class TPathRules { Posix, Windows };
+// Windows: names in the double-byte ANSI code page, as the window's lists hold them. WindowsUtf8: the same rule
+// for names held as UTF-8, which is how the Windows build holds them (see cipher/WideNames.h).
+enum class TPathRules { Posix, Windows, WindowsUtf8 };
 
 #ifdef _WIN32
-inline constexpr TPathRules NativePathRules = TPathRules::Windows;
+inline constexpr TPathRules NativePathRules = TPathRules::WindowsUtf8;
 #else
 inline constexpr TPathRules NativePathRules = TPathRules::Posix;
 #endif

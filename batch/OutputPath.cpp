@@ -28,6 +28,14 @@ std::size_t WindowsNameStart(std::string_view item)
     return start;
 }
 
+// UTF-8 never uses a byte below 0x80 inside a character, so every "\\" or ":" stands alone. "/" counts too: the
+// wide API takes it as a separator, and a name typed on a command line may hold it.
+std::size_t WindowsUtf8NameStart(std::string_view item)
+{
+    const std::size_t last = item.find_last_of("\\:/");
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
 std::size_t PosixNameStart(std::string_view item)
 {
     const std::size_t slash = item.rfind('/');
@@ -38,14 +46,21 @@ std::size_t PosixNameStart(std::string_view item)
 
 std::string FileNameOf(std::string_view item, TPathRules rules)
 {
-    const std::size_t start = rules == TPathRules::Windows ? WindowsNameStart(item) : PosixNameStart(item);
-    return std::string(item.substr(start));
+    switch (rules) {
+    case TPathRules::Windows:
+        return std::string(item.substr(WindowsNameStart(item)));
+    case TPathRules::WindowsUtf8:
+        return std::string(item.substr(WindowsUtf8NameStart(item)));
+    case TPathRules::Posix:
+        break;
+    }
+    return std::string(item.substr(PosixNameStart(item)));
 }
 
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules)
 {
     // One separator always, even after a folder that already ends in one: the root gives "//name" (or "C:\\name").
-    const char separator = rules == TPathRules::Windows ? '\\' : '/';
+    const char separator = rules == TPathRules::Posix ? '/' : '\\';
     std::string path(folder);
     path += separator;
     path += FileNameOf(item, rules);

@@ -7,6 +7,7 @@
 #include "BatchRun.h"
 #include "CliArguments.h"
 #include "CliHost.h"
+#include "CommandLine.h"
 #include "Exception.h"
 #include "StreamMode.h"
 #include "Terminal.h"
@@ -51,7 +52,7 @@ int RunFiles(const cli::TCliArguments& arguments)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = cli::TakeCommandLine(argc, argv);
     const cli::TCliArguments arguments = cli::ParseCliArguments(args);
     if (!arguments.error.empty()) {
         PutError("vantrell-cli: " + arguments.error);

@@ -16,18 +16,26 @@ if(VANTRELL_SANITIZE)
 endif()
 
 # One place that registers a test executable.
-#   vantrell_add_test(NAME n SOURCES ... LIBS ... [GTEST] [GUI])
+#   vantrell_add_test(NAME n SOURCES ... LIBS ... [GTEST] [GUI] [NOT_ON_WINDOWS case-pattern...])
 # GTEST links GoogleTest's main and lists each case to ctest; GUI runs the test on the offscreen platform.
+# NOT_ON_WINDOWS names GoogleTest cases that need POSIX ground (a tmpfs mount, say) and are left out there.
 function(vantrell_add_test)
-    cmake_parse_arguments(T "GTEST;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GTEST;GUI" "NAME" "SOURCES;LIBS;NOT_ON_WINDOWS" ${ARGN})
+    set(filter "")
+    if(WIN32 AND T_NOT_ON_WINDOWS)
+        list(JOIN T_NOT_ON_WINDOWS ":" excluded)
+        set(filter TEST_FILTER "-${excluded}")
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     vantrell_target_defaults(${T_NAME})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
     if(T_GTEST)
-        find_package(GTest REQUIRED)
+        if(NOT TARGET GTest::gtest)
+            find_package(GTest REQUIRED)
+        endif()
         include(GoogleTest)
         target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-        gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
             PROPERTIES TIMEOUT 300)
     else()
         add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -15,12 +15,14 @@ packages=(
     libglib2.0-dev
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
-# "measure" (python3 and GNU time, for the benchmark and scale scripts).
+# "measure" (python3 and GNU time, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for
+# scripts/windows.sh).
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
         measure) packages+=(python3 time) ;;
+        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache) ;;
         *) echo "install-deps: unknown set '$extra'" >&2; exit 2 ;;
     esac
 done

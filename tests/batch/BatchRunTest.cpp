@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(in));
+        ASSERT_TRUE(std::filesystem::create_directory(out));
         host.outputDir = out;
     }
 
@@ -164,7 +165,7 @@ TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
 
 TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
 {
-    ASSERT_EQ(::mkdir((in + "/x").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(in + "/x"));
     Input("same.html", "first");
     Input("x/same.html", "second");
     host.answers = {true};
@@ -245,7 +246,7 @@ TEST_F(BatchRun, FolderAtTheOutputNameAsksNothingAndCannotBeCreated)
 {
     Input("a.html", "a");
     Input("b.html", "b");
-    ASSERT_EQ(::mkdir((out + "/b.html").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(out + "/b.html"));
 
     EXPECT_EQ(RunExpectingFailure(TBatchDirection::Encrypt, host), "Cannot create file " + out + "/b.html");
 

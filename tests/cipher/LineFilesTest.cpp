@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <future>
 #include <random>
 #include <string>
 
 #include "Exception.h"
+#include "LineFilesTestSupport.h"
 #include "LineList.h"
 #include "RandomBytes.h"
 #include "ScratchFiles.h"
@@ -21,28 +13,11 @@
 namespace vantrell {
 namespace {
 
+using testing::FailureOf;
 using testing::Names;
 using testing::ReadBytes;
-using testing::ScratchMount;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no failure)";
-}
-
-TLineList OneLongLine(std::size_t size)
-{
-    TLineList list;
-    list.Add(std::string(size, 'n'));
-    return list;
-}
 
 TEST(LoadLines, ReadsWholeFileThroughSplitLines)
 {
@@ -61,39 +36,12 @@ TEST(LoadLines, ReadsWholeFileThroughSplitLines)
     EXPECT_EQ(LoadLines(dir / "empty.txt").Count(), 0u);
 }
 
-TEST(LoadLines, FailsOnMissingFolderDeviceAndSocket)
+TEST(LoadLines, FailsOnMissingFileAndFolder)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = dir / "sock";
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-
-    // /dev/zero never ends: read as a file it would eat all memory.
-    for (const std::string& path : {dir / "missing.txt", dir / "folder", socketPath, std::string("/dev/zero")})
+    for (const std::string& path : {dir / "missing.txt", dir / "folder"})
         EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
-    ::close(sock);
-}
-
-// Opened the plain way, a FIFO without a writer blocks the reader for good.
-TEST(LoadLines, FailsAtOnceOnFifo)
-{
-    TempDir dir;
-    const std::string fifo = dir / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-
-    auto failure = std::async(std::launch::async, [&] { return FailureOf([&] { LoadLines(fifo); }); });
-    if (failure.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        // Let the stuck reader go, so the test can end and report.
-        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        ::close(writer);
-        ADD_FAILURE() << "LoadLines blocked on a FIFO";
-    }
-    EXPECT_EQ(failure.get(), "Cannot open file " + fifo);
 }
 
 TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
@@ -113,23 +61,6 @@ TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"out.htm"});
 }
 
-TEST(SaveLines, NewFileHasFreshModeNotTheOldOnes)
-{
-    TempDir dir;
-    const std::string target = dir / "out.htm";
-    WriteBytes(target, "old\r\n");
-    ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
-
-    const mode_t previous = ::umask(022);
-    SaveLines(SplitLines("new"), target);
-    ::umask(previous);
-
-    struct stat info {};
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(ReadBytes(target), "new\r\n");
-}
-
 TEST(SaveLines, FailsToCreateInMissingFolderOrOverFolder)
 {
     TempDir dir;
@@ -142,42 +73,6 @@ TEST(SaveLines, FailsToCreateInMissingFolderOrOverFolder)
     EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), folder); }), "Cannot create file " + folder);
     EXPECT_EQ(ReadBytes(folder + "/inside.txt"), "kept");
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"taken"});
-}
-
-// Emptying the target first, the way a plain create does, would lose the old file when the disk fills.
-TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
-{
-    TempDir dir;
-    ScratchMount mount(dir.Path().string(), "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << mount.WhyNot();
-    const std::string target = dir / "page.htm";
-    const std::string old = "old page\r\n";
-    WriteBytes(target, old);
-
-    EXPECT_EQ(FailureOf([&] { SaveLines(OneLongLine(1 << 20), target); }), "Stream write error");
-    EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.htm"});
-
-    // The space is given back: a save that fits still succeeds.
-    SaveLines(OneLongLine(1000), target);
-    EXPECT_EQ(ReadBytes(target).size(), 1002u);
-}
-
-TEST(SaveLines, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
-{
-    TempDir dir;
-    ScratchMount mount(dir.Path().string(), "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << mount.WhyNot();
-    const std::string target = dir / "page.htm";
-    WriteBytes(target, "old\r\n");
-    if (!mount.MakeReadOnly())
-        GTEST_SKIP() << "cannot remount the tmpfs read-only";
-
-    EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("new"), target); }), "Cannot create file " + target);
-    EXPECT_EQ(ReadBytes(target), "old\r\n");
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.htm"});
 }
 
 } // namespace

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,10 +15,15 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrell-cipher-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        // create_directory says whether it made the folder, so a name someone else took is never shared.
+        std::random_device seed;
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = base / ("vantrell-cipher-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(path_))
+                return;
+        }
+        throw std::runtime_error("cannot make a temporary folder");
     }
     ~TempDir()
     {
@@ -57,39 +58,5 @@ inline std::set<std::string> Names(const std::filesystem::path& folder)
         names.insert(entry.path().filename().string());
     return names;
 }
-
-// A tmpfs over a folder for one test, the one way to get a full or read-only place that holds for root as well.
-// Unmounted on destruction, so a failed assertion still cleans up.
-class ScratchMount {
-public:
-    ScratchMount(std::string folder, std::string options) : folder_(std::move(folder)), options_(std::move(options))
-    {
-        if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options_.c_str()) == 0)
-            mounted_ = true;
-        else
-            whyNot_ = "cannot mount a tmpfs (" + std::string(std::strerror(errno)) + "); needs root with CAP_SYS_ADMIN";
-    }
-    ~ScratchMount()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    ScratchMount(const ScratchMount&) = delete;
-    ScratchMount& operator=(const ScratchMount&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& WhyNot() const { return whyNot_; }
-
-    bool MakeReadOnly()
-    {
-        return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, options_.c_str()) == 0;
-    }
-
-private:
-    std::string folder_;
-    std::string options_;
-    bool mounted_ = false;
-    std::string whyNot_;
-};
 
 } // namespace vantrell::testing

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FencedBytes.h"
 #include "PercentCodec.h"
 #include "PercentCodec_Kernels.h"
 #include "RandomBytes.h"
@@ -25,43 +23,7 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using testing::RandomBytes;
 using testing::RandomFrom;
-
-// Bytes whose last one sits right before a page that may not be touched: one byte read or written too far
-// faults, with or without a sanitizer.
-class TFencedBytes {
-public:
-    explicit TFencedBytes(std::size_t size) : size_(size)
-    {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t dataPages = (size + page - 1) / page;
-        mapped_ = (dataPages + 1) * page;
-        void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            throw std::bad_alloc();
-        base_ = static_cast<char*>(base);
-        if (mprotect(base_ + dataPages * page, page, PROT_NONE) != 0) {
-            munmap(base_, mapped_);
-            throw std::runtime_error("cannot fence a test buffer");
-        }
-        data_ = base_ + dataPages * page - size;
-    }
-    explicit TFencedBytes(std::string_view bytes) : TFencedBytes(bytes.size())
-    {
-        std::copy(bytes.begin(), bytes.end(), data_);
-    }
-    ~TFencedBytes() { munmap(base_, mapped_); }
-    TFencedBytes(const TFencedBytes&) = delete;
-    TFencedBytes& operator=(const TFencedBytes&) = delete;
-
-    char* data() { return data_; }
-    std::string_view view() const { return {data_, size_}; }
-
-private:
-    std::size_t size_;
-    std::size_t mapped_ = 0;
-    char* base_ = nullptr;
-    char* data_ = nullptr;
-};
+using testing::TFencedBytes;
 
 // Exactly sized heap bytes, for the address sanitizer's sake.
 struct THeapBytes {

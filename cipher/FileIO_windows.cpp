@@ -1,0 +1,160 @@
+#include "FileIO.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "Exception.h"
+#include "LargeBuffer.h"
+#include "WideNames.h"
+
+namespace vantrell::fileio {
+namespace {
+
+constexpr DWORD kReadChunk = DWORD{256} << 10;
+constexpr DWORD kWriteChunk = DWORD{1} << 30;
+// Attributes that make a plain replace fail; the overwrite question has been answered Yes by the time a save
+// meets them, and the new file carries none of them.
+constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+[[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
+[[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
+[[noreturn]] void FailWrite() { throw Exception("Stream write error"); }
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close()
+    {
+        return !Valid() || ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Disk files only: a device (NUL, CON, a serial port) or a pipe may never end or may wait for a writer.
+bool IsRegularFile(HANDLE file)
+{
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(file, &info) != 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool WriteAll(HANDLE file, std::string_view data)
+{
+    while (!data.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), kWriteChunk));
+        DWORD put = 0;
+        if (!::WriteFile(file, data.data(), want, &put, nullptr) || put == 0)
+            return false;
+        data.remove_prefix(put);
+    }
+    return true;
+}
+
+// The part of `target` up to and including its last separator: "C:\out\", "C:", or nothing for a bare name.
+std::wstring FolderPrefix(const std::wstring& target)
+{
+    const std::size_t last = target.find_last_of(L"\\/:");
+    return last == std::wstring::npos ? std::wstring() : target.substr(0, last + 1);
+}
+
+// A name nobody else is using now; CREATE_NEW settles any race. Opened with no sharing, like the save itself.
+HANDLE CreateTemporary(const std::wstring& prefix, std::wstring& name)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t leaf[80];
+        std::swprintf(leaf, 80, L".vantrell-%lu-%u-%llx.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
+                      counter.fetch_add(1), static_cast<unsigned long long>(::GetTickCount64()));
+        name = prefix + leaf;
+        const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Moves the finished file over the target. Attributes that would make the move fail are taken off the target
+// first and put back if it fails anyway, so a failed save leaves the old file exactly as it was.
+bool MoveOver(const std::wstring& from, const std::wstring& target)
+{
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool guarded = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                         (attributes & kGuardingAttributes) != 0;
+    if (guarded)
+        ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (::MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (guarded)
+        ::SetFileAttributesW(target.c_str(), attributes);
+    return false;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path)
+{
+    const std::optional<std::wstring> name = wide::FromUtf8(path);
+    if (!name)
+        FailOpen(path);
+    // Others may read meanwhile, not write; a file someone holds open for writing fails here.
+    FileHandle file(::CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid() || !IsRegularFile(file.Get()))
+        FailOpen(path);
+
+    // The size is a hint only; the bytes come through a buffer that stays in the cache (see the POSIX side).
+    LARGE_INTEGER size{};
+    const auto expected = ::GetFileSizeEx(file.Get(), &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
+    std::string data;
+    ReserveLarge(data, expected + 1);
+    const DWORD chunkSize = static_cast<DWORD>(std::clamp<std::size_t>(expected + 1, 4096, kReadChunk));
+    const std::unique_ptr<char[]> chunk(new char[chunkSize]);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), chunk.get(), chunkSize, &got, nullptr))
+            FailOpen(path);
+        if (got == 0)
+            break;
+        data.append(chunk.get(), got);
+    }
+    return data;
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view data)
+{
+    const std::optional<std::wstring> target = wide::FromUtf8(path);
+    if (!target || target->empty())
+        FailCreate(path);
+    std::wstring temporary;
+    FileHandle file(CreateTemporary(FolderPrefix(*target), temporary));
+    if (!file.Valid())
+        FailCreate(path);
+
+    bool written = WriteAll(file.Get(), data) && ::FlushFileBuffers(file.Get());
+    written = file.Close() && written;
+    if (!written) {
+        ::DeleteFileW(temporary.c_str());
+        FailWrite();
+    }
+    if (!MoveOver(temporary, *target)) {
+        ::DeleteFileW(temporary.c_str());
+        FailCreate(path);
+    }
+}
+
+} // namespace vantrell::fileio

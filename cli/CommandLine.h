@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantrell::cli {
+
+// The arguments after the program's name, as the program holds names: the bytes given on POSIX systems; on
+// Windows the UTF-16 command line as UTF-8, with standard input and output switched to bytes (no CR LF or
+// Ctrl+Z translation). One implementation file per platform.
+std::vector<std::string> TakeCommandLine(int argc, char** argv);
+
+} // namespace vantrell::cli

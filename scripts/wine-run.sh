@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with a prefix that is made once and then reused: Wine's first start in a
+# fresh prefix takes several seconds. The prefix is $VANTRELL_WINEPREFIX, else "wine-prefix" in the current
+# folder's build tree (ctest runs tests from inside the build folder). No display is needed.
+#   scripts/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+#   scripts/wine-run.sh --start-server   (before many short runs: keeps Wine's server up between them)
+set -euo pipefail
+wine=${VANTRELL_WINE:-/usr/lib/wine/wine64}
+if [ -z "${VANTRELL_WINEPREFIX:-}" ]; then
+    dir=$PWD
+    while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+    [ -f "$dir/CMakeCache.txt" ] || { echo "wine-run: no build folder above $PWD; set VANTRELL_WINEPREFIX" >&2; exit 2; }
+    VANTRELL_WINEPREFIX=$dir/wine-prefix
+fi
+export WINEPREFIX=$VANTRELL_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+if [ ! -f "$WINEPREFIX/.vantrell-ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.vantrell-ready" ]; then
+            "$wine" wineboot -i >/dev/null 2>&1
+            touch "$WINEPREFIX/.vantrell-ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+if [ "${1:-}" = "--start-server" ]; then
+    "$(dirname "$wine")/wineserver" -p60 2>/dev/null || true
+    exit 0
+fi
+exec "$wine" "$@"
