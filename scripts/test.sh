@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh), and each fuzz target for a short while
-# (scripts/fuzz.sh). Usage: scripts/test.sh [--quick]   (--quick: the normal build and tests only)
+# (scripts/fuzz.sh), and the Windows build's tests under Wine (scripts/windows.sh).
+# Usage: scripts/test.sh [--quick]   (--quick: the normal build and tests only)
 # The last line counts every test and fuzz target of all stages: "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -68,6 +69,13 @@ if [ "${1:-}" != "--quick" ]; then
         failed=$((failed + 1))
         stages+=("fuzz: did not build or run (exit $fuzz_status)")
     fi
+
+    # The core and the companion cross-built for Windows, their tests run under Wine (scripts/windows.sh).
+    windows_log="$build/ci-windows.log"
+    VANTRELL_BUILD_DIR="$build" bash scripts/windows.sh 2>&1 | tee "$windows_log"
+    status=${PIPESTATUS[0]}
+    lap
+    count_ctest "Windows suite under Wine ($lap_time)" "$windows_log" "$status"
 fi
 
 echo

@@ -27,5 +27,4 @@ cmake -S . -B "$build" -G Ninja \
     -DVANTRELL_LINUX_CLI="$PWD/$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0
-VANTRELL_WINEPREFIX="$PWD/$build/wine-prefix" scripts/wine-run.sh --start-server
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

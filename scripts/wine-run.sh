@@ -3,7 +3,6 @@
 # fresh prefix takes several seconds. The prefix is $VANTRELL_WINEPREFIX, else "wine-prefix" in the current
 # folder's build tree (ctest runs tests from inside the build folder). No display is needed.
 #   scripts/wine-run.sh PROGRAM.exe [ARGUMENTS...]
-#   scripts/wine-run.sh --start-server   (before many short runs: keeps Wine's server up between them)
 set -euo pipefail
 wine=${VANTRELL_WINE:-/usr/lib/wine/wine64}
 if [ -z "${VANTRELL_WINEPREFIX:-}" ]; then
@@ -23,8 +22,8 @@ if [ ! -f "$WINEPREFIX/.vantrell-ready" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-if [ "${1:-}" = "--start-server" ]; then
-    "$(dirname "$wine")/wineserver" -p60 2>/dev/null || true
-    exit 0
-fi
+# Wine's server outlives the program; one that Wine starts itself inherits our output and keeps the pipe of
+# whoever reads it (ctest) open. So the server is started here, detached, and kept up between short runs
+# (when one is up already, this one sees it and leaves at once).
+"$(dirname "$wine")/wineserver" -p30 </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"

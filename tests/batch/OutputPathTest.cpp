@@ -56,5 +56,26 @@ TEST(OutputPath, WindowsCutsAtTheLastBackslashOrColonThatIsACharacterOfItsOwn)
             << "folder " << c.folder << " item " << c.item;
 }
 
+// The Windows build holds names as UTF-8, where no byte of a multi-byte character is below 0x80.
+TEST(OutputPath, WindowsUtf8CutsAtTheLastBackslashColonOrSlash)
+{
+    const std::vector<TPathCase> cases = {
+        {"C:\\out", "C:\\in\\page.html", "C:\\out\\page.html"},
+        {"C:\\", "D:\\a\\b.htm", "C:\\\\b.htm"},
+        {"C:\\out", "D:page.htm", "C:\\out\\page.htm"},
+        {"C:\\out", "page.htm", "C:\\out\\page.htm"},
+        {"C:\\out", "sub/a.htm", "C:\\out\\a.htm"},
+        {"C:\\out", "\\\\server\\share\\a.htm", "C:\\out\\a.htm"},
+        // 乗 (GBK 81 5C) and 昞 (GBK 95 5C) in UTF-8: nothing to skip.
+        {"C:\\out", "C:\\in\\\xE4\xB9\x97.htm", "C:\\out\\\xE4\xB9\x97.htm"},
+        {"C:\\out", "C:\\in\\\xE6\x98\x9E\\x.htm", "C:\\out\\x.htm"},
+        {"D:\\网页", "C:\\文件\\首页.htm", "D:\\网页\\首页.htm"},
+        {"C:\\out", "C:\\a\\", "C:\\out\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeOutputPath(c.folder, c.item, TPathRules::WindowsUtf8), c.expected)
+            << "folder " << c.folder << " item " << c.item;
+}
+
 } // namespace
 } // namespace vantrell
