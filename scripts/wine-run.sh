@@ -22,8 +22,11 @@ if [ ! -f "$WINEPREFIX/.vantrell-ready" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-# Wine's server outlives the program; one that Wine starts itself inherits our output and keeps the pipe of
-# whoever reads it (ctest) open. So the server is started here, detached, and kept up between short runs
-# (when one is up already, this one sees it and leaves at once).
-"$(dirname "$wine")/wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+# Wine's server and the session's own programs (services, devices) outlive the program; started by it they
+# would inherit our output and hold the pipe of whoever reads it (ctest) open until they end. So they are
+# started here, detached, and kept up between short runs. A server already up makes this one leave at once
+# with a failure status.
+if "$(dirname "$wine")/wineserver" -p30 </dev/null >/dev/null 2>&1; then
+    "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"

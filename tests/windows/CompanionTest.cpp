@@ -115,12 +115,14 @@ TEST(CompanionOnWindows, ReadOnlyOutputIsKeptWithoutAnAnswerAndReplacedOnYes)
 
     const TProcessResult kept = Companion({"encrypt", "-o", temp / "out", temp / "a.htm"});
     EXPECT_EQ(kept.exitCode, 0u) << kept.err;
-    EXPECT_EQ(kept.out, target + "\n");
+    EXPECT_EQ(kept.out, "");
+    EXPECT_NE(kept.err.find("kept: " + target), std::string::npos) << kept.err;
     EXPECT_EQ(GetFile(target), "old");
     EXPECT_NE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, 0u);
 
     const TProcessResult replaced = Companion({"encrypt", "--yes", "-o", temp / "out", temp / "a.htm"});
     EXPECT_EQ(replaced.exitCode, 0u) << replaced.err;
+    EXPECT_EQ(replaced.out, target + "\n");
     EXPECT_EQ(GetFile(target), PageOf("new"));
     EXPECT_EQ(AttributesOf(target) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     EXPECT_EQ(temp.Listing(), "a.htm out");
