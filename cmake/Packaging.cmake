@@ -1,6 +1,10 @@
 # Installing like a desktop program, and the Debian package built from that by CPack.
 #   cmake --install <build> [--prefix /usr/local]      cpack --config <build>/CPackConfig.cmake
 # (The command-line companion installs itself from cli/.)
+if(WIN32)
+    include(PackagingWindows)
+    return()
+endif()
 if(TARGET vantrell)
     install(TARGETS vantrell RUNTIME DESTINATION bin)
     # Where the program looks for its help after the current folder and its own folder.

@@ -1,0 +1,41 @@
+# The Windows build ships the companion alone, as a zip (the window needs Qt for Windows, not available here):
+#   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-cli-VERSION-win64.zip
+# holding vantrell-cli.exe, the README's companion section as README-vantrell-cli.txt, and the licence notices
+# of what is linked into the program.
+
+# The companion's section of the README, from its heading to the next one of the same or higher level, with
+# Windows line ends so that every editor shows it.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "### Command line: `vantrell-cli`\n[^#]*(#[^#][^\n]*\n[^#]*)*" companion "${readme}")
+if(NOT companion)
+    message(FATAL_ERROR "README.md has no section \"### Command line: `vantrell-cli`\"")
+endif()
+string(STRIP "${companion}" companion)
+string(REPLACE "\n" "\r\n" companion "vantrell-cli ${PROJECT_VERSION}\n\n${companion}\n")
+file(WRITE ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt "${companion}")
+install(FILES ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt DESTINATION .)
+
+# Statically linked: the MinGW-w64 C runtime and winpthreads, GCC's libstdc++ and libgcc (GPL with the GCC
+# Runtime Library Exception), and CLI11 (header-only). Debian's copyright files carry each licence in full.
+set(notices
+    "mingw-w64-runtime-and-winpthreads.txt|/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+    "gcc-libstdc++-libgcc.txt|/usr/share/doc/gcc-mingw-w64-base/copyright"
+    "CLI11.txt|/usr/share/doc/libcli11-dev/copyright")
+foreach(notice IN LISTS notices)
+    string(REPLACE "|" ";" notice "${notice}")
+    list(GET notice 0 name)
+    list(GET notice 1 source)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "licence notice ${source} is missing (scripts/install-deps.sh windows installs it)")
+    endif()
+    install(FILES ${source} DESTINATION licences RENAME ${name})
+endforeach()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME vantrell-cli)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_FILE_NAME vantrell-cli-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
