@@ -2,7 +2,7 @@
 
 #include "Exception.h"
 #include "FileTest.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 
 namespace vantrell {
 
@@ -17,16 +17,17 @@ std::string FailureReportText(std::string_view message)
 namespace {
 
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
-                 TPathRules rules)
+                 const TBatchOptions& options)
 {
     // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
     // form of the file it replaces.
-    const TLineList page = direction == TBatchDirection::Encrypt ? MakeScriptPage(item) : RestorePage(item);
-    const std::string outputPath = ComposeOutputPath(folder, item, rules);
-    // No delete before the write on Yes: SaveLines replaces the file whole, so a failed write keeps the old one.
+    const std::string page = direction == TBatchDirection::Encrypt ? MakePageFile(item, options.layout)
+                                                                   : RestorePageFile(item);
+    const std::string outputPath = ComposeOutputPath(folder, item, options.rules);
+    // No delete before the write on Yes: SavePageFile replaces the file whole, so a failed write keeps the old one.
     TOutputFate fate = TOutputFate::Written;
     if (!IsExistingFile(outputPath) || host.AskOverwrite(outputPath))
-        SaveLines(page, outputPath);
+        SavePageFile(page, outputPath);
     else
         fate = TOutputFate::Kept;
     host.AppendOutput(outputPath, fate);
@@ -57,7 +58,7 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     for (int i = 0; i < count; ++i) {
         const std::string item = host.InputItem(i);
         try {
-            ProcessItem(direction, host, folder, item, options.rules);
+            ProcessItem(direction, host, folder, item, options);
         } catch (const Exception& failure) {
             outcome.failures.push_back({i, item, failure.Message()});
             if (!options.keepGoing)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BatchHost.h"
+#include "PageFile.h"
 
 namespace vantrell {
 
@@ -35,6 +36,8 @@ struct TBatchOptions {
     TPathRules rules = NativePathRules;
     // A failed file does not end the run: the companion's --keep-going. The window always stops at the first.
     bool keepGoing = false;
+    // The layout Encrypt writes; Decrypt tells each page's layout by its bytes.
+    TPageLayout layout = TPageLayout::Classic;
 };
 
 struct TFileFailure {

@@ -16,8 +16,7 @@ namespace vantrell {
 // Bytes up to 126 form low runs, which go through the codec; bytes from 127 up form high runs, which stay raw.
 // The codec type needs AppendEncoded/AppendDecoded as on TNMURL; templates let tests watch the calls.
 
-namespace runsplit_detail {
-
+// True for a byte of a high run.
 constexpr bool IsHigh(char c) noexcept { return static_cast<unsigned char>(c) > 126; }
 
 // Exact size of a well-formed encoding: high bytes stay one byte, where PercentEncodedSize counts an escape.
@@ -29,8 +28,11 @@ inline std::size_t EncodedTextSize(std::string_view text) noexcept
 // Bytes whose sides are looked up in one go: a few thousand keep the bits on the stack and in the cache.
 inline constexpr std::size_t kRunWindow = 4096;
 
-// Run ends come from words of high-byte bits rather than a scan per run, so short runs cost no call each and
-// few mispredicted branches.
+// The run walk under both transcoder directions, for callers that build their own output around the runs (the
+// script page writes its body with it). Visits the runs of `text` in order: a high run is appended to `out` as it
+// is, a low run is handed to `lowRun(run, out)`, which appends whatever it makes of it. An empty text visits
+// nothing. Run ends come from words of high-byte bits rather than a scan per run, so short runs cost no call each
+// and few mispredicted branches.
 template <class Step>
 void ForEachRun(std::string_view text, std::string& out, Step lowRun)
 {
@@ -66,14 +68,13 @@ void ForEachRun(std::string_view text, std::string& out, Step lowRun)
     endRun(text.size());
 }
 
-} // namespace runsplit_detail
 
 // Appends the encoding of `text` to `out`, growing `out` once; `text` must not view into `out`.
 template <class Codec>
 void AppendEncodedText(std::string_view text, const Codec& codec, std::string& out)
 {
-    ReserveLarge(out, out.size() + runsplit_detail::EncodedTextSize(text));
-    runsplit_detail::ForEachRun(text, out,
+    ReserveLarge(out, out.size() + EncodedTextSize(text));
+    ForEachRun(text, out,
                                 [&codec](std::string_view run, std::string& o) { codec.AppendEncoded(run, o); });
 }
 
@@ -82,7 +83,7 @@ template <class Codec>
 void AppendDecodedText(std::string_view text, const Codec& codec, std::string& out)
 {
     ReserveLarge(out, out.size() + text.size());
-    runsplit_detail::ForEachRun(text, out,
+    ForEachRun(text, out,
                                 [&codec](std::string_view run, std::string& o) { codec.AppendDecoded(run, o); });
 }
 

@@ -9,13 +9,33 @@
 namespace vantrell {
 namespace {
 
-constexpr std::size_t kPrefixCut = 19;
-constexpr std::size_t kSuffixCut = 44; // page suffix and the closing CR LF
 constexpr std::string_view kLineEnd = "\r\n";
+
+// RestorePageFrom cuts by position, as readers of this layout always have: it decodes first and only then cuts,
+// so the cut cannot look for the prefix and suffix in the encoded page. Callers that must not accept just any
+// file check the page's shape in front of it (PageFile.cpp).
+constexpr std::size_t kPrefixCut = PagePrefix.size();
+constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
+static_assert(kPrefixCut == 19 && kSuffixCut == 44, "the classic page's cuts are fixed by its readers");
 
 constexpr bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
+}
+
+constexpr bool IsLetterOrDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "%" and two upper-case hex digits, as the codec writes for bytes it does not keep.
+void AppendEscape(char c, std::string& out)
+{
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back('%');
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
 }
 
 // Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
@@ -33,6 +53,34 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 
 } // namespace
 
+void AppendPageBody(std::string_view text, TDoubleByteSet set, std::string& out)
+{
+    const TNMURL codec;
+    const std::size_t bodyStart = out.size();
+    unsigned lineEnds = 0;
+    // Each low run's encoding becomes body while it is still in the cache. High runs hold neither '+' nor a line
+    // end. Only a low run right after a high one can begin with a second byte.
+    ForEachRun(text, out, [&](std::string_view run, std::string& o) {
+        const std::size_t mark = o.size();
+        if (set != TDoubleByteSet::None && run.data() != text.data() &&
+            IsSecondByteAt(text, static_cast<std::size_t>(run.data() - text.data()), set)) {
+            o.push_back(run.front());
+            run.remove_prefix(1);
+            if (o.back() == '\\' && !run.empty() && IsLetterOrDigit(run.front())) {
+                AppendEscape(run.front(), o);
+                run.remove_prefix(1);
+            }
+        }
+        codec.AppendEncoded(run, o);
+        lineEnds |= ToPlainSpaces(o.data() + mark, o.size() - mark);
+    });
+    // A sound encoding holds no CR or LF, so this pass almost never runs.
+    if (lineEnds != 0) {
+        char* body = out.data() + bodyStart;
+        out.resize(static_cast<std::size_t>(std::remove_if(body, out.data() + out.size(), IsLineEnd) - out.data()));
+    }
+}
+
 TLineList MakeScriptPage(const std::string& path)
 {
     return MakeScriptPageFrom(LoadLines(path));
@@ -43,30 +91,16 @@ TLineList RestorePage(const std::string& path)
     return RestorePageFrom(LoadLines(path));
 }
 
-TLineList MakeScriptPageFrom(TLineList loaded)
+TLineList MakeScriptPageFrom(TLineList loaded, TDoubleByteSet set)
 {
-    const TNMURL codec;
     std::string page;
-    unsigned lineEnds = 0;
     {
         const std::string text = loaded.TakeTextForm();
-        // The page is built in place in one buffer: prefix, encoded text, suffix, closing line end.
-        ReserveLarge(page, PagePrefix.size() + runsplit_detail::EncodedTextSize(text) + PageSuffix.size() +
-                               kLineEnd.size());
+        // The page is built in place in one buffer: prefix, body, suffix, closing line end. A mended body is
+        // never longer than the plain one.
+        ReserveLarge(page, PagePrefix.size() + EncodedTextSize(text) + PageSuffix.size() + kLineEnd.size());
         page.append(PagePrefix);
-        // Each low run's encoding becomes body while it is still in the cache: the codec's '+' back to a plain
-        // space. High runs hold neither '+' nor a line end.
-        runsplit_detail::ForEachRun(text, page, [&codec, &lineEnds](std::string_view run, std::string& out) {
-            const std::size_t mark = out.size();
-            codec.AppendEncoded(run, out);
-            lineEnds |= ToPlainSpaces(out.data() + mark, out.size() - mark);
-        });
-    }
-    // CR and LF are dropped from the body; a sound encoding holds neither, so this pass almost never runs.
-    if (lineEnds != 0) {
-        char* body = page.data() + PagePrefix.size();
-        page.resize(static_cast<std::size_t>(std::remove_if(body, page.data() + page.size(), IsLineEnd) -
-                                             page.data()));
+        AppendPageBody(text, set, page);
     }
     page.append(PageSuffix);
     page.append(kLineEnd);

@@ -4,18 +4,30 @@
 #include <string_view>
 
 #include "LineList.h"
+#include "PageCharset.h"
 
 namespace vantrell {
 
 inline constexpr std::string_view PagePrefix = "<SCRIPT>var Words=\"";
 inline constexpr std::string_view PageSuffix = "\";document.write(unescape(Words))</SCRIPT>";
 
-// Both load `path` through LoadLines and so throw its "Cannot open file %s".
+// Both load `path` through LoadLines and so throw its "Cannot open file %s". They take every byte as the classic
+// layout always did: no double-byte set, no check of what is restored.
 TLineList MakeScriptPage(const std::string& path);
 TLineList RestorePage(const std::string& path);
 
-// The same steps on a line list already loaded (standard input, fuzzing, benchmarks).
-TLineList MakeScriptPageFrom(TLineList loaded);
+// The same steps on a line list already loaded (standard input, fuzzing, benchmarks). With a double-byte set, a
+// character whose second byte is below 0x80 keeps that byte raw beside its first (see AppendPageBody); with None
+// the page is byte for byte the one the layout has always had.
+TLineList MakeScriptPageFrom(TLineList loaded, TDoubleByteSet set = TDoubleByteSet::None);
 TLineList RestorePageFrom(TLineList loaded);
+
+// Appends the page body of `text` to `out`: the encoded text with the codec's '+' turned back into a plain space
+// and any CR or LF dropped. With a double-byte set, the second byte (0x40 to 0x7E) of a character of that set
+// stays raw next to its first byte, so a browser reading the page in that set sees the character whole; decoding
+// still gives it back, since it is neither '%' nor '+'. After a raw backslash a letter or digit is escaped, so
+// a browser that reads the page in some other set meets "\%", never a script escape such as "\x" or "\u" that
+// would stop the script.
+void AppendPageBody(std::string_view text, TDoubleByteSet set, std::string& out);
 
 } // namespace vantrell

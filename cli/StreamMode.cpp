@@ -3,8 +3,7 @@
 #include <string>
 
 #include "Exception.h"
-#include "LineList.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 
 namespace vantrell::cli {
 
@@ -18,10 +17,10 @@ void RunStream(TBatchDirection direction, std::FILE* in, std::FILE* out)
     if (std::ferror(in))
         throw Exception("Cannot read standard input");
 
-    TLineList loaded = SplitLines(std::move(data));
-    const TLineList result = direction == TBatchDirection::Encrypt ? MakeScriptPageFrom(std::move(loaded))
-                                                                   : RestorePageFrom(std::move(loaded));
-    const std::string& text = result.TextForm();
+    const std::string name = "standard input";
+    const std::string text = direction == TBatchDirection::Encrypt
+        ? MakePageBytes(std::move(data), TPageLayout::Classic, name)
+        : RestorePageBytes(std::move(data), name);
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
         throw Exception("Stream write error");
 }

@@ -10,7 +10,8 @@ bash scripts/install-deps.sh fuzz
 seconds=${1:-300}
 shift || true
 build=${VANTRELL_FUZZ_DIR:-build/fuzz}
-all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage FuzzPercentKernels)
+all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage FuzzPercentKernels
+     FuzzRoundTripModern FuzzPageLayout)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "LineList.h"
+#include "PageFile.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
 #include "TestFiles.h"
@@ -51,7 +52,7 @@ TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
         {"worked.html", "x + y\r\n\xC4\xE3\xBA\xC3", "x + y\r\n\xC4\xE3\xBA\xC3\r\n"},
         {"empty.html", "", ""},
         {"lone-ends.html", "a\nb\rc\n\rd", "a\r\nb\r\nc\r\n\r\nd\r\n"},
-        {"nul.html", std::string("ab\0cd\r\n", 7), "ab\r\n"},
+        {"nul-padded.html", std::string("ab\r\n\0\0", 6), "ab\r\n"},
         {"percent-plus.html", "50% + 1", "50% + 1\r\n"},
         {"high-first.html", "\xC4\xE3" "a\x7F" "b", "\xC4\xE3" "a\x7F" "b\r\n"},
         {"trail-5c \x95\x5C.html", "\x95\x5C\r\n", "\x95\x5C\r\n"},
@@ -72,7 +73,7 @@ TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
     std::vector<std::string> decryptArgs{"decrypt", "-o", restored};
     for (const auto& c : cases) {
         // The very bytes the window writes: the same page code on the same file.
-        EXPECT_EQ(ReadBytes(out + "/" + c.name), MakeScriptPage(temp / c.name).TextForm()) << c.name;
+        EXPECT_EQ(ReadBytes(out + "/" + c.name), MakePageFile(temp / c.name, TPageLayout::Classic)) << c.name;
         decryptArgs.push_back(out + "/" + c.name);
     }
     const auto decrypted = RunProgram(Cli, decryptArgs);
@@ -189,7 +190,7 @@ TEST_F(VantrellCli, QuietPrintsNothingButErrors)
 
 TEST_F(VantrellCli, StandardInputToStandardOutput)
 {
-    const std::string text("x + y\r\n\xC4\xE3\0tail", 12);
+    const std::string text("x + y\r\n\xC4\xE3\0\0", 11);
     const auto encrypted = RunProgram(Cli, {"encrypt", "-o", "-", "-"}, {TStdin::Pipe, text});
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, MakeScriptPageFrom(SplitLines(text)).TextForm());

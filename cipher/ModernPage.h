@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PageCharset.h"
+
+namespace vantrell {
+
+// The modern layout: the page a browser shows like the original, and that gives the original back byte for byte.
+//   [byte-order mark] [leading comments and DOCTYPE, raw] [<META charset="label">] prefix body suffix CR LF
+// The mark, the DOCTYPE and the declaration are what a browser decides the page's rendering mode and character
+// set by before any script runs, so each stays raw ahead of the script, copied from the original; the
+// declaration only where the original declared its set and has no mark. The body is the encoding of every byte
+// after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
+// original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the
+// layout apart from the classic one.
+inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
+inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
+
+std::string MakeModernPage(std::string_view file, const TPageCharset& charset);
+
+// The file a modern page was made from, or nothing when `page` is not a modern page.
+std::optional<std::string> RestoreModernPage(std::string_view page);
+
+// The start of `text` that sets a browser's rendering mode: spaces and comments up to and with a DOCTYPE. Empty
+// when no DOCTYPE comes before the first other markup or text.
+std::string_view DoctypeHead(std::string_view text);
+
+} // namespace vantrell

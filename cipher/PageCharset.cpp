@@ -1,0 +1,281 @@
+#include "PageCharset.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace vantrell {
+namespace {
+
+constexpr std::size_t kPrescanBytes = 1024;
+
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ToLower(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), Lower);
+    return out;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(s[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// A label as a declaration gives it: without surrounding spaces and quotes, cut at the first space or ';'.
+std::string CleanLabel(std::string_view value)
+{
+    while (!value.empty() && (IsSpace(value.front()) || value.front() == '"' || value.front() == '\''))
+        value.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < value.size() && !IsSpace(value[end]) && value[end] != ';' && value[end] != '"' &&
+           value[end] != '\'')
+        ++end;
+    return ToLower(value.substr(0, end));
+}
+
+// The charset named in a Content-Type value ("text/html; charset=gbk").
+std::string CharsetFromContent(std::string_view content)
+{
+    const std::string lower = ToLower(content);
+    const std::size_t at = lower.find("charset");
+    if (at == std::string::npos)
+        return {};
+    std::size_t i = at + 7;
+    while (i < lower.size() && IsSpace(lower[i]))
+        ++i;
+    if (i >= lower.size() || lower[i] != '=')
+        return {};
+    return CleanLabel(std::string_view(lower).substr(i + 1));
+}
+
+// One attribute of a tag, read from `i`; false at the tag's end.
+bool NextAttribute(std::string_view s, std::size_t& i, std::string& name, std::string& value)
+{
+    while (i < s.size() && (IsSpace(s[i]) || s[i] == '/'))
+        ++i;
+    if (i >= s.size() || s[i] == '>')
+        return false;
+    const std::size_t nameStart = i;
+    while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/')
+        ++i;
+    name = ToLower(s.substr(nameStart, i - nameStart));
+    value.clear();
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    if (i >= s.size() || s[i] != '=')
+        return true;
+    ++i;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+        const char quote = s[i++];
+        const std::size_t end = std::min(s.find(quote, i), s.size());
+        value = s.substr(i, end - i);
+        i = end + 1;
+    } else {
+        const std::size_t start = i;
+        while (i < s.size() && !IsSpace(s[i]) && s[i] != '>')
+            ++i;
+        value = s.substr(start, i - start);
+    }
+    return true;
+}
+
+// The label a <meta> tag starting at `i` (just past "<meta") declares, if any.
+std::string MetaCharset(std::string_view s, std::size_t& i)
+{
+    std::string name;
+    std::string value;
+    std::string charset;
+    std::string content;
+    bool httpEquiv = false;
+    while (NextAttribute(s, i, name, value)) {
+        if (name == "charset" && charset.empty())
+            charset = CleanLabel(value);
+        else if (name == "http-equiv")
+            httpEquiv = ToLower(value) == "content-type";
+        else if (name == "content" && content.empty())
+            content = value;
+    }
+    if (!charset.empty())
+        return charset;
+    return httpEquiv ? CharsetFromContent(content) : std::string();
+}
+
+// A simplified form of a browser's prescan: comments skipped, tags' attributes passed over, the first <meta>
+// that names a charset wins.
+std::string PrescanLabel(std::string_view head)
+{
+    std::size_t i = 0;
+    while (i < head.size()) {
+        const std::size_t lt = head.find('<', i);
+        if (lt == std::string_view::npos)
+            break;
+        i = lt + 1;
+        const std::string_view rest = head.substr(lt);
+        if (rest.starts_with("<!--")) {
+            const std::size_t end = head.find("-->", lt + 4);
+            if (end == std::string_view::npos)
+                break;
+            i = end + 3;
+        } else if (StartsWithNoCase(rest, "<meta") && rest.size() > 5 && (IsSpace(rest[5]) || rest[5] == '/')) {
+            i = lt + 5;
+            std::string label = MetaCharset(head, i);
+            if (!label.empty())
+                return label;
+        } else {
+            const std::size_t end = head.find('>', i);
+            if (end == std::string_view::npos)
+                break;
+            i = end + 1;
+        }
+    }
+    return {};
+}
+
+constexpr bool IsLeadOf(unsigned char b, TDoubleByteSet set)
+{
+    switch (set) {
+    case TDoubleByteSet::Gbk:
+    case TDoubleByteSet::Big5:
+        return b >= 0x81 && b <= 0xFE;
+    case TDoubleByteSet::ShiftJis:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case TDoubleByteSet::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+TDoubleByteSet DoubleByteSetOf(std::string_view label)
+{
+    static constexpr std::array<std::string_view, 10> gbk = {
+        "gbk", "gb2312", "gb_2312", "gb_2312-80", "chinese", "csgb2312", "csiso58gb231280", "iso-ir-58", "x-gbk",
+        "gb18030"};
+    static constexpr std::array<std::string_view, 5> big5 = {"big5", "big5-hkscs", "cn-big5", "csbig5",
+                                                             "x-x-big5"};
+    static constexpr std::array<std::string_view, 8> shiftJis = {"shift_jis", "csshiftjis", "ms932", "ms_kanji",
+                                                                 "shift-jis", "sjis", "windows-31j", "x-sjis"};
+    const std::string lower = ToLower(label);
+    const auto in = [&lower](const auto& names) { return std::find(names.begin(), names.end(), lower) != names.end(); };
+    if (in(gbk))
+        return TDoubleByteSet::Gbk;
+    if (in(big5))
+        return TDoubleByteSet::Big5;
+    if (in(shiftJis))
+        return TDoubleByteSet::ShiftJis;
+    return TDoubleByteSet::None;
+}
+
+bool IsValidUtf8(std::string_view bytes) noexcept
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: the common case of markup.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t more;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0)
+                low = 0xA0;
+            if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0)
+                low = 0x90;
+            if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + more >= n)
+            return false;
+        if (s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k <= more; ++k)
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback)
+{
+    if (file.starts_with("\xEF\xBB\xBF"))
+        return {"utf-8", TCharsetSource::ByteOrderMark, TDoubleByteSet::None};
+    if (file.starts_with("\xFE\xFF"))
+        return {"utf-16be", TCharsetSource::ByteOrderMark, TDoubleByteSet::None};
+    if (file.starts_with("\xFF\xFE"))
+        return {"utf-16le", TCharsetSource::ByteOrderMark, TDoubleByteSet::None};
+    std::string declared = PrescanLabel(file.substr(0, std::min(file.size(), kPrescanBytes)));
+    if (!declared.empty()) {
+        const TDoubleByteSet set = DoubleByteSetOf(declared);
+        return {std::move(declared), TCharsetSource::Declaration, set};
+    }
+    if (IsValidUtf8(file))
+        return {"utf-8", TCharsetSource::Guess, TDoubleByteSet::None};
+    switch (fallback) {
+    case TDoubleByteSet::Gbk:
+        return {"gbk", TCharsetSource::Guess, fallback};
+    case TDoubleByteSet::Big5:
+        return {"big5", TCharsetSource::Guess, fallback};
+    case TDoubleByteSet::ShiftJis:
+        return {"shift_jis", TCharsetSource::Guess, fallback};
+    case TDoubleByteSet::None:
+        break;
+    }
+    return {"windows-1252", TCharsetSource::Guess, TDoubleByteSet::None};
+}
+
+bool IsSecondByteAt(std::string_view text, std::size_t pos, TDoubleByteSet set) noexcept
+{
+    if (set == TDoubleByteSet::None || pos == 0 || pos >= text.size())
+        return false;
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(pos) < 0x40 || byte(pos) > 0x7E)
+        return false;
+    // The byte before the high bytes ends a character in every valid text of these sets (an ASCII byte, or the
+    // last byte of a character), so the characters are counted afresh from there.
+    std::size_t i = pos;
+    while (i > 0 && byte(i - 1) >= 0x80)
+        --i;
+    if (i == pos)
+        return false;
+    while (i < pos)
+        i += IsLeadOf(byte(i), set) ? 2 : 1;
+    return i == pos + 1;
+}
+
+} // namespace vantrell

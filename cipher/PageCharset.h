@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// The double-byte sets whose second byte may fall below 0x80, where a character can be cut between a raw first
+// byte and an escaped second one. Every other set (ASCII, UTF-8, GB2312's own range, EUC, single-byte sets) has
+// none: its characters reach the page whole as they are.
+enum class TDoubleByteSet { None, Gbk, Big5, ShiftJis };
+
+enum class TCharsetSource { ByteOrderMark, Declaration, Guess };
+
+struct TPageCharset {
+    std::string label; // as declared, lower case ("gb2312"), or what the bytes were taken for ("utf-8", "gbk")
+    TCharsetSource source = TCharsetSource::Guess;
+    TDoubleByteSet set = TDoubleByteSet::None;
+};
+
+// What a browser would go by, in its own order: a byte-order mark, else a declaration within the first 1,024
+// bytes (<meta charset>, <meta http-equiv=Content-Type content="...charset=...">), else a guess: valid UTF-8 (ASCII
+// included) is UTF-8, anything else is taken for `fallback`, the double-byte set of the system the program comes
+// from unless the user says otherwise.
+TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback = TDoubleByteSet::Gbk);
+
+// The set a charset label names (WHATWG labels, any case); None for every other label.
+TDoubleByteSet DoubleByteSetOf(std::string_view label);
+
+bool IsValidUtf8(std::string_view bytes) noexcept;
+
+// True when the byte at `pos` (below 0x80) is the second byte of a double-byte character of `set` whose first byte
+// stands right before it. Looks back only over the high bytes before `pos`.
+bool IsSecondByteAt(std::string_view text, std::size_t pos, TDoubleByteSet set) noexcept;
+
+} // namespace vantrell

@@ -1,0 +1,87 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "BatchRun.h"
+#include "Exception.h"
+#include "ScriptPage.h"
+#include "ScriptedHost.h"
+#include "TestFiles.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::ElementsAre;
+using test::ReadBytes;
+using test::TScriptedHost;
+using test::TTempDir;
+using test::WriteBytes;
+
+std::string PageOf(const std::string& body)
+{
+    return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
+}
+
+struct MisuseCase {
+    std::string what;
+    TBatchDirection direction;
+    std::string bytes;
+    std::string message;  // with %s for the input's path
+};
+
+// Files a page operation must refuse: the run stops at that file with its message, and nothing is written for
+// it, even in place of the input itself.
+TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
+{
+    const std::string page = PageOf("x%0D%0A");
+    const std::string notPage = "File %s is not a script page";
+    const std::vector<MisuseCase> cases = {
+        {"plain page", TBatchDirection::Decrypt, "<p>hello world</p>\r\n", notPage},
+        {"decrypted page", TBatchDirection::Decrypt, "x\r\n", notPage},
+        {"page with a mark", TBatchDirection::Decrypt, "\xEF\xBB\xBF" + page, notPage},
+        {"page with a blank line", TBatchDirection::Decrypt, page + "\r\n", notPage},
+        {"binary", TBatchDirection::Encrypt, std::string("\x7F" "ELF\0\0\1\0code", 12),
+         "File %s is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
+        {"UTF-16", TBatchDirection::Encrypt, std::string("\xFF\xFE<\0p\0>\0", 8),
+         "File %s is UTF-16 text: the classic layout would lose everything after its first NUL byte"},
+    };
+    for (const MisuseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool inPlace : {false, true}) {
+            TTempDir temp;
+            const std::string out = temp / "out";
+            ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+            TScriptedHost host;
+            host.outputDir = inPlace ? temp.Path() : out;
+            host.answers = {true};  // Yes, should the question come
+            const std::string good = temp / "good.html";
+            WriteBytes(good, c.direction == TBatchDirection::Decrypt ? page : "x");
+            const std::string bad = temp / "bad.html";
+            WriteBytes(bad, c.bytes);
+            host.inputs = {good, bad};
+
+            std::string message;
+            try {
+                RunBatch(c.direction, host, TPathRules::Posix);
+            } catch (const Exception& failure) {
+                message = failure.Message();
+            }
+            std::string expected = c.message;
+            expected.replace(expected.find("%s"), 2, bad);
+            EXPECT_EQ(message, expected);
+            EXPECT_EQ(ReadBytes(bad), c.bytes) << "the input changed";
+            if (!inPlace) {
+                EXPECT_FALSE(std::filesystem::exists(out + "/bad.html")) << "an output was written";
+                EXPECT_THAT(host.outputList, ElementsAre(out + "/good.html"));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace vantrell

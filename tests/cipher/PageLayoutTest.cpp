@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LineList.h"
+#include "ModernPage.h"
+#include "PageFile.h"
+#include "RandomBytes.h"
+#include "ScriptPage.h"
+
+namespace vantrell {
+namespace {
+
+using namespace std::literals;
+
+std::string ClassicPage(const std::string& body)
+{
+    return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
+}
+
+std::string ClassicPageOf(const std::string& file, TDoubleByteSet set)
+{
+    return JoinLines(MakeScriptPageFrom(SplitLines(file), set));
+}
+
+struct MendCase {
+    std::string file;
+    TDoubleByteSet set;
+    std::string splitBody;   // the layout as it always was
+    std::string mendedBody;  // the character whole
+};
+
+// A character whose second byte is below 0x80 reaches the body whole, and the page still restores byte for byte
+// through the unchanged classic restore.
+TEST(ClassicLayout, SplitCharactersOfDoubleByteSetsStayWholeAndRestore)
+{
+    const std::vector<MendCase> cases = {
+        {"\x82\x7D\x83\x7C\x83\x5E", TDoubleByteSet::Gbk,                 // 倉億僞
+         "\x82%7D\x83%7C\x83%5E%0D%0A", "\x82}\x83|\x83^%0D%0A"},
+        {"\xB3\x5C\xA5\x5C\xBB\x5C", TDoubleByteSet::Big5,                // 許功蓋
+         "\xB3%5C\xA5%5C\xBB%5C%0D%0A", "\xB3\\\xA5\\\xBB\\%0D%0A"},
+        {"\x83\x5C\x95\x5C\x8E\xA6", TDoubleByteSet::ShiftJis,            // ソ表示
+         "\x83%5C\x95%5C\x8E\xA6%0D%0A", "\x83\\\x95\\\x8E\xA6%0D%0A"},
+        // After a raw backslash a letter or digit is escaped, so no reading of the page meets "\u" or "\x".
+        {"\xB3\x5Cux1 ", TDoubleByteSet::Big5, "\xB3%5Cux1 %0D%0A", "\xB3\\%75x1 %0D%0A"},
+        {"\xB3\x5C" "9", TDoubleByteSet::Big5, "\xB3%5C9%0D%0A", "\xB3\\%39%0D%0A"},
+        {"\x81\x81\x40", TDoubleByteSet::Gbk, "\x81\x81%40%0D%0A", "\x81\x81%40%0D%0A"},  // "@" stands alone
+        {"\xB1\x5C", TDoubleByteSet::ShiftJis, "\xB1%5C%0D%0A", "\xB1%5C%0D%0A"},       // katakana, backslash
+        {"\x95\x32\x82\x36", TDoubleByteSet::Gbk, "\x95" "2\x82" "6%0D%0A", "\x95" "2\x82" "6%0D%0A"},  // four bytes
+    };
+    for (const MendCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.file));
+        EXPECT_EQ(ClassicPageOf(c.file, TDoubleByteSet::None), ClassicPage(c.splitBody));
+        const std::string mended = ClassicPageOf(c.file, c.set);
+        EXPECT_EQ(mended, ClassicPage(c.mendedBody));
+        EXPECT_EQ(JoinLines(RestorePageFrom(SplitLines(mended))), c.file + "\r\n");
+    }
+}
+
+// Text of ASCII and GB2312 characters (both bytes from 0xA1) has nothing to mend: the page is the same bytes
+// whichever set is named.
+TEST(ClassicLayout, PagesWithoutSplitCharactersAreByteForByteUnchanged)
+{
+    std::mt19937 rng(1010);
+    std::uniform_int_distribution<int> pick(0, 5);
+    std::uniform_int_distribution<int> high(0xA1, 0xFE);
+    std::uniform_int_distribution<int> ascii(0x01, 0x7F);
+    for (int round = 0; round < 500; ++round) {
+        std::string file;
+        for (int i = 0; i < 200; ++i) {
+            if (pick(rng) < 2) {
+                file.push_back(static_cast<char>(high(rng)));
+                file.push_back(static_cast<char>(high(rng)));
+            } else {
+                file.push_back(static_cast<char>(ascii(rng)));
+            }
+        }
+        const std::string plain = ClassicPageOf(file, TDoubleByteSet::None);
+        for (TDoubleByteSet set : {TDoubleByteSet::Gbk, TDoubleByteSet::Big5})
+            ASSERT_EQ(ClassicPageOf(file, set), plain) << ::testing::PrintToString(file);
+    }
+}
+
+// Every byte comes back, whatever the file holds and whichever set its characters are read in.
+TEST(ModernLayout, SeededRandomFilesRoundTripExactly)
+{
+    std::mt19937 rng(20261215);
+    std::uniform_int_distribution<std::size_t> length(0, 400);
+    const std::string alphabet = "\0\r\n \"\\+%<>!-aZ9\x7F\x81\xB3\x5C\x40\xEF\xBB\xBF"s;
+    const TDoubleByteSet sets[] = {TDoubleByteSet::None, TDoubleByteSet::Gbk, TDoubleByteSet::Big5,
+                                   TDoubleByteSet::ShiftJis};
+    for (int round = 0; round < 4000; ++round) {
+        std::string file = round % 2 == 0 ? testing::RandomBytes(rng, length(rng))
+                                          : testing::RandomFrom(rng, alphabet, length(rng));
+        if (round % 5 == 0)
+            file = "\xEF\xBB\xBF" + file;
+        if (round % 7 == 0)
+            file = "<!-- c --> <!doctype html>" + file;
+        SCOPED_TRACE(::testing::PrintToString(file));
+        const TPageCharset charset = FindPageCharset(file, sets[round % 4]);
+        const std::string page = MakeModernPage(file, charset);
+        ASSERT_EQ(FindPageLayout(page), TPageLayout::Modern);
+        ASSERT_EQ(RestoreModernPage(page), file);
+    }
+}
+
+TEST(ModernLayout, ModeAndCharsetStayAheadOfTheScriptAndTheBodyHoldsNoMarkup)
+{
+    const std::string file = "\xEF\xBB\xBF<!DOCTYPE html>\n<html><title>t</title>\r\n<p>a\0b</p>\r"s;
+    const std::string page = MakeModernPage(file, FindPageCharset(file));
+    const std::string head = "\xEF\xBB\xBF<!DOCTYPE html>"s + std::string(ModernPrefix);
+    ASSERT_TRUE(page.starts_with(head));
+    const std::string_view body(page.data() + head.size(), page.size() - head.size() - ModernSuffix.size() - 2);
+    EXPECT_EQ(body, "%3C%21DOCTYPE html%3E%0A%3Chtml%3E%3Ctitle%3Et%3C%2Ftitle%3E%0D%0A%3Cp%3Ea%00b%3C%2Fp%3E%0D");
+    EXPECT_TRUE(page.ends_with(std::string(ModernSuffix) + "\r\n"));
+
+    // A declared set is declared again ahead of the script; the HTML 4.01 DOCTYPE keeps its line break.
+    const std::string declared = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
+                                 "  \"http://www.w3.org/TR/html4/strict.dtd\"><meta charset=\"GBK\">\x82\x7D";
+    const std::string page2 = MakeModernPage(declared, FindPageCharset(declared));
+    EXPECT_TRUE(page2.starts_with(std::string(DoctypeHead(declared)) + "<META charset=\"gbk\">" +
+                                  std::string(ModernPrefix)));
+    EXPECT_NE(page2.find("\x82}"), std::string::npos) << "the character reaches the page whole";
+    EXPECT_EQ(RestoreModernPage(page2), declared);
+
+    // Nothing ahead of the script when there is nothing to keep.
+    EXPECT_TRUE(MakeModernPage("<p>x", FindPageCharset("<p>x")).starts_with(ModernPrefix));
+}
+
+TEST(PageLayout, EachLayoutIsToldByItsOwnBytes)
+{
+    const std::string classic = ClassicPageOf("<p>x</p>", TDoubleByteSet::None);
+    const std::string modern = MakeModernPage("<p>x</p>", FindPageCharset("<p>x</p>"));
+    EXPECT_EQ(FindPageLayout(classic), TPageLayout::Classic);
+    EXPECT_EQ(FindPageLayout(modern), TPageLayout::Modern);
+    const std::vector<std::string> neither = {
+        "",
+        "<p>x</p>\r\n",
+        "\xEF\xBB\xBF" + classic,                               // a mark added in an editor
+        classic + "\r\n",                                        // a blank line added
+        classic.substr(0, classic.size() - 3) + "\r\n",          // the suffix cut
+        modern.substr(0, modern.size() - 2),                     // the modern page's line end lost
+        std::string(ModernPrefix) + "a\"b" + std::string(ModernSuffix) + "\r\n",  // a quote in the body
+        std::string(ModernPrefix) + "a+b" + std::string(ModernSuffix) + "\r\n",
+        std::string(ModernPrefix) + "a\nb" + std::string(ModernSuffix) + "\r\n",
+    };
+    for (const std::string& page : neither)
+        EXPECT_EQ(FindPageLayout(page), std::nullopt) << ::testing::PrintToString(page);
+}
+
+} // namespace
+} // namespace vantrell
