@@ -81,7 +81,7 @@ std::string MakeModernPage(std::string_view file, const TPageCharset& charset)
         page.append("\">");
     }
     page.append(ModernPrefix);
-    AppendPageBody(text, charset.set, page);
+    AppendPageBody(text, charset, page);
     page.append(ModernSuffix);
     page.append(kLineEnd);
     return page;

@@ -68,7 +68,7 @@ std::string MakePageBytes(std::string file, TPageLayout layout, const std::strin
         return MakeModernPage(file, charset);
     if (HasTextAfterNul(file))
         throw Exception(NotTextMessage(name, file));
-    return MakeScriptPageFrom(SplitLines(std::move(file)), charset.set).TakeTextForm();
+    return MakeScriptPageFrom(SplitLines(std::move(file)), charset).TakeTextForm();
 }
 
 std::string RestorePageBytes(std::string page, const std::string& name)
@@ -95,8 +95,10 @@ std::vector<std::string> ClassicLayoutLimits(std::string_view file)
 {
     std::vector<std::string> limits;
     std::string_view text = file;
-    if (text.starts_with("\xEF\xBB\xBF"))
+    if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
+        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
+    }
     if (!DoctypeHead(text).empty())
         limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
     const TPageCharset charset = FindPageCharset(file, TDoubleByteSet::None);

@@ -53,8 +53,10 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 
 } // namespace
 
-void AppendPageBody(std::string_view text, TDoubleByteSet set, std::string& out)
+void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out)
 {
+    const TDoubleByteSet set = charset.set;
+    const bool rawBackslash = charset.source != TCharsetSource::Guess;
     const TNMURL codec;
     const std::size_t bodyStart = out.size();
     unsigned lineEnds = 0;
@@ -62,7 +64,7 @@ void AppendPageBody(std::string_view text, TDoubleByteSet set, std::string& out)
     // end. Only a low run right after a high one can begin with a second byte.
     ForEachRun(text, out, [&](std::string_view run, std::string& o) {
         const std::size_t mark = o.size();
-        if (set != TDoubleByteSet::None && run.data() != text.data() &&
+        if (set != TDoubleByteSet::None && run.data() != text.data() && (rawBackslash || run.front() != '\\') &&
             IsSecondByteAt(text, static_cast<std::size_t>(run.data() - text.data()), set)) {
             o.push_back(run.front());
             run.remove_prefix(1);
@@ -91,7 +93,7 @@ TLineList RestorePage(const std::string& path)
     return RestorePageFrom(LoadLines(path));
 }
 
-TLineList MakeScriptPageFrom(TLineList loaded, TDoubleByteSet set)
+TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
 {
     std::string page;
     {
@@ -100,7 +102,7 @@ TLineList MakeScriptPageFrom(TLineList loaded, TDoubleByteSet set)
         // never longer than the plain one.
         ReserveLarge(page, PagePrefix.size() + EncodedTextSize(text) + PageSuffix.size() + kLineEnd.size());
         page.append(PagePrefix);
-        AppendPageBody(text, set, page);
+        AppendPageBody(text, charset, page);
     }
     page.append(PageSuffix);
     page.append(kLineEnd);

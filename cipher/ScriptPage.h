@@ -17,17 +17,18 @@ TLineList MakeScriptPage(const std::string& path);
 TLineList RestorePage(const std::string& path);
 
 // The same steps on a line list already loaded (standard input, fuzzing, benchmarks). With a double-byte set, a
-// character whose second byte is below 0x80 keeps that byte raw beside its first (see AppendPageBody); with None
-// the page is byte for byte the one the layout has always had.
-TLineList MakeScriptPageFrom(TLineList loaded, TDoubleByteSet set = TDoubleByteSet::None);
+// character whose second byte is below 0x80 keeps that byte raw beside its first (see AppendPageBody); with none
+// (the default) the page is byte for byte the one the layout has always had.
+TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset = {});
 TLineList RestorePageFrom(TLineList loaded);
 
 // Appends the page body of `text` to `out`: the encoded text with the codec's '+' turned back into a plain space
 // and any CR or LF dropped. With a double-byte set, the second byte (0x40 to 0x7E) of a character of that set
 // stays raw next to its first byte, so a browser reading the page in that set sees the character whole; decoding
-// still gives it back, since it is neither '%' nor '+'. After a raw backslash a letter or digit is escaped, so
-// a browser that reads the page in some other set meets "\%", never a script escape such as "\x" or "\u" that
-// would stop the script.
-void AppendPageBody(std::string_view text, TDoubleByteSet set, std::string& out);
+// still gives it back, since it is neither '%' nor '+'. In any other reading such a byte shows as it would in the
+// original, except a backslash, which the page's script string would swallow: so a second byte 0x5C stays raw
+// only when the set was declared or marked (the browser then reads the body in it), and after a raw backslash a
+// letter or digit is escaped, so that no reading meets a script escape such as "\x" or "\u" that stops the script.
+void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out);
 
 } // namespace vantrell

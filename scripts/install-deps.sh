@@ -13,6 +13,8 @@ packages=(
     help2man bash-completion lintian
     xvfb xauth openbox dbus xdotool at-spi2-core python3-gi gir1.2-atspi-2.0
     libglib2.0-dev
+    # the browser stage of the tests (headless)
+    chromium
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
 # "measure" (python3 and GNU time, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for

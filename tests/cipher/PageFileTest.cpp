@@ -121,12 +121,13 @@ struct LimitCase {
 TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
 {
     const std::string quirks = "its DOCTYPE is lost, so a browser shows it in quirks mode";
+    const std::string mark = "its byte-order mark is shown as a character at the top of the page";
     const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set";
     const std::vector<LimitCase> cases = {
         {"<p>plain</p>", {}},
-        {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {}},
+        {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {mark}},
         {"<p>\xE4\xBD\xA0</p>", {}},
-        {"\xEF\xBB\xBF <!-- x --><!doctype html><p>", {quirks}},
+        {"\xEF\xBB\xBF <!-- x --><!doctype html><p>", {mark, quirks}},
         {"<!DOCTYPE html><meta charset=utf-8>",
          {quirks, "its character set (utf-8) is declared only inside it, so a browser has to guess"}},
         {"<p>\xC4\xE3</p>", {guessed}},

@@ -20,14 +20,24 @@ std::string ClassicPage(const std::string& body)
     return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
 }
 
-std::string ClassicPageOf(const std::string& file, TDoubleByteSet set)
+std::string ClassicPageOf(const std::string& file, const TPageCharset& charset)
 {
-    return JoinLines(MakeScriptPageFrom(SplitLines(file), set));
+    return JoinLines(MakeScriptPageFrom(SplitLines(file), charset));
+}
+
+TPageCharset Declared(TDoubleByteSet set)
+{
+    return {"declared", TCharsetSource::Declaration, set};
+}
+
+TPageCharset Guessed(TDoubleByteSet set)
+{
+    return {"guessed", TCharsetSource::Guess, set};
 }
 
 struct MendCase {
     std::string file;
-    TDoubleByteSet set;
+    TPageCharset charset;
     std::string splitBody;   // the layout as it always was
     std::string mendedBody;  // the character whole
 };
@@ -37,23 +47,26 @@ struct MendCase {
 TEST(ClassicLayout, SplitCharactersOfDoubleByteSetsStayWholeAndRestore)
 {
     const std::vector<MendCase> cases = {
-        {"\x82\x7D\x83\x7C\x83\x5E", TDoubleByteSet::Gbk,                 // 倉億僞
+        {"\x82\x7D\x83\x7C\x83\x5E", Guessed(TDoubleByteSet::Gbk),                 // 倉億僞
          "\x82%7D\x83%7C\x83%5E%0D%0A", "\x82}\x83|\x83^%0D%0A"},
-        {"\xB3\x5C\xA5\x5C\xBB\x5C", TDoubleByteSet::Big5,                // 許功蓋
+        {"\xB3\x5C\xA5\x5C\xBB\x5C", Declared(TDoubleByteSet::Big5),                // 許功蓋
          "\xB3%5C\xA5%5C\xBB%5C%0D%0A", "\xB3\\\xA5\\\xBB\\%0D%0A"},
-        {"\x83\x5C\x95\x5C\x8E\xA6", TDoubleByteSet::ShiftJis,            // ソ表示
+        {"\x83\x5C\x95\x5C\x8E\xA6", Declared(TDoubleByteSet::ShiftJis),            // ソ表示
          "\x83%5C\x95%5C\x8E\xA6%0D%0A", "\x83\\\x95\\\x8E\xA6%0D%0A"},
         // After a raw backslash a letter or digit is escaped, so no reading of the page meets "\u" or "\x".
-        {"\xB3\x5Cux1 ", TDoubleByteSet::Big5, "\xB3%5Cux1 %0D%0A", "\xB3\\%75x1 %0D%0A"},
-        {"\xB3\x5C" "9", TDoubleByteSet::Big5, "\xB3%5C9%0D%0A", "\xB3\\%39%0D%0A"},
-        {"\x81\x81\x40", TDoubleByteSet::Gbk, "\x81\x81%40%0D%0A", "\x81\x81%40%0D%0A"},  // "@" stands alone
-        {"\xB1\x5C", TDoubleByteSet::ShiftJis, "\xB1%5C%0D%0A", "\xB1%5C%0D%0A"},       // katakana, backslash
-        {"\x95\x32\x82\x36", TDoubleByteSet::Gbk, "\x95" "2\x82" "6%0D%0A", "\x95" "2\x82" "6%0D%0A"},  // four bytes
+        {"\xB3\x5Cux1 ", Declared(TDoubleByteSet::Big5), "\xB3%5Cux1 %0D%0A", "\xB3\\%75x1 %0D%0A"},
+        {"\xB3\x5C" "9", Declared(TDoubleByteSet::Big5), "\xB3%5C9%0D%0A", "\xB3\\%39%0D%0A"},
+        // A guessed set keeps its backslash escaped: a browser guessing otherwise would swallow a raw one.
+        {"\xB3\x5C\xB3\x7E", Guessed(TDoubleByteSet::Big5), "\xB3%5C\xB3%7E%0D%0A", "\xB3%5C\xB3~%0D%0A"},
+        {"\x81\x81\x40", Declared(TDoubleByteSet::Gbk), "\x81\x81%40%0D%0A", "\x81\x81%40%0D%0A"},  // "@" alone
+        {"\xB1\x5C", Declared(TDoubleByteSet::ShiftJis), "\xB1%5C%0D%0A", "\xB1%5C%0D%0A"},  // katakana, "\\"
+        {"\x95\x32\x82\x36", Declared(TDoubleByteSet::Gbk), "\x95" "2\x82" "6%0D%0A",
+         "\x95" "2\x82" "6%0D%0A"},  // four bytes
     };
     for (const MendCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.file));
-        EXPECT_EQ(ClassicPageOf(c.file, TDoubleByteSet::None), ClassicPage(c.splitBody));
-        const std::string mended = ClassicPageOf(c.file, c.set);
+        EXPECT_EQ(ClassicPageOf(c.file, {}), ClassicPage(c.splitBody));
+        const std::string mended = ClassicPageOf(c.file, c.charset);
         EXPECT_EQ(mended, ClassicPage(c.mendedBody));
         EXPECT_EQ(JoinLines(RestorePageFrom(SplitLines(mended))), c.file + "\r\n");
     }
@@ -77,9 +90,9 @@ TEST(ClassicLayout, PagesWithoutSplitCharactersAreByteForByteUnchanged)
                 file.push_back(static_cast<char>(ascii(rng)));
             }
         }
-        const std::string plain = ClassicPageOf(file, TDoubleByteSet::None);
+        const std::string plain = ClassicPageOf(file, {});
         for (TDoubleByteSet set : {TDoubleByteSet::Gbk, TDoubleByteSet::Big5})
-            ASSERT_EQ(ClassicPageOf(file, set), plain) << ::testing::PrintToString(file);
+            ASSERT_EQ(ClassicPageOf(file, Declared(set)), plain) << ::testing::PrintToString(file);
     }
 }
 
@@ -131,7 +144,7 @@ TEST(ModernLayout, ModeAndCharsetStayAheadOfTheScriptAndTheBodyHoldsNoMarkup)
 
 TEST(PageLayout, EachLayoutIsToldByItsOwnBytes)
 {
-    const std::string classic = ClassicPageOf("<p>x</p>", TDoubleByteSet::None);
+    const std::string classic = ClassicPageOf("<p>x</p>", {});
     const std::string modern = MakeModernPage("<p>x</p>", FindPageCharset("<p>x</p>"));
     EXPECT_EQ(FindPageLayout(classic), TPageLayout::Classic);
     EXPECT_EQ(FindPageLayout(modern), TPageLayout::Modern);
