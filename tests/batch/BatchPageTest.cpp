@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "BatchRun.h"
-#include "Exception.h"
+#include "PageFile.h"
 #include "ScriptPage.h"
 #include "ScriptedHost.h"
 #include "TestFiles.h"
@@ -65,15 +65,13 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
             WriteBytes(bad, c.bytes);
             host.inputs = {good, bad};
 
-            std::string message;
-            try {
-                RunBatch(c.direction, host, TPathRules::Posix);
-            } catch (const Exception& failure) {
-                message = failure.Message();
-            }
+            const TBatchOutcome outcome = RunBatch(c.direction, host, {.rules = TPathRules::Posix});
             std::string expected = c.message;
             expected.replace(expected.find("%s"), 2, bad);
-            EXPECT_EQ(message, expected);
+            EXPECT_EQ(outcome.end, TBatchEnd::Failed);
+            ASSERT_EQ(outcome.failures.size(), 1u);
+            EXPECT_EQ(outcome.failures[0].index, 1);
+            EXPECT_EQ(outcome.failures[0].message, expected);
             EXPECT_EQ(ReadBytes(bad), c.bytes) << "the input changed";
             if (!inPlace) {
                 EXPECT_FALSE(std::filesystem::exists(out + "/bad.html")) << "an output was written";
@@ -81,6 +79,37 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
             }
         }
     }
+}
+
+} // namespace
+} // namespace vantrell
+
+namespace vantrell {
+namespace {
+
+// The run carries the chosen layout to Encrypt; Decrypt tells it by the page and gives back every byte.
+TEST(BatchPages, ModernLayoutRoundTripsEveryByteThroughARun)
+{
+    test::TTempDir temp;
+    const std::string file = std::string("\xEF\xBB\xBF<!DOCTYPE html>\n<p>a\0b\rc</p>", 30);
+    const std::string input = temp / "page.html";
+    test::WriteBytes(input, file);
+    for (const std::string folder : {"enc", "dec"})
+        ASSERT_EQ(::mkdir((temp / folder).c_str(), 0755), 0);
+
+    test::TScriptedHost encrypt;
+    encrypt.inputs = {input};
+    encrypt.outputDir = temp / "enc";
+    ASSERT_EQ(RunBatch(TBatchDirection::Encrypt, encrypt, {.rules = TPathRules::Posix, .layout = TPageLayout::Modern})
+                  .end,
+              TBatchEnd::Done);
+    EXPECT_EQ(FindPageLayout(test::ReadBytes(temp / "enc/page.html")), TPageLayout::Modern);
+
+    test::TScriptedHost decrypt;
+    decrypt.inputs = {temp / "enc/page.html"};
+    decrypt.outputDir = temp / "dec";
+    ASSERT_EQ(RunBatch(TBatchDirection::Decrypt, decrypt, {.rules = TPathRules::Posix}).end, TBatchEnd::Done);
+    EXPECT_EQ(test::ReadBytes(temp / "dec/page.html"), file);
 }
 
 } // namespace
