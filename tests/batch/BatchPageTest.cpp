@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -55,7 +54,7 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
         for (const bool inPlace : {false, true}) {
             TTempDir temp;
             const std::string out = temp / "out";
-            ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(out));
             TScriptedHost host;
             host.outputDir = inPlace ? temp.Path() : out;
             host.answers = {true};  // Yes, should the question come
@@ -95,7 +94,7 @@ TEST(BatchPages, ModernLayoutRoundTripsEveryByteThroughARun)
     const std::string input = temp / "page.html";
     test::WriteBytes(input, file);
     for (const std::string folder : {"enc", "dec"})
-        ASSERT_EQ(::mkdir((temp / folder).c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(temp / folder));
 
     test::TScriptedHost encrypt;
     encrypt.inputs = {input};
