@@ -23,6 +23,9 @@ const char* const UsageText =
     "  -n, --no          keep existing files without asking (the answer when standard input\n"
     "                    is not a terminal)\n"
     "  -q, --quiet       print errors only\n"
+    "      --layout L    the page layout encrypt writes: classic (the default: one line, line\n"
+    "                    ends become CR LF, text after a NUL is refused) or modern (keeps every\n"
+    "                    byte and shows like the original); decrypt tells each page's layout\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -65,6 +68,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-y,--yes", sawYes);
     app.add_flag("-n,--no", sawNo);
     app.add_flag("-q,--quiet", parsed.quiet);
+    std::string layout = "classic";
+    app.add_option("--layout", layout)->check(CLI::IsMember({"classic", "modern"}));
     app.add_option("operands", operands);
 
     // CLI11 takes its arguments last first.
@@ -76,6 +81,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (parsed.help || parsed.version)
         return parsed;
+    parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
 
     if (operands.empty())
         return Fail(parsed, "no command given");

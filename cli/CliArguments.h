@@ -18,6 +18,7 @@ struct TCliArguments {
     TOverwriteAnswer answer = TOverwriteAnswer::Ask;
     bool quiet = false;
     bool streaming = false;  // "-o - -": standard input to standard output
+    TPageLayout layout = TPageLayout::Classic;
     std::string error;       // not empty: a usage error
 };
 

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "Exception.h"
+#include "LayoutWarning.h"
 #include "PageFile.h"
 
 namespace vantrell::cli {
 
-void RunStream(TBatchDirection direction, std::FILE* in, std::FILE* out)
+void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, std::FILE* in, std::FILE* out)
 {
     std::string data;
     char buffer[1 << 16];
@@ -18,8 +19,14 @@ void RunStream(TBatchDirection direction, std::FILE* in, std::FILE* out)
         throw Exception("Cannot read standard input");
 
     const std::string name = "standard input";
-    const std::string text = direction == TBatchDirection::Encrypt
-        ? MakePageBytes(std::move(data), TPageLayout::Classic, name)
+    const bool encrypt = direction == TBatchDirection::Encrypt;
+    if (encrypt && layout == TPageLayout::Classic && warn) {
+        const std::string line = ClassicLayoutWarning(name, data);
+        if (!line.empty())
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    const std::string text = encrypt
+        ? MakePageBytes(std::move(data), layout, name)
         : RestorePageBytes(std::move(data), name);
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
         throw Exception("Stream write error");

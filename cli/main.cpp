@@ -9,6 +9,7 @@
 #include "CliHost.h"
 #include "CommandLine.h"
 #include "Exception.h"
+#include "LayoutWarning.h"
 #include "StreamMode.h"
 #include "Terminal.h"
 #include "Version.h"
@@ -28,8 +29,11 @@ void PutError(const std::string& text)
 
 int RunFiles(const cli::TCliArguments& arguments)
 {
+    if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
+        !arguments.quiet)
+        cli::WarnOfClassicLayout(arguments.files, stderr);
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    const TBatchOutcome outcome = RunBatch(arguments.direction, host);
+    const TBatchOutcome outcome = RunBatch(arguments.direction, host, {.layout = arguments.layout});
     host.EraseProgressBar();
     for (const TFileFailure& failure : outcome.failures)
         PutError(FailureReportText(failure.message));
@@ -70,7 +74,7 @@ int main(int argc, char** argv)
 
     try {
         if (arguments.streaming) {
-            cli::RunStream(arguments.direction, stdin, stdout);
+            cli::RunStream(arguments.direction, arguments.layout, !arguments.quiet, stdin, stdout);
             return 0;
         }
         return RunFiles(arguments);

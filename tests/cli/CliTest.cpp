@@ -66,7 +66,8 @@ TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
     const auto encrypted = RunProgram(Cli, encryptArgs);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, expectedList);
-    EXPECT_EQ(encrypted.err, "");
+    // Only the warnings for the three files that are neither UTF-8 nor ASCII.
+    EXPECT_THAT(encrypted.err, MatchesRegex("(vantrell-cli: warning: [^\n]*--layout modern[^\n]*\n){3}"));
 
     const std::string restored = temp / "restored";
     ASSERT_EQ(::mkdir(restored.c_str(), 0755), 0);
@@ -194,7 +195,7 @@ TEST_F(VantrellCli, StandardInputToStandardOutput)
     const auto encrypted = RunProgram(Cli, {"encrypt", "-o", "-", "-"}, {TStdin::Pipe, text});
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, MakeScriptPageFrom(SplitLines(text)).TextForm());
-    EXPECT_EQ(encrypted.err, "");
+    EXPECT_THAT(encrypted.err, StartsWith("vantrell-cli: warning: standard input: "));
 
     const auto decrypted = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, encrypted.out});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err;

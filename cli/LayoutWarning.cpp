@@ -1,0 +1,38 @@
+#include "LayoutWarning.h"
+
+#include "Exception.h"
+#include "FileIO.h"
+#include "PageFile.h"
+
+namespace vantrell::cli {
+
+std::string ClassicLayoutWarning(const std::string& name, std::string_view file)
+{
+    const std::vector<std::string> limits = ClassicLayoutLimits(file);
+    if (limits.empty())
+        return {};
+    std::string line = "vantrell-cli: warning: " + name + ": a browser will not show its classic page like the original: ";
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        line += (i == 0 ? "" : "; ") + limits[i];
+    line += " (--layout modern keeps it as it is)";
+    return line;
+}
+
+void WarnOfClassicLayout(const std::vector<std::string>& files, std::FILE* err)
+{
+    for (const std::string& path : files) {
+        std::string bytes;
+        try {
+            bytes = fileio::ReadWholeFile(path);
+        } catch (const Exception&) {
+            continue;
+        }
+        const std::string line = ClassicLayoutWarning(path, bytes);
+        if (!line.empty()) {
+            std::fwrite(line.data(), 1, line.size(), err);
+            std::fputc('\n', err);
+        }
+    }
+}
+
+} // namespace vantrell::cli

@@ -1,0 +1,151 @@
+// The companion's --layout, its warning for pages the classic layout shows differently, and its refusals of files
+// the page operations must not take, run as a real process.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PageFile.h"
+#include "ProcessRunner.h"
+#include "TestFiles.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::HasSubstr;
+using test::ReadBytes;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TStdin;
+using test::TTempDir;
+using test::WriteBytes;
+
+const std::string Cli = VANTRELL_CLI_PATH;
+
+class CompanionLayout : public ::testing::Test {
+protected:
+    TTempDir temp;
+    std::string out = temp / "out";
+    std::string back = temp / "back";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::filesystem::create_directory(out));
+        ASSERT_TRUE(std::filesystem::create_directory(back));
+    }
+    std::string Input(const std::string& name, const std::string& bytes)
+    {
+        WriteBytes(temp / name, bytes);
+        return temp / name;
+    }
+};
+
+TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"lf.html", "<!DOCTYPE html>\n<p>a</p>\n"},
+        {"nul.bin", std::string("ab\0cd\r", 6)},
+        {"utf16.html", std::string("\xFF\xFE<\0p\0>\0", 8)},
+        {"bom.html", "\xEF\xBB\xBF<meta charset=utf-8><p>x</p>"},
+    };
+    std::vector<std::string> args = {"encrypt", "--layout", "modern", "-o", out};
+    for (const auto& [name, bytes] : files)
+        args.push_back(Input(name, bytes));
+    const auto encrypted = RunProgram(Cli, args);
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
+    EXPECT_EQ(encrypted.err, "") << "the modern layout needs no warning";
+
+    args = {"decrypt", "-o", back};
+    for (const auto& [name, bytes] : files) {
+        EXPECT_EQ(FindPageLayout(ReadBytes(out + "/" + name)), TPageLayout::Modern) << name;
+        args.push_back(out + "/" + name);
+    }
+    const auto decrypted = RunProgram(Cli, args);
+    ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err;
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(ReadBytes(back + "/" + name), bytes) << name;
+
+    // Standard input to standard output the same way.
+    const auto streamed = RunProgram(Cli, {"encrypt", "--layout=modern", "-o", "-", "-"}, {TStdin::Pipe, "a\nb"});
+    ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+    const auto restored = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, streamed.out});
+    EXPECT_EQ(restored.out, "a\nb");
+}
+
+struct WarningCase {
+    std::string bytes;
+    std::string reason;  // "" when no warning is due
+};
+
+TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
+{
+    const std::vector<WarningCase> cases = {
+        {"<p>plain</p>", ""},
+        {"<p>\xE4\xBD\xA0</p>", ""},
+        {"<!DOCTYPE html><p>x</p>", "its DOCTYPE is lost, so a browser shows it in quirks mode"},
+        {"<meta charset=gbk><p>\xC4\xE3</p>",
+         "its character set (gbk) is declared only inside it, so a browser has to guess"},
+        {"<p>\xC4\xE3</p>", "it is neither UTF-8 nor ASCII and declares no character set"},
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string input = Input("page.html", c.bytes);
+        const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, out + "/page.html\n") << "the page is still written";
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.err, "vantrell-cli: warning: " + input +
+                                   ": a browser will not show its classic page like the original: " + c.reason +
+                                   " (--layout modern keeps it as it is)\n");
+        }
+        const auto quiet = RunProgram(Cli, {"encrypt", "--yes", "--quiet", "-o", out, input});
+        EXPECT_EQ(quiet.exitCode, 0);
+        EXPECT_EQ(quiet.err, "");
+    }
+}
+
+struct RefusalCase {
+    std::string command;
+    std::string bytes;
+    std::string message;  // after the path
+};
+
+// Nothing is written for a refused file, not even in its own folder after --yes; the input stays as it was.
+TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLeaveEverythingAsItWas)
+{
+    const std::string page = MakePageBytes("<p>x</p>", TPageLayout::Classic, "x");
+    const std::vector<RefusalCase> cases = {
+        {"decrypt", "<p>small plain page</p>\n", " is not a script page."},
+        {"decrypt", "\xEF\xBB\xBF" + page, " is not a script page."},
+        {"decrypt", page + "\r\n", " is not a script page."},
+        {"encrypt", std::string("head\0tail of a program", 22),
+         " is not text: it holds NUL bytes, and the classic layout would lose everything after the first one."},
+        {"encrypt", std::string("\xFF\xFE<\0p\0>\0", 8),
+         " is UTF-16 text: the classic layout would lose everything after its first NUL byte."},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string input = Input("page.html", c.bytes);
+        const auto run = RunProgram(Cli, {c.command, "--yes", "--quiet", "-o", temp.Path(), input});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("File " + input + c.message));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadBytes(input), c.bytes) << "the input was replaced";
+    }
+}
+
+TEST_F(CompanionLayout, UnknownLayoutIsAUsageError)
+{
+    const auto run = RunProgram(Cli, {"encrypt", "--layout", "fancy", "-o", out, Input("a.html", "a")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("--layout"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/a.html"));
+}
+
+} // namespace
+} // namespace vantrell
