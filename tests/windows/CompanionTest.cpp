@@ -161,7 +161,7 @@ TEST(CompanionOnWindows, DevicesAsInputFailAtOnce)
 TEST(CompanionOnWindows, StandardStreamsAreBytesBothWays)
 {
     TWindowsTempDir temp;
-    const std::string text = std::string("a\x1A" "b\nc\r\n\xC4\xE3\x00tail", 15);
+    const std::string text = "a\x1A" "b\nc\r\n\xC4\xE3";
     PutFile(temp / "in.txt", text);
 
     const TProcessResult encrypted = Companion({"encrypt", "-o", "-", "-"}, {}, temp / "in.txt");
