@@ -24,6 +24,8 @@ inline const QString EditHint = QStringLiteral("使用 记事本 编辑您在文
 inline const QString ExitHint = QStringLiteral("退出 Vantrell。");
 inline const QString HelpFileHint = QStringLiteral("查看 Vantrell 的帮助文档。");
 inline const QString AboutHint = QStringLiteral("关于 Vantrell 的信息。");
+inline const QString ModernLayoutHint =
+    QStringLiteral("选中后加密写出新式页面：保留原文件的每个字节，在浏览器中的显示与原文件相同。");
 
 // The "(A)" is plain text, not an accelerator: Alt+A does nothing, as given.
 inline const QString BitBtn1Caption = QStringLiteral("选择要加密解密的文件(A)...");
@@ -38,6 +40,7 @@ inline const QString FileMenuCaption = QStringLiteral("文件(&F)");
 inline const QString ChooseFilesMenuCaption = QStringLiteral("选择文件(&A)...");
 inline const QString ExitMenuCaption = QStringLiteral("退出(&X)");
 inline const QString OperateMenuCaption = QStringLiteral("操作(&O)");
+inline const QString ModernLayoutCaption = QStringLiteral("新式页面(&M)");
 inline const QString HelpMenuCaption = QStringLiteral("帮助(&H)");
 inline const QString HelpFileMenuCaption = QStringLiteral("帮助文档(&H)...");
 inline const QString AboutMenuCaption = QStringLiteral("关于(&A)...");

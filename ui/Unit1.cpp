@@ -94,7 +94,8 @@ void TfrmMain::mnuOperateU1Click()
 void TfrmMain::RunCommand(TBatchDirection direction)
 {
     TWindowBatchHost host(*this, platform_, *FileListBox1_, *FileListBox2_, *Gauge1_);
-    const TBatchOutcome outcome = RunBatch(direction, host);
+    const TPageLayout layout = mnuOperateM1_->isChecked() ? TPageLayout::Modern : TPageLayout::Classic;
+    const TBatchOutcome outcome = RunBatch(direction, host, {.layout = layout});
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);
 }

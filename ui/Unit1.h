@@ -72,6 +72,7 @@ private:
     TPlatform& platform_;
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
+    QAction* mnuOperateM1_ = nullptr;  // checked: Encrypt writes the modern layout
     QWidget* AboutBox_ = nullptr;
     std::string lastChoiceFirst_;
 

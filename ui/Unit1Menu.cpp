@@ -66,6 +66,12 @@ void TfrmMain::BuildMenu()
                 ImageList1[1], texts::EncryptHint, &TfrmMain::mnuOperateE1Click);
     AddMenuItem(operate, "mnuOperateU1", texts::DecryptCaption, QKeySequence(Qt::CTRL | Qt::Key_U),
                 ImageList1[2], texts::DecryptHint, &TfrmMain::mnuOperateU1Click);
+    // Last, so every item before it keeps its place; off at start, as nothing is kept between runs.
+    AddSeparator(operate, "mnuOperateBar1");
+    mnuOperateM1_ = operate.addAction(texts::ModernLayoutCaption);
+    mnuOperateM1_->setObjectName(QStringLiteral("mnuOperateM1"));
+    mnuOperateM1_->setCheckable(true);
+    mnuOperateM1_->setStatusTip(texts::ModernLayoutHint);
 
     QMenu& help = *AddMenu(bar, "mnuHelp1", texts::HelpMenuCaption);
     AddMenuItem(help, "mnuHelpFile1", texts::HelpFileMenuCaption, QKeySequence(Qt::Key_F1), nullptr,

@@ -1,9 +1,11 @@
 // Encrypt and Decrypt driven through the real window: the batch flow with the window as its host.
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 #include <stdexcept>
 
 #include "BatchRun.h"
+#include "ModernPage.h"
 #include "ScriptPage.h"
 #include "WindowFixture.h"
 
@@ -115,6 +117,43 @@ private slots:
         QVERIFY(script.startsWith(QByteArray(PagePrefix.data())));
         QVERIFY(!script.contains("<b>"));
 
+        f->ChooseInputs({encrypted + "/page.htm"});
+        f->platform.folders = {restored};
+        f->Button("Button2").click();
+        QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    // The item closes the 操作 menu, off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
+    void modernLayoutItemComesLastAndKeepsEveryByte()
+    {
+        const QMenu& operate = f->Find<QMenu>("mnuOperate1");
+        QStringList names;
+        for (const QAction* action : operate.actions())
+            names << action->objectName();
+        QCOMPARE(names, QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1"}));
+        QAction& modern = f->Action("mnuOperateM1");
+        QVERIFY(modern.isCheckable());
+        QVERIFY(!modern.isChecked());
+        QCOMPARE(modern.text(), QStringLiteral("新式页面(&M)"));
+        QVERIFY(modern.shortcut().isEmpty());
+        QCOMPARE(f->Action("mnuOperateE1").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QCOMPARE(f->Action("mnuOperateU1").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+
+        const QByteArray original("<!DOCTYPE html>\n<p>\xC4\xE3 a\0b</p>", 30);
+        const std::string page = f->WriteFile("page.htm", original);
+        const std::string encrypted = f->MakeFolder("encrypted");
+        const std::string restored = f->MakeFolder("restored");
+        modern.trigger();
+        QVERIFY(modern.isChecked());
+        f->ChooseInputs({page});
+        f->platform.folders = {encrypted};
+        f->Button("Button1").click();
+        const QByteArray script = TWindowFixture::ReadFile(encrypted + "/page.htm");
+        QVERIFY(script.startsWith("<!DOCTYPE html>" + QByteArray(ModernPrefix.data())));
+
+        // Decrypt needs no choice: the page says which layout it is in.
+        modern.trigger();
         f->ChooseInputs({encrypted + "/page.htm"});
         f->platform.folders = {restored};
         f->Button("Button2").click();

@@ -93,6 +93,16 @@ private slots:
         QTRY_COMPARE(f->HintPanel(), QString());
     }
 
+    void modernLayoutItemHasItsOwnHint()
+    {
+        QMenu& operate = OpenMenu("mnuOperate1");
+        QTest::mouseMove(&operate, operate.actionGeometry(&f->Action("mnuOperateM1")).center());
+        QTRY_COMPARE(f->HintPanel(),
+                     QStringLiteral("选中后加密写出新式页面：保留原文件的每个字节，在浏览器中的显示与原文件相同。"));
+        QTest::keyClick(&operate, Qt::Key_Escape);
+        QTRY_COMPARE(f->HintPanel(), QString());
+    }
+
     void openMenuKeepsItsHintWhenTheWindowSeesThePointerLeave()
     {
         // An open menu takes the pointer over, and the window's client area then hears Leave.
