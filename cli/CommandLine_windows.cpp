@@ -37,6 +37,11 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv)
     ::_setmode(::_fileno(stdout), _O_BINARY);
     // Names are printed as UTF-8; a console shows them right only in that code page.
     ::SetConsoleOutputCP(CP_UTF8);
+    // The progress bar erases itself with an escape sequence, which a console obeys only when asked to.
+    const HANDLE errorConsole = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(errorConsole, &mode))
+        ::SetConsoleMode(errorConsole, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> wideArgs(::CommandLineToArgvW(::GetCommandLineW(), &count),
