@@ -27,7 +27,7 @@ public:
     std::string ChooseFolder(QWidget*, const QString&) override { return folder = ScratchDir(); }
     QList<std::string> ChooseOpenFiles(QWidget*, const QString&, const std::string&) override { return files_; }
     void OpenWith(TViewer, const std::string&) override {}
-    void OpenDocument(const QString&) override {}
+    bool OpenDocument(const QString&) override { return true; }
     void Pause(int) override {}
 
     int messages = 0;

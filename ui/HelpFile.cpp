@@ -21,4 +21,18 @@ QString LocateHelpFile(const QString& currentDir, const QString& programDir)
     return inCurrent;
 }
 
+QString LocateHelpIndex(const QString& programDir)
+{
+    const QDir program(programDir);
+    const QString candidates[] = {
+        program.absoluteFilePath(QStringLiteral("help/index.html")),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/vantrell/help/index.html"))),
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return candidates[0];
+}
+
 } // namespace vantrell

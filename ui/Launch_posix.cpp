@@ -1,166 +1,94 @@
+// GIO first: it knows the desktop's own rules for default programs (per-desktop lists, added associations, the
+// MIME cache, programs started over D-Bus). GLib's headers come before Qt's, whose "signals" macro they would trip.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include "Launch.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "DesktopEntry.h"
-
-extern char** environ;
 
 namespace vantrell {
 
 namespace {
 
-std::string Environment(const char* name, std::string_view fallback)
+struct TUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using TRef = std::unique_ptr<T, TUnref>;
+
+struct TFree {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using TText = std::unique_ptr<char, TFree>;
+
+// A program that needs a terminal is no use to a window program: on a desktop without one it would start unseen.
+bool NeedsTerminal(GAppInfo* program)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : std::string(fallback);
+    return G_IS_DESKTOP_APP_INFO(program) &&
+           g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(program), G_KEY_FILE_DESKTOP_KEY_TERMINAL);
 }
 
-std::vector<std::string> SplitColons(const std::string& list)
+// The file goes over as one GFile: GIO hands it on as a path or a URL, whichever the program takes, never through a
+// shell, and always absolute, so a name like "-x.htm" cannot pass for an option.
+bool LaunchDefaultFor(const char* contentType, GFile* file)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t colon = std::min(list.find(':', start), list.size());
-        if (colon > start)
-            parts.push_back(list.substr(start, colon - start));
-        start = colon + 1;
-    }
-    return parts;
-}
-
-std::string ProgramPath(const std::string& name)
-{
-    if (name.find('/') != std::string::npos)
-        return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
-    for (const std::string& dir : SplitColons(Environment("PATH", "/usr/local/bin:/usr/bin:/bin"))) {
-        const std::string candidate = dir + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-// Double fork, so the program belongs to no one here and leaves no zombie; a close-on-exec pipe tells whether
-// the exec itself worked.
-bool SpawnDetached(const std::vector<std::string>& command)
-{
-    if (command.empty())
+    const TRef<GAppInfo> program(g_app_info_get_default_for_type(contentType, FALSE));
+    if (!program || NeedsTerminal(program.get()))
         return false;
-    const std::string program = ProgramPath(command.front());
-    if (program.empty())
-        return false;
+    GList files{file, nullptr, nullptr};
+    return g_app_info_launch(program.get(), &files, nullptr, nullptr) != FALSE;
+}
+
+// Started without a shell, and reaped by GLib, so it leaves no zombie behind.
+bool Spawn(std::vector<std::string> command)
+{
     std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& argument : command)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
-
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setsid();
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::execve(program.c_str(), argv.data(), environ);
-            const int error = errno;
-            [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 1 : 0);
-    }
-    ::close(report[1]);
-    bool started = false;
-    if (child > 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        int error = 0;
-        ssize_t got = 0;
-        while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-        }
-        started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
-    }
-    ::close(report[0]);
-    return started;
-}
-
-std::vector<std::string> MimeListFiles()
-{
-    const std::string home = Environment("HOME", "/");
-    std::vector<std::string> files{Environment("XDG_CONFIG_HOME", home + "/.config") + "/mimeapps.list"};
-    for (const std::string& dir : SplitColons(Environment("XDG_CONFIG_DIRS", "/etc/xdg")))
-        files.push_back(dir + "/mimeapps.list");
-    files.push_back(Environment("XDG_DATA_HOME", home + "/.local/share") + "/applications/mimeapps.list");
-    for (const std::string& dir : SplitColons(Environment("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
-        files.push_back(dir + "/applications/mimeapps.list");
-    return files;
-}
-
-std::vector<std::string> DataDirs()
-{
-    std::vector<std::string> dirs{Environment("XDG_DATA_HOME", Environment("HOME", "/") + "/.local/share")};
-    for (const std::string& dir : SplitColons(Environment("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
-        dirs.push_back(dir);
-    return dirs;
-}
-
-bool LaunchDesktopDefault(std::string_view mimeType, const std::string& path, const std::string& url)
-{
-    const std::vector<std::string> dataDirs = DataDirs();
-    for (const std::string& id : DefaultDesktopIds(mimeType, MimeListFiles())) {
-        const auto entry = FindDesktopEntry(id, dataDirs);
-        if (entry && !entry->terminal && SpawnDetached(ExpandExec(entry->exec, path, url)))
-            return true;
-    }
-    return false;
-}
-
-std::string CurrentDir()
-{
-    std::vector<char> buffer(PATH_MAX);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
+    const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
+    return g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, nullptr) != FALSE;
 }
 
 } // namespace
 
 bool LaunchViewer(TPlatform::TViewer viewer, const std::string& path)
 {
-    const std::string absolute = AbsolutePathOf(path, CurrentDir());
-    const std::string url = FileUrlOf(absolute);
+    const TRef<GFile> file(g_file_new_for_path(path.c_str()));
+    const TText absolute(g_file_get_path(file.get()));
+    const TText url(g_file_get_uri(file.get()));
+    if (!absolute || !url)
+        return false;
     if (viewer == TPlatform::TViewer::WebBrowser) {
-        if (LaunchDesktopDefault("x-scheme-handler/http", absolute, url) ||
-            LaunchDesktopDefault("text/html", absolute, url))
+        if (LaunchDefaultFor("text/html", file.get()) || LaunchDefaultFor("x-scheme-handler/http", file.get()))
             return true;
         for (const char* program : {"x-www-browser", "xdg-open", "sensible-browser"}) {
-            if (SpawnDetached({program, url}))
+            if (Spawn({program, url.get()}))
                 return true;
         }
         return false;
     }
-    if (LaunchDesktopDefault("text/plain", absolute, url))
+    if (LaunchDefaultFor("text/plain", file.get()))
         return true;
     for (const char* program : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed",
                                 "featherpad", "leafpad", "geany"}) {
-        if (SpawnDetached({program, absolute}))
+        if (Spawn({program, absolute.get()}))
             return true;
     }
     return false;
+}
+
+bool LaunchDocument(const std::string& pathOrUrl)
+{
+    const TText scheme(g_uri_parse_scheme(pathOrUrl.c_str()));
+    if (scheme)
+        return g_app_info_launch_default_for_uri(pathOrUrl.c_str(), nullptr, nullptr) != FALSE;
+    const TRef<GFile> file(g_file_new_for_path(pathOrUrl.c_str()));
+    const TText name(g_file_get_basename(file.get()));
+    const TText type(g_content_type_guess(name.get(), nullptr, 0, nullptr));
+    return type && LaunchDefaultFor(type.get(), file.get());
 }
 
 } // namespace vantrell

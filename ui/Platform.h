@@ -27,8 +27,8 @@ public:
     virtual QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) = 0;
     // Start the viewer on one file, detached, without a shell; failures are ignored.
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
-    // Hand a document or URL ("mailto:...", a help file) to the desktop's handler; failures are ignored.
-    virtual void OpenDocument(const QString& pathOrUrl) = 0;
+    // Hand a document or URL ("mailto:...", a help file) to the desktop's handler; true when a program took it.
+    virtual bool OpenDocument(const QString& pathOrUrl) = 0;
     // Block the calling thread.
     virtual void Pause(int milliseconds) = 0;
 };

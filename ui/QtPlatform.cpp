@@ -1,12 +1,12 @@
 #include "QtPlatform.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
-#include <QUrl>
 
 #include "Launch.h"
+#include "NoSettings.h"
 #include "RawText.h"
 
 namespace vantrell {
@@ -49,6 +49,11 @@ QStringList QtNameFilters(const QString& filter)
     return filters;
 }
 
+TQtPlatform::TQtPlatform()
+{
+    KeepNoSettings();
+}
+
 void TQtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon)
 {
     QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, owner);
@@ -66,7 +71,8 @@ bool TQtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString
 
 std::string TQtPlatform::ChooseFolder(QWidget* owner, const QString& instruction)
 {
-    return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction));
+    // The tree starts at the top of the user's own files, nothing chosen.
+    return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction, QDir::homePath()));
 }
 
 QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
@@ -80,7 +86,10 @@ QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& f
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.front());
-    if (!startAt.empty())
+    // The first file of the last choice, else the current folder, never where some other dialog last was.
+    if (startAt.empty())
+        dialog.setDirectory(QDir::currentPath());
+    else
         dialog.selectFile(BytesToText(startAt));
 
     QList<std::string> chosen;
@@ -96,10 +105,9 @@ void TQtPlatform::OpenWith(TViewer viewer, const std::string& path)
     LaunchViewer(viewer, path);
 }
 
-void TQtPlatform::OpenDocument(const QString& pathOrUrl)
+bool TQtPlatform::OpenDocument(const QString& pathOrUrl)
 {
-    const QUrl url(pathOrUrl);
-    QDesktopServices::openUrl(url.scheme().size() > 1 ? url : QUrl::fromLocalFile(pathOrUrl));
+    return LaunchDocument(TextToBytes(pathOrUrl));
 }
 
 void TQtPlatform::Pause(int milliseconds)

@@ -7,12 +7,14 @@ namespace vantrell {
 // The real boxes, dialogs and launches: Qt's own dialogs, the operating system's launcher.
 class TQtPlatform : public TPlatform {
 public:
+    TQtPlatform();
+
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) override;
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
     std::string ChooseFolder(QWidget* owner, const QString& instruction) override;
     QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) override;
     void OpenWith(TViewer viewer, const std::string& path) override;
-    void OpenDocument(const QString& pathOrUrl) override;
+    bool OpenDocument(const QString& pathOrUrl) override;
     void Pause(int milliseconds) override;
 };
 

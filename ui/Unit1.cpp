@@ -123,7 +123,9 @@ void TfrmMain::OpenSelectedOutput(TPlatform::TViewer viewer, const QString& noth
 
 void TfrmMain::mnuHelpFile1Click()
 {
-    platform_.OpenDocument(LocateHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (!platform_.OpenDocument(LocateHelpFile(QDir::currentPath(), programDir)))
+        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(LocateHelpIndex(programDir)));
 }
 
 void TfrmMain::mnuHelpAbout1Click()

@@ -79,7 +79,14 @@ public:
     }
 
     void OpenWith(TViewer viewer, const std::string& path) override { launches.push_back({viewer, path}); }
-    void OpenDocument(const QString& pathOrUrl) override { documents.push_back(pathOrUrl); }
+    // Whether the desktop has a program for the documents handed on.
+    bool documentsHaveAProgram = true;
+
+    bool OpenDocument(const QString& pathOrUrl) override
+    {
+        documents.push_back(pathOrUrl);
+        return documentsHaveAProgram;
+    }
 
     void Pause(int milliseconds) override
     {

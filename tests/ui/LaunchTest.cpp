@@ -1,4 +1,5 @@
-// Starting the viewers for real, with stand-in programs that write down the arguments they were given.
+// Starting the viewers for real, with stand-in programs that write down the arguments they were given. GIO reads
+// the desktop's folders once per process; ctest runs each case in a process of its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -70,6 +71,13 @@ protected:
 
     void Write(const char* name, const std::string& text) const { std::ofstream(Path(name)) << text; }
 
+    // A desktop entry for a stand-in, as a desktop installs one.
+    void Entry(const char* id, const std::string& lines) const
+    {
+        Write(("data/applications/" + std::string(id)).c_str(),
+              "[Desktop Entry]\nType=Application\nName=" + std::string(id) + "\n" + lines);
+    }
+
     // The arguments the stand-in got; empty if none ran within a generous wait.
     std::vector<std::string> Recorded() const
     {
@@ -101,7 +109,7 @@ TEST_F(LaunchViewerTest, EditorIsTheDesktopDefaultForPlainText)
     StandIn("fake-editor");
     StandIn("mousepad");
     Write("config/mimeapps.list", "[Default Applications]\ntext/plain=missing.desktop;fake.desktop;\n");
-    Write("data/applications/fake.desktop", "[Desktop Entry]\nExec=fake-editor --new %F\n");
+    Entry("fake.desktop", "Exec=fake-editor --new %F\n");
     const std::string file = Path("cwd") + "/a b; c&d.htm";
 
     ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::TextEditor, file));
@@ -113,16 +121,63 @@ TEST_F(LaunchViewerTest, TerminalDefaultGivesWayToAGraphicalEditor)
     StandIn("vi");
     StandIn("mousepad");
     Write("config/mimeapps.list", "[Default Applications]\ntext/plain=vi.desktop\n");
-    Write("data/applications/vi.desktop", "[Desktop Entry]\nExec=vi %f\nTerminal=true\n");
+    Entry("vi.desktop", "Exec=vi %f\nTerminal=true\n");
 
     ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::TextEditor, "page.htm"));
     EXPECT_EQ(Recorded(), std::vector<std::string>{Path("cwd") + "/page.htm"});
+}
+
+TEST_F(LaunchViewerTest, BrowserIsTheDesktopDefaultForWebPages)
+{
+    StandIn("fake-browser");
+    StandIn("x-www-browser");
+    Write("config/mimeapps.list", "[Default Applications]\ntext/html=browser.desktop\n");
+    Entry("browser.desktop", "Exec=fake-browser %u\n");
+
+    // Even to a program that takes URLs, GIO hands a local file over as its path.
+    ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::WebBrowser, "a b;&c.htm"));
+    EXPECT_EQ(Recorded(), std::vector<std::string>{Path("cwd") + "/a b;&c.htm"});
 }
 
 TEST_F(LaunchViewerTest, NothingToStartIsNoFailure)
 {
     EXPECT_FALSE(LaunchViewer(TPlatform::TViewer::WebBrowser, "/page.htm"));
     EXPECT_FALSE(LaunchViewer(TPlatform::TViewer::TextEditor, "/page.htm"));
+    EXPECT_FALSE(LaunchDocument(Path("cwd") + "/Help.chm"));
+}
+
+// The desktop's file types, so that Help.chm is known for what it is.
+class LaunchDocumentTest : public LaunchViewerTest {
+protected:
+    void SetUp() override
+    {
+        LaunchViewerTest::SetUp();
+        const QString types = QStringLiteral("/usr/share/mime/mime.cache");
+        if (!QFile::exists(types))
+            GTEST_SKIP() << "no MIME database (shared-mime-info)";
+        ASSERT_TRUE(QDir().mkpath(dir_.filePath("data/mime")));
+        ASSERT_TRUE(QFile::copy(types, dir_.filePath("data/mime/mime.cache")));
+    }
+};
+
+TEST_F(LaunchDocumentTest, HelpFileGoesToTheViewerRegisteredForItsType)
+{
+    StandIn("fake-help");
+    Write("config/mimeapps.list", "[Default Applications]\napplication/vnd.ms-htmlhelp=help.desktop\n");
+    Entry("help.desktop", "Exec=fake-help %f\n");
+    const std::string help = Path("cwd") + "/Help.chm";
+
+    ASSERT_TRUE(LaunchDocument(help));
+    EXPECT_EQ(Recorded(), std::vector<std::string>{help});
+}
+
+TEST_F(LaunchDocumentTest, NoViewerForHelpFilesIsToldToTheCaller)
+{
+    StandIn("fake-browser");
+    Write("config/mimeapps.list", "[Default Applications]\ntext/html=browser.desktop\n");
+    Entry("browser.desktop", "Exec=fake-browser %u\n");
+
+    EXPECT_FALSE(LaunchDocument(Path("cwd") + "/Help.chm"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +37,9 @@ private:
     QTimer timer_;
     bool answered_ = false;
 };
+
+// The user's settings folder for this run; nothing may be written into it.
+QString configHome;
 
 } // namespace
 
@@ -142,7 +146,50 @@ private slots:
         QCOMPARE(QString::fromStdString(chosen), dir.path());
         QCOMPARE(title, QStringLiteral("请选择保存目录："));
     }
+
+    void dialogsStartWhereTheyAlwaysDoNotWhereOneWasLast()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        TAnswerer<QFileDialog> pick([&](QFileDialog& dialog) {
+            dialog.setDirectory(elsewhere.path());
+            dialog.selectFile(QString());
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QCOMPARE(QString::fromStdString(platform.ChooseFolder(&owner, QStringLiteral("x"))), elsewhere.path());
+
+        QString openStartedIn;
+        TAnswerer<QFileDialog> open([&](QFileDialog& dialog) {
+            openStartedIn = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {});
+        QCOMPARE(openStartedIn, QDir::currentPath());
+
+        QString folderStartedIn;
+        TAnswerer<QFileDialog> folder([&](QFileDialog& dialog) {
+            folderStartedIn = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        platform.ChooseFolder(&owner, QStringLiteral("x"));
+        QCOMPARE(folderStartedIn, QDir::homePath());
+    }
+
+    // Runs last: by now every kind of dialog has been shown, confirmed and cancelled.
+    void cleanupTestCase()
+    {
+        QCOMPARE(QDir(configHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).allKeys(), QStringList());
+    }
 };
 
-QTEST_MAIN(QtPlatformTest)
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    configHome = config.path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    QApplication app(argc, argv);
+    QtPlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qt_platform.moc"

@@ -230,6 +230,21 @@ private slots:
 
         QCOMPARE(f->platform.documents, (QList<QString>{expected, expected}));
         QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->platform.launches.isEmpty());
+    }
+
+    void withoutAHelpViewerF1OpensTheWebPagesInTheBrowser()
+    {
+        f->platform.documentsHaveAProgram = false;
+        QTest::keyClick(f->window.get(), Qt::Key_F1);
+        QCOMPARE(f->platform.documents.size(), 1);
+        QVERIFY(f->platform.documents[0].endsWith(QStringLiteral("/Help.chm")));
+        QCOMPARE(f->platform.launches.size(), 1);
+        QCOMPARE(f->platform.launches[0].first, TPlatform::TViewer::WebBrowser);
+        const QString program = QCoreApplication::applicationDirPath();
+        QCOMPARE(QString::fromStdString(f->platform.launches[0].second),
+                 QDir(program).absoluteFilePath(QStringLiteral("help/index.html")));
+        QVERIFY(f->platform.messages.isEmpty());
     }
 };
 

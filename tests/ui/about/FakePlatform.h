@@ -29,7 +29,11 @@ public:
         return {};
     }
     void OpenWith(TViewer, const std::string&) override { ++unexpectedCalls; }
-    void OpenDocument(const QString& pathOrUrl) override { openedDocuments << pathOrUrl; }
+    bool OpenDocument(const QString& pathOrUrl) override
+    {
+        openedDocuments << pathOrUrl;
+        return true;
+    }
     void Pause(int) override { ++unexpectedCalls; }
 };
 
