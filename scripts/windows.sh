@@ -2,22 +2,21 @@
 # Cross-builds cipher/, batch/, cli/ and their tests for 64-bit Windows (MinGW-w64, runtime linked statically)
 # and runs the tests under Wine, through ctest with a Wine prefix kept in the build folder. No window: Qt for
 # Windows is not available here. The pages the Windows companion writes are compared with those of the Linux
-# companion, which this builds in the Linux build folder if it is not there yet.
+# companion, which this brings up to date in the Linux build folder first.
 # Usage: scripts/windows.sh [--no-test]
 # Folders: VANTRELL_WINDOWS_BUILD_DIR (build/windows), VANTRELL_BUILD_DIR (the Linux build, build/test).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows || exit 1
 
-build=${VANTRELL_WINDOWS_BUILD_DIR:-build/windows}
-linux_build=${VANTRELL_BUILD_DIR:-build/test}
+build=$(realpath -m "${VANTRELL_WINDOWS_BUILD_DIR:-build/windows}")
+linux_build=$(realpath -m "${VANTRELL_BUILD_DIR:-build/test}")
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
-if [ ! -x "$linux_build/cli/vantrell-cli" ]; then
-    [ -f "$linux_build/CMakeCache.txt" ] ||
-        cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON || exit 1
-    cmake --build "$linux_build" --target vantrell-cli || exit 1
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON || exit 1
 fi
+cmake --build "$linux_build" --target vantrell-cli || exit 1
 
 # CLI11 is header-only; the cross build sees its folder alone, never the rest of the host's /usr/include.
 mkdir -p "$build/cli11" && ln -sfn /usr/include/CLI "$build/cli11/CLI"
@@ -25,8 +24,8 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVANTRELL_WERROR=ON -DVANTRELL_BUILD_UI=OFF \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    -DVANTRELL_GTEST_SOURCE=/usr/src/googletest -DCLI11_INCLUDE_DIR="$PWD/$build/cli11" \
-    -DVANTRELL_LINUX_CLI="$PWD/$linux_build/cli/vantrell-cli" || exit 1
+    -DVANTRELL_GTEST_SOURCE=/usr/src/googletest -DCLI11_INCLUDE_DIR="$build/cli11" \
+    -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
