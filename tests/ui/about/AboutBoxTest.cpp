@@ -1,4 +1,4 @@
-#include "FakePlatform.h"
+#include "../FakePlatform.h"
 #include "Unit2.h"
 
 #include <QApplication>
@@ -58,14 +58,14 @@ private:
     void ShowActive();
     template <class T> T* Child(const char* name) const { return box_->findChild<T*>(QString::fromLatin1(name)); }
 
-    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<test::TFakePlatform> platform_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<TAboutBox> box_;
 };
 
 void AboutBoxTest::init()
 {
-    platform_ = std::make_unique<FakePlatform>();
+    platform_ = std::make_unique<test::TFakePlatform>();
     box_ = std::make_unique<TAboutBox>(*platform_);
 }
 
@@ -73,7 +73,8 @@ void AboutBoxTest::cleanup()
 {
     box_.reset();
     owner_.reset();
-    QCOMPARE(platform_->unexpectedCalls, 0);
+    // The box hands the desktop nothing but its mail link.
+    QCOMPARE(platform_->Interactions(), static_cast<int>(platform_->documents.size()));
     platform_.reset();
 }
 
@@ -285,7 +286,7 @@ void AboutBoxTest::contactLabelOpensNewMail()
     QTest::mousePress(label, button, {}, inside);
     QTest::mouseRelease(label, button, {}, releaseOutside ? QPoint(label->width() + 30, inside.y()) : inside);
 
-    QCOMPARE(platform_->openedDocuments, launched);
+    QCOMPARE(platform_->documents, launched);
     QVERIFY(box_->isVisible());
     QCOMPARE(Child<QLabel>("Label1")->cursor().shape(), Qt::PointingHandCursor);
 }
