@@ -88,10 +88,7 @@ private:
 
 class TLinkAccessible : public QAccessibleWidget {
 public:
-    explicit TLinkAccessible(TLinkLabel* label) : QAccessibleWidget(label, QAccessible::Link)
-    {
-        addControllingSignal(QStringLiteral("Clicked()"));
-    }
+    explicit TLinkAccessible(TLinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
 
     QString text(QAccessible::Text kind) const override
     {
