@@ -1,5 +1,8 @@
 #include "ModernPage.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "LargeBuffer.h"
 #include "NMURL.h"
 #include "RunSplit.h"
@@ -34,6 +37,33 @@ std::string SafeLabel(std::string_view label)
             c == '.' || c == ':')
             out.push_back(c);
     return out;
+}
+
+// Nonzero in a byte's high bit where `word` has a byte equal to `value`'s: the classic test for a zero byte.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char value)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t x = word ^ (kOnes * value);
+    return (x - kOnes) & ~x & (kOnes << 7);
+}
+
+// True when `body` holds none of the bytes a body never holds: CR, LF, NUL, '+' and '"'. Eight bytes a step, as
+// a decrypt reads the whole page through it.
+bool IsCleanBody(std::string_view body)
+{
+    std::size_t i = 0;
+    std::uint64_t bad = 0;
+    for (; i + 8 <= body.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, body.data() + i, 8);
+        bad |= BytesEqual(word, '\r') | BytesEqual(word, '\n') | BytesEqual(word, 0) | BytesEqual(word, '+') |
+               BytesEqual(word, '"');
+    }
+    for (; i < body.size(); ++i) {
+        const char c = body[i];
+        bad |= static_cast<std::uint64_t>(c == '\r' || c == '\n' || c == '\0' || c == '+' || c == '"');
+    }
+    return bad == 0;
 }
 
 } // namespace
@@ -93,17 +123,23 @@ std::optional<std::string> RestoreModernPage(std::string_view page)
     if (page.size() < ModernPrefix.size() + tail || !page.ends_with(kLineEnd) ||
         page.substr(page.size() - tail, ModernSuffix.size()) != ModernSuffix)
         return std::nullopt;
-    // A body holds no double quote, so the last one before the suffix closes the prefix.
+    // The head ahead of the prefix is short, so the prefix is looked for from the front; should the head hold the
+    // prefix's text itself (in a comment), the body then holds a quote and the last quote before the suffix,
+    // which a body never holds, marks the real one.
     const std::size_t bodyEnd = page.size() - tail;
-    const std::size_t quote = page.substr(0, bodyEnd).rfind('"');
-    if (quote == std::string_view::npos || quote + 1 < ModernPrefix.size())
+    std::size_t prefixAt = page.substr(0, bodyEnd).find(ModernPrefix);
+    if (prefixAt == std::string_view::npos)
         return std::nullopt;
-    const std::size_t bodyStart = quote + 1;
-    if (page.substr(bodyStart - ModernPrefix.size(), ModernPrefix.size()) != ModernPrefix)
-        return std::nullopt;
-    const std::string_view body = page.substr(bodyStart, bodyEnd - bodyStart);
-    if (body.find_first_of(std::string_view("\r\n\0+", 4)) != std::string_view::npos)
-        return std::nullopt;
+    std::string_view body = page.substr(prefixAt + ModernPrefix.size(), bodyEnd - prefixAt - ModernPrefix.size());
+    if (!IsCleanBody(body)) {
+        const std::size_t quote = page.substr(0, bodyEnd).rfind('"');
+        if (quote + 1 < ModernPrefix.size() ||
+            page.substr(quote + 1 - ModernPrefix.size(), ModernPrefix.size()) != ModernPrefix)
+            return std::nullopt;
+        body = page.substr(quote + 1, bodyEnd - quote - 1);
+        if (!IsCleanBody(body))
+            return std::nullopt;
+    }
 
     std::string file;
     ReserveLarge(file, kByteOrderMark.size() + body.size());

@@ -28,6 +28,12 @@ constexpr bool IsLetterOrDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A second byte (0x40 to 0x7E) that the codec would escape; a letter stays raw without any mending.
+constexpr bool IsEscapedSecondByte(char c)
+{
+    return c >= 0x40 && c <= 0x7E && !IsLetterOrDigit(c);
+}
+
 // "%" and two upper-case hex digits, as the codec writes for bytes it does not keep.
 void AppendEscape(char c, std::string& out)
 {
@@ -64,7 +70,8 @@ void AppendPageBody(std::string_view text, const TPageCharset& charset, std::str
     // end. Only a low run right after a high one can begin with a second byte.
     ForEachRun(text, out, [&](std::string_view run, std::string& o) {
         const std::size_t mark = o.size();
-        if (set != TDoubleByteSet::None && run.data() != text.data() && (rawBackslash || run.front() != '\\') &&
+        if (set != TDoubleByteSet::None && run.data() != text.data() && IsEscapedSecondByte(run.front()) &&
+            (rawBackslash || run.front() != '\\') &&
             IsSecondByteAt(text, static_cast<std::size_t>(run.data() - text.data()), set)) {
             o.push_back(run.front());
             run.remove_prefix(1);

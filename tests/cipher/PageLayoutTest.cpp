@@ -138,6 +138,12 @@ TEST(ModernLayout, ModeAndCharsetStayAheadOfTheScriptAndTheBodyHoldsNoMarkup)
     EXPECT_NE(page2.find("\x82}"), std::string::npos) << "the character reaches the page whole";
     EXPECT_EQ(RestoreModernPage(page2), declared);
 
+    // A head that holds the prefix's own text is no prefix.
+    const std::string tricky = "<!-- <SCRIPT>var Page=\" --><!DOCTYPE html><p>\"x\"</p>";
+    const std::string page3 = MakeModernPage(tricky, FindPageCharset(tricky));
+    EXPECT_EQ(FindPageLayout(page3), TPageLayout::Modern);
+    EXPECT_EQ(RestoreModernPage(page3), tricky);
+
     // Nothing ahead of the script when there is nothing to keep.
     EXPECT_TRUE(MakeModernPage("<p>x", FindPageCharset("<p>x")).starts_with(ModernPrefix));
 }
