@@ -58,7 +58,11 @@ TEST(FileNames, AwkwardNamesAndFoldersKeepTheirBytesThroughEncryptAndDecrypt)
     const TCompanionResult encrypted = RunCompanion(encryptArgs, inTemp);
 
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
-    EXPECT_EQ(encrypted.err, "");
+    // Only the classic layout's warnings for contents that are neither UTF-8 nor ASCII, each naming its file.
+    std::size_t lineStart = 0;
+    for (std::size_t end; (end = encrypted.err.find('\n', lineStart)) != std::string::npos; lineStart = end + 1)
+        EXPECT_EQ(encrypted.err.compare(lineStart, 23, "vantrell-cli: warning: "), 0) << encrypted.err;
+    EXPECT_EQ(lineStart, encrypted.err.size()) << encrypted.err;
     EXPECT_EQ(encrypted.out, expectedList) << "the listed output paths are not the bytes given";
     const std::set<std::string> allNames(AwkwardNames.begin(), AwkwardNames.end());
     EXPECT_EQ(Entries(temp / outName), allNames);

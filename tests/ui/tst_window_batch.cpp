@@ -236,6 +236,37 @@ private slots:
         QVERIFY(f->platform.pauses.isEmpty());
     }
 
+    // A file the page operations must not take is the usual failure report; nothing is written for it, not even
+    // in its own folder after Yes.
+    void misusedFileIsReportedAndLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("decrypt, plain page") << "mnuOperateU1" << QByteArray("<p>hello world</p>\r\n")
+                                             << " is not a script page.";
+        QTest::newRow("encrypt, UTF-16") << "mnuOperateE1" << QByteArray("\xFF\xFE<\0p\0>\0", 8)
+                                         << " is UTF-16 text: the classic layout would lose everything after its "
+                                            "first NUL byte.";
+    }
+
+    void misusedFileIsReportedAndLeftAsItWas()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tail);
+        const std::string file = f->WriteFile("page.htm", bytes);
+        f->ChooseInputs({file});
+        f->platform.folders = {f->folder.path().toStdString()};
+        f->Action(command.toLatin1().constData()).trigger();
+
+        QCOMPARE(f->platform.messages.size(), 1);
+        QCOMPARE(f->platform.messages[0].text, "File " + Text(file) + tail);
+        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QCOMPARE(TWindowFixture::ReadFile(file), bytes);
+        QVERIFY(Entries(f->OutputList()).isEmpty());
+    }
+
     void failureShowsTheReportAndLeavesTheGaugeWhereItStood_data()
     {
         QTest::addColumn<bool>("inputMissing");
