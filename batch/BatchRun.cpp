@@ -1,8 +1,10 @@
 #include "BatchRun.h"
 
 #include "Exception.h"
+#include "FileIO.h"
 #include "FileTest.h"
 #include "PageFile.h"
+#include "ServerCode.h"
 
 namespace vantrell {
 
@@ -16,17 +18,33 @@ std::string FailureReportText(std::string_view message)
 
 namespace {
 
+std::string TransformItem(TBatchDirection direction, const std::string& item, const TBatchOptions& options)
+{
+    if (direction == TBatchDirection::Decrypt)
+        return RestorePageFile(item);
+    if (!options.refuseServerCode)
+        return MakePageFile(item, options.layout);
+    std::string file = fileio::ReadWholeFile(item);
+    if (const std::string_view tag = FindServerCodeTag(file); !tag.empty())
+        throw Exception(ServerCodeMessage(item, tag));
+    return MakePageBytes(std::move(file), options.layout, item);
+}
+
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
                  const TBatchOptions& options)
 {
     // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
     // form of the file it replaces.
-    const std::string page = direction == TBatchDirection::Encrypt ? MakePageFile(item, options.layout)
-                                                                   : RestorePageFile(item);
+    const std::string page = TransformItem(direction, item, options);
     const std::string outputPath = ComposeOutputPath(folder, item, options.rules);
+    // Judged as the path is: a link to a folder, a dangling link or a FIFO would otherwise be replaced without
+    // a question, where a folder in the same place fails.
+    const TOutputPathState state = ExamineOutputPath(outputPath);
+    if (state.kind == TOutputPathState::TKind::Other)
+        throw Exception("Cannot create file " + outputPath, state.reason);
     // No delete before the write on Yes: SavePageFile replaces the file whole, so a failed write keeps the old one.
     TOutputFate fate = TOutputFate::Written;
-    if (!IsExistingFile(outputPath) || host.AskOverwrite(outputPath))
+    if (state.kind == TOutputPathState::TKind::Absent || host.AskOverwrite(outputPath))
         SavePageFile(page, outputPath);
     else
         fate = TOutputFate::Kept;
@@ -60,7 +78,7 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
         try {
             ProcessItem(direction, host, folder, item, options);
         } catch (const Exception& failure) {
-            outcome.failures.push_back({i, item, failure.Message()});
+            outcome.failures.push_back({i, item, failure.Message(), failure.Reason()});
             if (!options.keepGoing)
                 break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,16 @@ inline constexpr TPathRules NativePathRules = TPathRules::Posix;
 std::string FileNameOf(std::string_view item, TPathRules rules);
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules);
 
+// The first two items that would be written to one output path, or nothing. In the window the second simply
+// meets the overwrite question; the companion refuses such a run before it writes anything.
+struct TOutputClash {
+    int first = 0;
+    int second = 0;
+    std::string outputPath;
+};
+std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::vector<std::string>& items,
+                                            TPathRules rules);
+
 // The text of the failure report: the message, with "." added unless it is empty or ends in "." or a lower code.
 std::string FailureReportText(std::string_view message);
 
@@ -38,12 +49,15 @@ struct TBatchOptions {
     bool keepGoing = false;
     // The layout Encrypt writes; Decrypt tells each page's layout by its bytes.
     TPageLayout layout = TPageLayout::Classic;
+    // Encrypt fails on a file holding server-side code (the companion without --force). The window encrypts it.
+    bool refuseServerCode = false;
 };
 
 struct TFileFailure {
     int index = 0;         // in the input list
     std::string item;      // the input list's entry
     std::string message;   // the failure's message, as raised
+    std::string reason;    // what the system said, or empty
 };
 
 enum class TBatchEnd {

@@ -1,13 +1,28 @@
 #include "FileTest.h"
 
+#include "FileIO.h"
+
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace vantrell {
 
-bool IsExistingFile(const std::string& path)
+TOutputPathState ExamineOutputPath(const std::string& path)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    using TKind = TOutputPathState::TKind;
+    struct stat self {};
+    if (::lstat(path.c_str(), &self) != 0)
+        return {TKind::Absent, {}};
+    struct stat target = self;
+    if (S_ISLNK(self.st_mode) && ::stat(path.c_str(), &target) != 0)
+        return {TKind::Other, "A symbolic link to nothing"};
+    if (S_ISREG(target.st_mode))
+        return {TKind::File, {}};
+    if (S_ISDIR(target.st_mode))
+        return {TKind::Other, std::generic_category().message(EISDIR)};
+    return {TKind::Other, std::string(fileio::NotRegularFileReason)};
 }
 
 } // namespace vantrell

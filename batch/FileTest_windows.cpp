@@ -8,14 +8,20 @@
 
 namespace vantrell {
 
-bool IsExistingFile(const std::string& path)
+TOutputPathState ExamineOutputPath(const std::string& path)
 {
+    using TKind = TOutputPathState::TKind;
     const std::optional<std::wstring> name = wide::FromUtf8(path);
     if (!name)
-        return false;
+        return {TKind::Absent, {}};
     const DWORD attributes = ::GetFileAttributesW(name->c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {TKind::Absent, {}};
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {TKind::Other, "Is a directory"};
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        return {TKind::Other, "Not a regular file"};
+    return {TKind::File, {}};
 }
 
 } // namespace vantrell

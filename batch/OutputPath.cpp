@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include <unordered_map>
+
 namespace vantrell {
 
 namespace {
@@ -42,6 +44,22 @@ std::size_t PosixNameStart(std::string_view item)
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// The key under which Windows finds a file: its letters in one case. A trail byte of a double-byte character is
+// no letter, whatever its value.
+std::string WindowsNameKey(std::string_view path, TPathRules rules)
+{
+    std::string key(path);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        // In UTF-8 every byte of a multi-byte character is above 0x7F, so no lead byte needs skipping.
+        if (rules == TPathRules::Windows && IsGbkLeadByte(byte) && i + 1 < key.size())
+            ++i;
+        else if (byte >= 'A' && byte <= 'Z')
+            key[i] = static_cast<char>(byte - 'A' + 'a');
+    }
+    return key;
+}
+
 } // namespace
 
 std::string FileNameOf(std::string_view item, TPathRules rules)
@@ -65,6 +83,20 @@ std::string ComposeOutputPath(std::string_view folder, std::string_view item, TP
     path += separator;
     path += FileNameOf(item, rules);
     return path;
+}
+
+std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::vector<std::string>& items,
+                                            TPathRules rules)
+{
+    std::unordered_map<std::string, int> firstByPath;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        std::string path = ComposeOutputPath(folder, items[static_cast<std::size_t>(i)], rules);
+        std::string key = rules == TPathRules::Posix ? path : WindowsNameKey(path, rules);
+        const auto [at, fresh] = firstByPath.try_emplace(std::move(key), i);
+        if (!fresh)
+            return TOutputClash{at->second, i, std::move(path)};
+    }
+    return std::nullopt;
 }
 
 } // namespace vantrell

@@ -6,6 +6,9 @@
 // Whole-file reads and writes; one implementation file per platform, chosen in CMake.
 namespace vantrell::fileio {
 
+// The reason given when a path names something other than a regular file (a FIFO, a socket, a device).
+inline constexpr std::string_view NotRegularFileReason = "Not a regular file";
+
 // Only a regular file is read; anything else fails at once rather than blocking or reading forever.
 // Throws vantrell::Exception "Cannot open file %s".
 std::string ReadWholeFile(const std::string& path);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "Exception.h"
@@ -20,9 +21,18 @@ namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
-[[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
-[[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
-[[noreturn]] void FailWrite() { throw Exception("Stream write error"); }
+std::string ReasonOf(int error) { return std::generic_category().message(error); }
+
+// Each takes the errno of the call that failed, read at once, before anything else can change it.
+[[noreturn]] void FailOpen(const std::string& path, std::string reason)
+{
+    throw Exception("Cannot open file " + path, std::move(reason));
+}
+[[noreturn]] void FailCreate(const std::string& path, int error)
+{
+    throw Exception("Cannot create file " + path, ReasonOf(error));
+}
+[[noreturn]] void FailWrite(int error) { throw Exception("Stream write error", ReasonOf(error)); }
 
 class FileDescriptor {
 public:
@@ -57,6 +67,8 @@ bool WriteAll(int fd, std::string_view data)
         const ssize_t put = ::write(fd, data.data(), data.size());
         if (put < 0 && errno == EINTR)
             continue;
+        if (put == 0)
+            errno = EIO;
         if (put <= 0)
             return false;
         data.remove_prefix(static_cast<std::size_t>(put));
@@ -95,6 +107,21 @@ int CreateTemporary(const std::string& folder, std::string& name)
     return -1;
 }
 
+// A file that replaces another keeps who may read it: the old permission bits and group, plus the owner's write
+// bit that the Yes answer grants. Where the group cannot be given (the user is not in it), the group loses its
+// bits rather than handing them to another group. A new file keeps the usual default.
+void TakeOverAccess(int fd, const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    mode_t mode = (old.st_mode & 0777) | S_IWUSR;
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) == 0 && fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    ::fchmod(fd, mode);
+}
+
 // Once the new file has its name the save has happened; this only makes the rename itself durable.
 void SyncFolder(const std::string& folder)
 {
@@ -112,10 +139,12 @@ std::string ReadWholeFile(const std::string& path)
     // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
-        FailOpen(path);
+        FailOpen(path, ReasonOf(errno));
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        FailOpen(path);
+    if (::fstat(file.Get(), &info) != 0)
+        FailOpen(path, ReasonOf(errno));
+    if (!S_ISREG(info.st_mode))
+        FailOpen(path, S_ISDIR(info.st_mode) ? ReasonOf(EISDIR) : std::string(NotRegularFileReason));
 
     // The size is a hint only: the file may grow or shrink while it is read. The bytes come through a buffer
     // small enough to stay in the cache: reading straight into the string would first have to fill it with
@@ -129,7 +158,7 @@ std::string ReadWholeFile(const std::string& path)
     for (;;) {
         const ssize_t got = ReadRetrying(file.Get(), chunk.get(), chunkSize);
         if (got < 0)
-            FailOpen(path);
+            FailOpen(path, ReasonOf(errno));
         if (got == 0)
             break;
         data.append(chunk.get(), static_cast<std::size_t>(got));
@@ -143,17 +172,25 @@ void ReplaceWholeFile(const std::string& path, std::string_view data)
     std::string temporary;
     FileDescriptor file(CreateTemporary(folder, temporary));
     if (file.Get() < 0)
-        FailCreate(path);
+        FailCreate(path, errno);
 
-    bool written = WriteAll(file.Get(), data) && ::fsync(file.Get()) == 0;
-    written = ::close(file.Release()) == 0 && written;
+    bool written = WriteAll(file.Get(), data);
+    if (written)
+        TakeOverAccess(file.Get(), path);
+    written = written && ::fsync(file.Get()) == 0;
+    int error = errno;
+    if (::close(file.Release()) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     if (!written) {
         ::unlink(temporary.c_str());
-        FailWrite();
+        FailWrite(error);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(temporary.c_str());
-        FailCreate(path);
+        FailCreate(path, error);
     }
     SyncFolder(folder);
 }

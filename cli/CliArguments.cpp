@@ -15,13 +15,20 @@ const char* const UsageText =
     "       vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
-    "script page was made from (decrypt), and lists each written path on standard output.\n"
+    "script page was made from (decrypt), and lists each written path on standard output. DIR is\n"
+    "created if it does not exist. A file already in DIR is replaced only after a yes; a kept one\n"
+    "is named on standard error as \"kept: PATH\". Two FILEs with the same name are refused\n"
+    "before anything is written. Something at the output path that is not a file (a folder, a\n"
+    "link to one, a dangling link, a FIFO) is never replaced.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
     "  -y, --yes         overwrite existing files without asking\n"
     "  -n, --no          keep existing files without asking (the answer when standard input\n"
     "                    is not a terminal)\n"
+    "  -k, --keep-going  go on after a file fails; a summary line ends the run\n"
+    "  -f, --force       encrypt a page that holds server-side code (<?php, <?=, <%, <jsp:) too;\n"
+    "                    without it such a file fails, as its page would show that code to anyone\n"
     "  -q, --quiet       print errors only\n"
     "      --layout L    the page layout encrypt writes: classic (the default: one line, line\n"
     "                    ends become CR LF, text after a NUL is refused) or modern (keeps every\n"
@@ -29,7 +36,13 @@ const char* const UsageText =
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 usage error.\n";
+    "What a round trip keeps: the bytes of each line. Every line end (CR LF, LF or a lone CR)\n"
+    "becomes CR LF, the last line gains one, and a NUL byte ends the text. In a page, text in\n"
+    "bytes above 0x7E (Chinese included) stays readable in the page source; only ASCII (markup\n"
+    "and Latin text) is hidden. Spaces stay spaces.\n"
+    "\n"
+    "Exit status: 0 done (kept files included), 1 a file could not be read or written,\n"
+    "2 usage error.\n";
 
 const char* const TryHelpText = "Try 'vantrell-cli --help'";
 
@@ -70,6 +83,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-q,--quiet", parsed.quiet);
     std::string layout = "classic";
     app.add_option("--layout", layout)->check(CLI::IsMember({"classic", "modern"}));
+    app.add_flag("-k,--keep-going", parsed.keepGoing);
+    app.add_flag("-f,--force", parsed.force);
     app.add_option("operands", operands);
 
     // CLI11 takes its arguments last first.

@@ -17,6 +17,8 @@ struct TCliArguments {
     std::vector<std::string> files;
     TOverwriteAnswer answer = TOverwriteAnswer::Ask;
     bool quiet = false;
+    bool keepGoing = false;  // a failed file does not end the run
+    bool force = false;      // encrypt pages with server-side code too
     bool streaming = false;  // "-o - -": standard input to standard output
     TPageLayout layout = TPageLayout::Classic;
     std::string error;       // not empty: a usage error

@@ -85,6 +85,7 @@ bool TCliHost::AskOnTerminal(const std::string& path)
 
 void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
 {
+    ++(fate == TOutputFate::Written ? written_ : kept_);
     if (arguments_.quiet)
         return;
     EraseProgressBar();

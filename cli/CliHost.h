@@ -31,6 +31,8 @@ public:
 
     // Takes the progress bar off the terminal, e.g. before a failure is printed.
     void EraseProgressBar();
+    int WrittenCount() const { return written_; }
+    int KeptCount() const { return kept_; }
 
 private:
     bool AskOnTerminal(const std::string& path);
@@ -41,6 +43,8 @@ private:
     bool stdinIsTerminal_;
     bool barOnScreen_ = false;
     bool runDone_ = false;
+    int written_ = 0;
+    int kept_ = 0;
     TGaugeState gauge_;
 };
 

@@ -5,10 +5,12 @@
 #include "Exception.h"
 #include "LayoutWarning.h"
 #include "PageFile.h"
+#include "ServerCode.h"
 
 namespace vantrell::cli {
 
-void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, std::FILE* in, std::FILE* out)
+void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, bool refuseServerCode, std::FILE* in,
+               std::FILE* out)
 {
     std::string data;
     char buffer[1 << 16];
@@ -20,6 +22,10 @@ void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, std::FI
 
     const std::string name = "standard input";
     const bool encrypt = direction == TBatchDirection::Encrypt;
+    if (encrypt && refuseServerCode) {
+        if (const std::string_view tag = FindServerCodeTag(data); !tag.empty())
+            throw Exception(ServerCodeMessage(name, tag));
+    }
     if (encrypt && layout == TPageLayout::Classic && warn) {
         const std::string line = ClassicLayoutWarning(name, data);
         if (!line.empty())

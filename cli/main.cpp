@@ -1,7 +1,9 @@
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BatchRun.h"
@@ -21,24 +23,68 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void PutError(const std::string& text)
+void PutLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
 }
 
+// "vantrell-cli: MESSAGE", and ": REASON" where the system gave one.
+void PutError(const std::string& message, const std::string& reason = {})
+{
+    PutLine("vantrell-cli: " + message + (reason.empty() ? "" : ": " + reason));
+}
+
+void PutUsageError(const std::string& message)
+{
+    PutError(message);
+    PutLine(cli::TryHelpText);
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The checks that end a run before anything is written.
+int PrepareRun(const cli::TCliArguments& arguments)
+{
+    if (const auto clash = FindOutputClash(arguments.outputDir, arguments.files, NativePathRules)) {
+        const auto& files = arguments.files;
+        PutUsageError(Quoted(files[static_cast<std::size_t>(clash->first)]) + " and " +
+                      Quoted(files[static_cast<std::size_t>(clash->second)]) + " would both be written to " +
+                      Quoted(clash->outputPath));
+        return ExitUsage;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(arguments.outputDir, error);
+    if (error) {
+        PutError("Cannot create folder " + arguments.outputDir, error.message());
+        return ExitFailure;
+    }
+    return 0;
+}
+
 int RunFiles(const cli::TCliArguments& arguments)
 {
+    if (const int status = PrepareRun(arguments); status != 0)
+        return status;
+
     if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
         !arguments.quiet)
         cli::WarnOfClassicLayout(arguments.files, stderr);
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    const TBatchOutcome outcome = RunBatch(arguments.direction, host, {.layout = arguments.layout});
+    const TBatchOptions options{
+        .keepGoing = arguments.keepGoing,
+        .layout = arguments.layout,
+        .refuseServerCode = !arguments.force,
+    };
+    const TBatchOutcome outcome = RunBatch(arguments.direction, host, options);
     host.EraseProgressBar();
     for (const TFileFailure& failure : outcome.failures)
-        PutError(FailureReportText(failure.message));
+        PutError(failure.message, failure.reason);
+    if (arguments.keepGoing && (!arguments.quiet || !outcome.failures.empty()))
+        PutError(std::to_string(host.WrittenCount()) + " written, " + std::to_string(host.KeptCount()) +
+                 " kept, " + std::to_string(outcome.failures.size()) + " failed");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PutError("vantrell-cli: cannot write the list of files to standard output");
+        PutError("cannot write the list of files to standard output");
         return ExitFailure;
     }
     switch (outcome.end) {
@@ -59,8 +105,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = cli::TakeCommandLine(argc, argv);
     const cli::TCliArguments arguments = cli::ParseCliArguments(args);
     if (!arguments.error.empty()) {
-        PutError("vantrell-cli: " + arguments.error);
-        PutError(cli::TryHelpText);
+        PutUsageError(arguments.error);
         return ExitUsage;
     }
     if (arguments.help) {
@@ -74,14 +119,14 @@ int main(int argc, char** argv)
 
     try {
         if (arguments.streaming) {
-            cli::RunStream(arguments.direction, arguments.layout, !arguments.quiet, stdin, stdout);
+            cli::RunStream(arguments.direction, arguments.layout, !arguments.quiet, !arguments.force, stdin, stdout);
             return 0;
         }
         return RunFiles(arguments);
     } catch (const Exception& failure) {
-        PutError(FailureReportText(failure.Message()));
+        PutError(failure.Message(), failure.Reason());
     } catch (const std::exception& failure) {
-        PutError(std::string("vantrell-cli: ") + failure.what());
+        PutError(failure.what());
     }
     return ExitFailure;
 }

@@ -77,5 +77,37 @@ TEST(OutputPath, WindowsUtf8CutsAtTheLastBackslashColonOrSlash)
             << "folder " << c.folder << " item " << c.item;
 }
 
+TEST(OutputClash, FindsTheFirstPairThatWouldShareAnOutputPath)
+{
+    struct TCase {
+        const char* name;
+        TPathRules rules;
+        std::vector<std::string> items;
+        int first, second;  // -1: no clash
+    };
+    const std::vector<TCase> cases = {
+        {"distinct names", TPathRules::Posix, {"/a/x.html", "/a/y.html", "/b/z.html"}, -1, -1},
+        {"one name in two folders", TPathRules::Posix, {"/s/index.html", "/s/t.html", "/s/sub/index.html"}, 0, 2},
+        {"the first pair wins", TPathRules::Posix, {"/a/p", "/b/q", "/c/q", "/d/p"}, 1, 2},
+        {"case differs on POSIX", TPathRules::Posix, {"/a/Page.html", "/b/page.html"}, -1, -1},
+        {"case differs on Windows", TPathRules::Windows, {"C:\\a\\Page.HTML", "D:page.html"}, 0, 1},
+        // 0x95 0x41 is one double-byte character: its trail byte is no "A" to fold into "a".
+        {"a trail byte is no letter", TPathRules::Windows, {"C:\\\x95\x41.htm", "C:\\x\\\x95\x61.htm"}, -1, -1},
+        {"case differs in UTF-8 names", TPathRules::WindowsUtf8, {"C:\\a\\\xE7\xBD\x91A.htm", "b/\xE7\xBD\x91a.HTM"}, 0, 1},
+    };
+    for (const TCase& c : cases) {
+        const auto clash = FindOutputClash("/out", c.items, c.rules);
+        if (c.first < 0) {
+            EXPECT_FALSE(clash.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(clash.has_value()) << c.name;
+        EXPECT_EQ(clash->first, c.first) << c.name;
+        EXPECT_EQ(clash->second, c.second) << c.name;
+        EXPECT_EQ(clash->outputPath, ComposeOutputPath("/out", c.items[static_cast<std::size_t>(c.second)], c.rules))
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace vantrell

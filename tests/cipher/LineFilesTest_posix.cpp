@@ -60,7 +60,8 @@ TEST(LoadLines, FailsAtOnceOnFifo)
     EXPECT_EQ(failure.get(), "Cannot open file " + fifo);
 }
 
-TEST(SaveLines, NewFileHasFreshModeNotTheOldOnes)
+// A replaced file keeps who may read it; the owner's write bit comes with the Yes that replaced it.
+TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 {
     TempDir dir;
     const std::string target = dir / "out.htm";
@@ -73,7 +74,7 @@ TEST(SaveLines, NewFileHasFreshModeNotTheOldOnes)
 
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(ReadBytes(target), "new\r\n");
 }
 

@@ -93,12 +93,12 @@ TEST_F(VantrellCli, FailuresPrintTheReportTextAndExitOneWithTheFilesBeforeDone)
     const auto noInput = RunProgram(Cli, {"encrypt", "-o", out, a, missing, b});
     EXPECT_EQ(noInput.exitCode, 1);
     EXPECT_EQ(noInput.out, out + "/a.html\n");
-    EXPECT_EQ(noInput.err, "Cannot open file " + missing + ".\n");
+    EXPECT_EQ(noInput.err, "vantrell-cli: Cannot open file " + missing + ": No such file or directory\n");
 
     const auto folderInTheWay = RunProgram(Cli, {"encrypt", "--yes", "-o", out, b});
     EXPECT_EQ(folderInTheWay.exitCode, 1);
     EXPECT_EQ(folderInTheWay.out, "");
-    EXPECT_EQ(folderInTheWay.err, "Cannot create file " + out + "/b.html.\n");
+    EXPECT_EQ(folderInTheWay.err, "vantrell-cli: Cannot create file " + out + "/b.html: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(out + "/b.html"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(VantrellCli, ReadOnlyOutputFolderCannotBeWritten)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Cannot create file " + readOnly + "/a.html.\n");
+    EXPECT_EQ(run.err, "vantrell-cli: Cannot create file " + readOnly + "/a.html: Read-only file system\n");
 }
 
 TEST_F(VantrellCli, OverwritesOnlyOnYesAndNeverSilentlyWithoutATerminal)
@@ -186,7 +186,7 @@ TEST_F(VantrellCli, QuietPrintsNothingButErrors)
 
     const auto failed = RunProgram(Cli, {"encrypt", "--quiet", "-o", out, temp / "missing"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.err, "Cannot open file " + (temp / "missing") + ".\n");
+    EXPECT_EQ(failed.err, "vantrell-cli: Cannot open file " + (temp / "missing") + ": No such file or directory\n");
 }
 
 TEST_F(VantrellCli, StandardInputToStandardOutput)

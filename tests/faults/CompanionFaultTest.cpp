@@ -88,7 +88,7 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
 
     const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", a, b, c});
 
-    ExpectFailure(run, "Stream write error");
+    ExpectFailure(run, "vantrell-cli: Stream write error: No space left on device\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
     EXPECT_TRUE(ReadBytes(out + "/b.html") == oldPage) << "the old output was changed";
     EXPECT_EQ(Entries(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
@@ -138,7 +138,7 @@ TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
 
         const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", b});
 
-        ExpectFailure(run, "Cannot create file " + out + "/b.html");
+        ExpectFailure(run, "vantrell-cli: Cannot create file " + out + "/b.html: ");
         EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
         EXPECT_EQ(Entries(out), std::set<std::string>{"b.html"});
     }
@@ -168,7 +168,7 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
     const TCompanionResult run = RunCompanion({"encrypt", "-o", out, a, secret, c}, options);
 
     ASSERT_NE(run.exitCode, 127) << "the companion could not be started as the unprivileged user";
-    ExpectFailure(run, "Cannot open file " + secret);
+    ExpectFailure(run, "vantrell-cli: Cannot open file " + secret + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>readable</p>\n"));
     EXPECT_EQ(Entries(out), std::set<std::string>{"a.html"});
 }
