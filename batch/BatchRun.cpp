@@ -31,7 +31,7 @@ std::string TransformItem(TBatchDirection direction, const std::string& item, co
 }
 
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
-                 const TBatchOptions& options)
+                 const TBatchOptions& options, fileio::TSaveSession& session)
 {
     // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
     // form of the file it replaces.
@@ -42,10 +42,10 @@ void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string&
     const TOutputPathState state = ExamineOutputPath(outputPath);
     if (state.kind == TOutputPathState::TKind::Other)
         throw Exception("Cannot create file " + outputPath, state.reason);
-    // No delete before the write on Yes: SavePageFile replaces the file whole, so a failed write keeps the old one.
+    // No delete before the write on Yes: the save replaces the file whole, so a failed write keeps the old one.
     TOutputFate fate = TOutputFate::Written;
     if (state.kind == TOutputPathState::TKind::Absent || host.AskOverwrite(outputPath))
-        SavePageFile(page, outputPath);
+        session.Replace(outputPath, page);
     else
         fate = TOutputFate::Kept;
     host.AppendOutput(outputPath, fate);
@@ -73,15 +73,22 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     const int count = host.InputCount();
     host.SetGaugeMin(0);
     host.SetGaugeMax(count);
+    fileio::TSaveSession session;
     for (int i = 0; i < count; ++i) {
         const std::string item = host.InputItem(i);
         try {
-            ProcessItem(direction, host, folder, item, options);
+            ProcessItem(direction, host, folder, item, options, session);
         } catch (const Exception& failure) {
             outcome.failures.push_back({i, item, failure.Message(), failure.Reason()});
             if (!options.keepGoing)
                 break;
         }
+    }
+    // The files listed so far reach the disk before the run ends, whether it ends done or failed.
+    try {
+        session.Flush();
+    } catch (const Exception& failure) {
+        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
     }
     if (!outcome.failures.empty()) {
         // The gauge keeps its progress: no pause and no reset after a failure.

@@ -54,7 +54,7 @@ struct TBatchOptions {
 };
 
 struct TFileFailure {
-    int index = 0;         // in the input list
+    int index = 0;         // in the input list; the item count for the final flush of the run's files
     std::string item;      // the input list's entry
     std::string message;   // the failure's message, as raised
     std::string reason;    // what the system said, or empty

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,24 @@ std::string ReadWholeFile(const std::string& path);
 // that is renamed over the target only once it is complete and on disk.
 // Throws vantrell::Exception "Cannot create file %s" or "Stream write error".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
+
+// The saves of one run, flushed to disk only where a flush protects something. A file that replaces another is
+// flushed before it takes the name: after a crash the path holds the old bytes or the complete new ones, never a
+// mix. A new file may be lost in a crash until Flush(), which the run calls once, before it says it is done.
+class TSaveSession {
+public:
+    TSaveSession();
+    ~TSaveSession();
+    TSaveSession(const TSaveSession&) = delete;
+    TSaveSession& operator=(const TSaveSession&) = delete;
+
+    // As ReplaceWholeFile, the flush of a new file left for Flush().
+    void Replace(const std::string& path, std::string_view data);
+    // Throws vantrell::Exception "Stream write error" when something written could not reach the disk.
+    void Flush();
+
+private:
+    std::map<std::string, int> folders_;  // each folder written to, with a descriptor open since the first save
+};
 
 } // namespace vantrell::fileio

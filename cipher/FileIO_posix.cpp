@@ -109,17 +109,19 @@ int CreateTemporary(const std::string& folder, std::string& name)
 
 // A file that replaces another keeps who may read it: the old permission bits and group, plus the owner's write
 // bit that the Yes answer grants. Where the group cannot be given (the user is not in it), the group loses its
-// bits rather than handing them to another group. A new file keeps the usual default.
-void TakeOverAccess(int fd, const std::string& path)
+// bits rather than handing them to another group. A new file keeps the usual default. True when `path` holds a
+// file now.
+bool TakeOverAccess(int fd, const std::string& path)
 {
     struct stat old {};
     if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
-        return;
+        return false;
     mode_t mode = (old.st_mode & 0777) | S_IWUSR;
     struct stat fresh {};
     if (::fstat(fd, &fresh) == 0 && fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
         mode &= ~static_cast<mode_t>(S_IRWXG);
     ::fchmod(fd, mode);
+    return true;
 }
 
 // Once the new file has its name the save has happened; this only makes the rename itself durable.
@@ -130,6 +132,40 @@ void SyncFolder(const std::string& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+enum class TNewFileFlush { Now, Later };
+
+// Writes `data` to a new file beside `path` and renames it over `path`. A file that replaces another is always
+// flushed before the rename: after a crash the path then names the old bytes or the complete new ones. A new file
+// is flushed now or left for the caller to flush later. Returns the folder.
+std::string Replace(const std::string& path, std::string_view data, TNewFileFlush newFileFlush)
+{
+    std::string folder = FolderOf(path);
+    std::string temporary;
+    FileDescriptor file(CreateTemporary(folder, temporary));
+    if (file.Get() < 0)
+        FailCreate(path, errno);
+
+    bool written = WriteAll(file.Get(), data);
+    const bool replaces = written && TakeOverAccess(file.Get(), path);
+    if (written && (replaces || newFileFlush == TNewFileFlush::Now))
+        written = ::fsync(file.Get()) == 0;
+    int error = errno;
+    if (::close(file.Release()) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        FailWrite(error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temporary.c_str());
+        FailCreate(path, error);
+    }
+    return folder;
 }
 
 } // namespace
@@ -168,31 +204,45 @@ std::string ReadWholeFile(const std::string& path)
 
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
-    const std::string folder = FolderOf(path);
-    std::string temporary;
-    FileDescriptor file(CreateTemporary(folder, temporary));
-    if (file.Get() < 0)
-        FailCreate(path, errno);
+    SyncFolder(Replace(path, data, TNewFileFlush::Now));
+}
 
-    bool written = WriteAll(file.Get(), data);
-    if (written)
-        TakeOverAccess(file.Get(), path);
-    written = written && ::fsync(file.Get()) == 0;
-    int error = errno;
-    if (::close(file.Release()) != 0 && written) {
-        written = false;
-        error = errno;
+TSaveSession::TSaveSession() = default;
+
+TSaveSession::~TSaveSession()
+{
+    for (const auto& [folder, fd] : folders_)
+        ::close(fd);
+}
+
+void TSaveSession::Replace(const std::string& path, std::string_view data)
+{
+    const std::string folder = fileio::Replace(path, data, TNewFileFlush::Later);
+    if (folders_.count(folder) != 0)
+        return;
+    // Open now and kept open: syncfs reports the write-back errors seen since its descriptor was opened.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        FailWrite(errno);
+    folders_.emplace(folder, fd);
+}
+
+void TSaveSession::Flush()
+{
+    // One flush of the whole file system per folder: measured far cheaper than a flush per file for many small
+    // pages (bench/SaveStrategies.cpp), and it also makes every rename of the run durable.
+    for (auto it = folders_.begin(); it != folders_.end(); it = folders_.erase(it)) {
+        const int fd = it->second;
+        const bool flushed = ::syncfs(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!flushed) {
+            for (auto rest = std::next(it); rest != folders_.end(); ++rest)
+                ::close(rest->second);
+            folders_.clear();
+            FailWrite(error);
+        }
     }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        FailWrite(error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        FailCreate(path, error);
-    }
-    SyncFolder(folder);
 }
 
 } // namespace vantrell::fileio

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    strace
     qt6-base-dev qt6-translations-l10n
     fonts-wqy-microhei
     fp-utils-3.2.2
