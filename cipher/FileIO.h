@@ -19,6 +19,10 @@ std::string ReadWholeFile(const std::string& path);
 // Throws vantrell::Exception "Cannot create file %s" or "Stream write error".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
 
+// Makes the folder `path` and any missing parents; an existing folder is fine.
+// Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
+void MakeFolders(const std::string& path);
+
 // The saves of one run, flushed to disk only where a flush protects something. A file that replaces another is
 // flushed before it takes the name: after a crash the path holds the old bytes or the complete new ones, never a
 // mix. A new file may be lost in a crash until Flush(), which the run calls once, before it says it is done.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -205,6 +206,14 @@ std::string ReadWholeFile(const std::string& path)
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
     SyncFolder(Replace(path, data, TNewFileFlush::Now));
+}
+
+void MakeFolders(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        throw Exception("Cannot create folder " + path, error.message());
 }
 
 TSaveSession::TSaveSession() = default;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "Exception.h"
@@ -156,5 +158,28 @@ void ReplaceWholeFile(const std::string& path, std::string_view data)
         FailCreate(path);
     }
 }
+
+void MakeFolders(const std::string& path)
+{
+    const std::optional<std::wstring> name = wide::FromUtf8(path);
+    std::error_code error;
+    if (!name)
+        error = std::make_error_code(std::errc::invalid_argument);
+    else
+        std::filesystem::create_directories(std::filesystem::path(*name), error);
+    if (error)
+        throw Exception("Cannot create folder " + path, error.message());
+}
+
+// Here every save is flushed as it is made; the run's one flush at the end has nothing left to do.
+TSaveSession::TSaveSession() = default;
+TSaveSession::~TSaveSession() = default;
+
+void TSaveSession::Replace(const std::string& path, std::string_view data)
+{
+    ReplaceWholeFile(path, data);
+}
+
+void TSaveSession::Flush() {}
 
 } // namespace vantrell::fileio

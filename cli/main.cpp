@@ -1,9 +1,7 @@
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "BatchRun.h"
@@ -11,6 +9,7 @@
 #include "CliHost.h"
 #include "CommandLine.h"
 #include "Exception.h"
+#include "FileIO.h"
 #include "LayoutWarning.h"
 #include "StreamMode.h"
 #include "Terminal.h"
@@ -43,7 +42,7 @@ void PutUsageError(const std::string& message)
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// The checks that end a run before anything is written.
+// Before anything is written: refuse a run with two inputs for one output path, then make the output folder.
 int PrepareRun(const cli::TCliArguments& arguments)
 {
     if (const auto clash = FindOutputClash(arguments.outputDir, arguments.files, NativePathRules)) {
@@ -53,12 +52,7 @@ int PrepareRun(const cli::TCliArguments& arguments)
                       Quoted(clash->outputPath));
         return ExitUsage;
     }
-    std::error_code error;
-    std::filesystem::create_directories(arguments.outputDir, error);
-    if (error) {
-        PutError("Cannot create folder " + arguments.outputDir, error.message());
-        return ExitFailure;
-    }
+    fileio::MakeFolders(arguments.outputDir);
     return 0;
 }
 

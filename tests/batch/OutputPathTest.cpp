@@ -93,7 +93,7 @@ TEST(OutputClash, FindsTheFirstPairThatWouldShareAnOutputPath)
         {"case differs on Windows", TPathRules::Windows, {"C:\\a\\Page.HTML", "D:page.html"}, 0, 1},
         // 0x95 0x41 is one double-byte character: its trail byte is no "A" to fold into "a".
         {"a trail byte is no letter", TPathRules::Windows, {"C:\\\x95\x41.htm", "C:\\x\\\x95\x61.htm"}, -1, -1},
-        {"case differs in UTF-8 names", TPathRules::WindowsUtf8, {"C:\\a\\\xE7\xBD\x91A.htm", "b/\xE7\xBD\x91a.HTM"}, 0, 1},
+        {"case differs in UTF-8 names", TPathRules::WindowsUtf8, {"C:\\a\\\xE7\xBD\x91" "A.htm", "b/\xE7\xBD\x91" "a.HTM"}, 0, 1},
     };
     for (const TCase& c : cases) {
         const auto clash = FindOutputClash("/out", c.items, c.rules);
