@@ -112,7 +112,7 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
 struct RefusalCase {
     std::string command;
     std::string bytes;
-    std::string message;  // after the path
+    std::string message;  // after the path: the rest of the one error line
 };
 
 // Nothing is written for a refused file, not even in its own folder after --yes; the input stays as it was.
@@ -120,20 +120,20 @@ TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLea
 {
     const std::string page = MakePageBytes("<p>x</p>", TPageLayout::Classic, "x");
     const std::vector<RefusalCase> cases = {
-        {"decrypt", "<p>small plain page</p>\n", " is not a script page."},
-        {"decrypt", "\xEF\xBB\xBF" + page, " is not a script page."},
-        {"decrypt", page + "\r\n", " is not a script page."},
+        {"decrypt", "<p>small plain page</p>\n", " is not a script page"},
+        {"decrypt", "\xEF\xBB\xBF" + page, " is not a script page"},
+        {"decrypt", page + "\r\n", " is not a script page"},
         {"encrypt", std::string("head\0tail of a program", 22),
-         " is not text: it holds NUL bytes, and the classic layout would lose everything after the first one."},
+         " is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
         {"encrypt", std::string("\xFF\xFE<\0p\0>\0", 8),
-         " is UTF-16 text: the classic layout would lose everything after its first NUL byte."},
+         " is UTF-16 text: the classic layout would lose everything after its first NUL byte"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.bytes);
         const std::string input = Input("page.html", c.bytes);
         const auto run = RunProgram(Cli, {c.command, "--yes", "--quiet", "-o", temp.Path(), input});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_THAT(run.err, HasSubstr("File " + input + c.message));
+        EXPECT_EQ(run.err, "vantrell-cli: File " + input + c.message + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadBytes(input), c.bytes) << "the input was replaced";
     }
