@@ -11,8 +11,8 @@ namespace vantrell::cli {
 
 const char* const UsageText =
     "Usage: vantrell-cli encrypt -o DIR [options] FILE...\n"
-    "       vantrell-cli decrypt -o DIR [options] FILE...\n"
-    "       vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
+    "  or:  vantrell-cli decrypt -o DIR [options] FILE...\n"
+    "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
     "script page was made from (decrypt), and lists each written path on standard output. DIR is\n"
