@@ -141,7 +141,8 @@ TEST(CompanionOnWindows, FolderInTheWayFailsToCreateAndIsLeftAsItWas)
 
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(result.out, temp / "out\\a.htm\n");
-    EXPECT_NE(result.err.find("Cannot create file " + temp / "out\\b.htm."), std::string::npos) << result.err;
+    // The companion's one-line error: its name, the message, and the system's reason where it gave one.
+    EXPECT_EQ(result.err.rfind("vantrell-cli: Cannot create file " + temp / "out\\b.htm", 0), 0u) << result.err;
     EXPECT_EQ(GetFile(temp / "out\\b.htm\\inside.txt"), "kept");
 }
 
@@ -152,7 +153,7 @@ TEST(CompanionOnWindows, DevicesAsInputFailAtOnce)
     for (const std::string device : {"NUL", "CON", "nul.htm"}) {
         const TProcessResult result = Companion({"encrypt", "-o", temp / "out", device});
         EXPECT_EQ(result.exitCode, 1u) << device;
-        EXPECT_NE(result.err.find("Cannot open file " + device + "."), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("vantrell-cli: Cannot open file " + device, 0), 0u) << result.err;
     }
     EXPECT_EQ(temp.Listing(), "out");
 }
