@@ -86,7 +86,9 @@ protected:
 
     std::string Command(const std::string& straceOptions) const
     {
-        std::string command = "strace -f -qq " + straceOptions + " " + Quote(Cli) + " encrypt --yes -o " + Quote(out);
+        // LeakSanitizer cannot work under a tracer and aborts at exit; in a sanitizer build it must stay out.
+        std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq " +
+                              straceOptions + " " + Quote(Cli) + " encrypt --yes -o " + Quote(out);
         for (const std::string& input : inputs)
             command += " " + Quote(input);
         return command + " >/dev/null 2>&1";
