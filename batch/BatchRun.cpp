@@ -23,11 +23,11 @@ std::string TransformItem(TBatchDirection direction, const std::string& item, co
     if (direction == TBatchDirection::Decrypt)
         return RestorePageFile(item);
     if (!options.refuseServerCode)
-        return MakePageFile(item, options.layout);
+        return MakePageFile(item, options.layout, options.fallbackCharset);
     std::string file = fileio::ReadWholeFile(item);
     if (const std::string_view tag = FindServerCodeTag(file); !tag.empty())
         throw Exception(ServerCodeMessage(item, tag));
-    return MakePageBytes(std::move(file), options.layout, item);
+    return MakePageBytes(std::move(file), options.layout, item, options.fallbackCharset);
 }
 
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,

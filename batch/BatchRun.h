@@ -49,6 +49,8 @@ struct TBatchOptions {
     bool keepGoing = false;
     // The layout Encrypt writes; Decrypt tells each page's layout by its bytes.
     TPageLayout layout = TPageLayout::Classic;
+    // The double-byte set of a page that declares none and is not UTF-8, whose characters Encrypt keeps whole.
+    TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;
     // Encrypt fails on a file holding server-side code (the companion without --force). The window encrypts it.
     bool refuseServerCode = false;
 };

@@ -179,6 +179,16 @@ TDoubleByteSet DoubleByteSetOf(std::string_view label)
     return TDoubleByteSet::None;
 }
 
+std::optional<TDoubleByteSet> FallbackSetNamed(std::string_view name)
+{
+    if (ToLower(name) == "none")
+        return TDoubleByteSet::None;
+    const TDoubleByteSet set = DoubleByteSetOf(name);
+    if (set == TDoubleByteSet::None)
+        return std::nullopt;
+    return set;
+}
+
 bool IsValidUtf8(std::string_view bytes) noexcept
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback = TD
 
 // The set a charset label names (WHATWG labels, any case); None for every other label.
 TDoubleByteSet DoubleByteSetOf(std::string_view label);
+
+// The set a user names for pages that declare none and are not UTF-8: any label of a double-byte set, or "none"
+// for a set whose characters never end below 0x80 (windows-1252, EUC-KR...). Nothing for any other word.
+std::optional<TDoubleByteSet> FallbackSetNamed(std::string_view name);
+
+// The names the companion offers for FallbackSetNamed, its default first.
+inline constexpr const char* FallbackSetNames[] = {"gbk", "big5", "shift_jis", "none"};
 
 bool IsValidUtf8(std::string_view bytes) noexcept;
 

@@ -33,6 +33,10 @@ const char* const UsageText =
     "      --layout L    the page layout encrypt writes: classic (the default: one line, line\n"
     "                    ends become CR LF, text after a NUL is refused) or modern (keeps every\n"
     "                    byte and shows like the original); decrypt tells each page's layout\n"
+    "      --charset SET the character set of a page that declares none and is not UTF-8, so\n"
+    "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
+    "                    big5, shift_jis, or none for a set without such characters\n"
+    "                    (windows-1252, euc-kr)\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -84,6 +88,10 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-q,--quiet", parsed.quiet);
     std::string layout = "classic";
     app.add_option("--layout", layout)->check(CLI::IsMember({"classic", "modern"}));
+    std::string charset = FallbackSetNames[0];
+    app.add_option("--charset", charset)->check([](const std::string& name) {
+        return FallbackSetNamed(name) ? std::string() : "unknown character set " + name;
+    });
     app.add_flag("-k,--keep-going", parsed.keepGoing);
     app.add_flag("-f,--force", parsed.force);
     app.add_option("operands", operands);
@@ -98,6 +106,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (parsed.help || parsed.version)
         return parsed;
     parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
+    parsed.fallbackCharset = *FallbackSetNamed(charset);
 
     if (operands.empty())
         return Fail(parsed, "no command given");

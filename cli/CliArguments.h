@@ -21,6 +21,7 @@ struct TCliArguments {
     bool force = false;      // encrypt pages with server-side code too
     bool streaming = false;  // "-o - -": standard input to standard output
     TPageLayout layout = TPageLayout::Classic;
+    TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
     std::string error;       // not empty: a usage error
 };
 

@@ -9,8 +9,7 @@
 
 namespace vantrell::cli {
 
-void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, bool refuseServerCode, std::FILE* in,
-               std::FILE* out)
+void RunStream(TBatchDirection direction, const TBatchOptions& options, bool warn, std::FILE* in, std::FILE* out)
 {
     std::string data;
     char buffer[1 << 16];
@@ -22,17 +21,17 @@ void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, bool re
 
     const std::string name = "standard input";
     const bool encrypt = direction == TBatchDirection::Encrypt;
-    if (encrypt && refuseServerCode) {
+    if (encrypt && options.refuseServerCode) {
         if (const std::string_view tag = FindServerCodeTag(data); !tag.empty())
             throw Exception(ServerCodeMessage(name, tag));
     }
-    if (encrypt && layout == TPageLayout::Classic && warn) {
+    if (encrypt && options.layout == TPageLayout::Classic && warn) {
         const std::string line = ClassicLayoutWarning(name, data);
         if (!line.empty())
             std::fprintf(stderr, "%s\n", line.c_str());
     }
     const std::string text = encrypt
-        ? MakePageBytes(std::move(data), layout, name)
+        ? MakePageBytes(std::move(data), options.layout, name, options.fallbackCharset)
         : RestorePageBytes(std::move(data), name);
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
         throw Exception("Stream write error");

@@ -7,10 +7,9 @@
 namespace vantrell::cli {
 
 // "-o - -": the whole of `in` is taken as one file's bytes and its result written to `out`, the same bytes a run
-// would save. Throws vantrell::Exception when either stream fails, or, with `refuseServerCode`, when Encrypt
-// meets server-side code. With the classic layout and `warn`, what the classic page will show differently goes to
-// standard error.
-void RunStream(TBatchDirection direction, TPageLayout layout, bool warn, bool refuseServerCode, std::FILE* in,
-               std::FILE* out);
+// with `options` would save. Throws vantrell::Exception when either stream fails, or, with
+// `options.refuseServerCode`, when Encrypt meets server-side code. With the classic layout and `warn`, what the
+// classic page will show differently goes to standard error.
+void RunStream(TBatchDirection direction, const TBatchOptions& options, bool warn, std::FILE* in, std::FILE* out);
 
 } // namespace vantrell::cli

@@ -56,6 +56,16 @@ int PrepareRun(const cli::TCliArguments& arguments)
     return 0;
 }
 
+TBatchOptions OptionsOf(const cli::TCliArguments& arguments)
+{
+    return {
+        .keepGoing = arguments.keepGoing,
+        .layout = arguments.layout,
+        .fallbackCharset = arguments.fallbackCharset,
+        .refuseServerCode = !arguments.force,
+    };
+}
+
 int RunFiles(const cli::TCliArguments& arguments)
 {
     if (const int status = PrepareRun(arguments); status != 0)
@@ -65,12 +75,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         !arguments.quiet)
         cli::WarnOfClassicLayout(arguments.files, stderr);
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    const TBatchOptions options{
-        .keepGoing = arguments.keepGoing,
-        .layout = arguments.layout,
-        .refuseServerCode = !arguments.force,
-    };
-    const TBatchOutcome outcome = RunBatch(arguments.direction, host, options);
+    const TBatchOutcome outcome = RunBatch(arguments.direction, host, OptionsOf(arguments));
     host.EraseProgressBar();
     for (const TFileFailure& failure : outcome.failures)
         PutError(failure.message, failure.reason);
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
 
     try {
         if (arguments.streaming) {
-            cli::RunStream(arguments.direction, arguments.layout, !arguments.quiet, !arguments.force, stdin, stdout);
+            cli::RunStream(arguments.direction, OptionsOf(arguments), !arguments.quiet, stdin, stdout);
             return 0;
         }
         return RunFiles(arguments);

@@ -26,6 +26,8 @@ inline const QString HelpFileHint = QStringLiteral("查看 Vantrell 的帮助文
 inline const QString AboutHint = QStringLiteral("关于 Vantrell 的信息。");
 inline const QString ModernLayoutHint =
     QStringLiteral("选中后加密写出新式页面：保留原文件的每个字节，在浏览器中的显示与原文件相同。");
+inline const QString FallbackCharsetHint =
+    QStringLiteral("页面既未声明字符集又不是 UTF-8 时，加密按此字符集保持双字节字符完整。");
 
 // The "(A)" is plain text, not an accelerator: Alt+A does nothing, as given.
 inline const QString BitBtn1Caption = QStringLiteral("选择要加密解密的文件(A)...");
@@ -41,6 +43,11 @@ inline const QString ChooseFilesMenuCaption = QStringLiteral("选择文件(&A)..
 inline const QString ExitMenuCaption = QStringLiteral("退出(&X)");
 inline const QString OperateMenuCaption = QStringLiteral("操作(&O)");
 inline const QString ModernLayoutCaption = QStringLiteral("新式页面(&M)");
+inline const QString FallbackCharsetCaption = QStringLiteral("默认字符集(&C)");
+inline const QString CharsetGbkCaption = QStringLiteral("GBK 简体中文(&G)");
+inline const QString CharsetBig5Caption = QStringLiteral("Big5 繁体中文(&B)");
+inline const QString CharsetShiftJisCaption = QStringLiteral("Shift_JIS 日文(&S)");
+inline const QString CharsetNoneCaption = QStringLiteral("其他（无双字节字符）(&N)");
 inline const QString HelpMenuCaption = QStringLiteral("帮助(&H)");
 inline const QString HelpFileMenuCaption = QStringLiteral("帮助文档(&H)...");
 inline const QString AboutMenuCaption = QStringLiteral("关于(&A)...");

@@ -95,7 +95,8 @@ void TfrmMain::RunCommand(TBatchDirection direction)
 {
     TWindowBatchHost host(*this, platform_, *FileListBox1_, *FileListBox2_, *Gauge1_);
     const TPageLayout layout = mnuOperateM1_->isChecked() ? TPageLayout::Modern : TPageLayout::Classic;
-    const TBatchOutcome outcome = RunBatch(direction, host, {.layout = layout});
+    const TBatchOutcome outcome =
+        RunBatch(direction, host, {.layout = layout, .fallbackCharset = FallbackCharset()});
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);
 }

@@ -9,6 +9,7 @@
 #include "Platform.h"
 
 class QAction;
+class QActionGroup;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -59,6 +60,8 @@ private:
     void BuildOutputGroup(QWidget& client);
     void BuildFooter(QWidget& client);
     void BuildMenu();
+    QMenu& BuildCharsetMenu(QMenu& operate);
+    TDoubleByteSet FallbackCharset() const;
     QAction* AddMenuItem(QMenu& menu, const char* name, const QString& caption, const QKeySequence& shortcut,
                          const char* picture, const QString& hint, THandler handler);
     void SetTabOrder();
@@ -73,6 +76,7 @@ private:
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
     QAction* mnuOperateM1_ = nullptr;  // checked: Encrypt writes the modern layout
+    QActionGroup* mnuCharset1_ = nullptr;  // the set of undeclared pages; each item's data is its TDoubleByteSet
     QWidget* AboutBox_ = nullptr;
     std::string lastChoiceFirst_;
 

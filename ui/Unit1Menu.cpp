@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -72,6 +73,7 @@ void TfrmMain::BuildMenu()
     mnuOperateM1_->setObjectName(QStringLiteral("mnuOperateM1"));
     mnuOperateM1_->setCheckable(true);
     mnuOperateM1_->setStatusTip(texts::ModernLayoutHint);
+    QMenu& charsets = BuildCharsetMenu(operate);
 
     QMenu& help = *AddMenu(bar, "mnuHelp1", texts::HelpMenuCaption);
     AddMenuItem(help, "mnuHelpFile1", texts::HelpFileMenuCaption, QKeySequence(Qt::Key_F1), nullptr,
@@ -80,13 +82,49 @@ void TfrmMain::BuildMenu()
     AddMenuItem(help, "mnuHelpAbout1", texts::AboutMenuCaption, QKeySequence(), ImageList1[3],
                 texts::AboutHint, &TfrmMain::mnuHelpAbout1Click);
 
-    for (QMenu* menu : {&file, &operate, &help})
+    for (QMenu* menu : {&file, &operate, &charsets, &help})
         hints_->TrackMenu(*menu);
     connect(&bar, &QMenuBar::hovered, hints_, [this](QAction* title) { hints_->SetHintOfAction(title); });
 
     XPMenu1_ = new TXPMenu(this);
     XPMenu1_->setObjectName(QStringLiteral("XPMenu1"));
     XPMenu1_->Attach(bar);
+}
+
+// Off the 操作 menu's end, after the modern item: which double-byte set a page that declares none is in. GBK, the
+// set of the system the program comes from, is checked at start, as nothing is kept between runs.
+QMenu& TfrmMain::BuildCharsetMenu(QMenu& operate)
+{
+    QMenu* charsets = operate.addMenu(texts::FallbackCharsetCaption);
+    charsets->setObjectName(QStringLiteral("mnuCharset1"));
+    charsets->menuAction()->setObjectName(QStringLiteral("mnuCharset1"));
+    charsets->menuAction()->setStatusTip(texts::FallbackCharsetHint);
+    mnuCharset1_ = new QActionGroup(charsets);
+    const struct {
+        const char* name;
+        const QString& caption;
+        TDoubleByteSet set;
+    } items[] = {
+        {"mnuCharsetG1", texts::CharsetGbkCaption, TDoubleByteSet::Gbk},
+        {"mnuCharsetB1", texts::CharsetBig5Caption, TDoubleByteSet::Big5},
+        {"mnuCharsetS1", texts::CharsetShiftJisCaption, TDoubleByteSet::ShiftJis},
+        {"mnuCharsetN1", texts::CharsetNoneCaption, TDoubleByteSet::None},
+    };
+    for (const auto& item : items) {
+        QAction* action = charsets->addAction(item.caption);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(item.set));
+        action->setStatusTip(texts::FallbackCharsetHint);
+        mnuCharset1_->addAction(action);
+    }
+    mnuCharset1_->actions().front()->setChecked(true);
+    return *charsets;
+}
+
+TDoubleByteSet TfrmMain::FallbackCharset() const
+{
+    return static_cast<TDoubleByteSet>(mnuCharset1_->checkedAction()->data().toInt());
 }
 
 } // namespace vantrell

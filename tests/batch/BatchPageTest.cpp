@@ -111,5 +111,37 @@ TEST(BatchPages, ModernLayoutRoundTripsEveryByteThroughARun)
     EXPECT_EQ(test::ReadBytes(temp / "dec/page.html"), file);
 }
 
+// A page that declares no set and is not UTF-8 is read as the run's chosen set, on both of Encrypt's paths (with
+// and without the server-code check): "\xA4@" is one character in GBK, a katakana and a sign in Shift_JIS.
+TEST(BatchPages, RunCarriesTheChosenSetForUndeclaredPages)
+{
+    struct Case {
+        TDoubleByteSet fallback;
+        bool refuseServerCode;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {TDoubleByteSet::Gbk, false, "\xA4@%0D%0A"},
+        {TDoubleByteSet::Gbk, true, "\xA4@%0D%0A"},
+        {TDoubleByteSet::ShiftJis, false, "\xA4%40%0D%0A"},
+        {TDoubleByteSet::None, true, "\xA4%40%0D%0A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.body) + (c.refuseServerCode ? " checked" : ""));
+        test::TTempDir temp;
+        const std::string input = temp / "page.html";
+        test::WriteBytes(input, "\xA4@");
+        ASSERT_TRUE(std::filesystem::create_directory(temp / "enc"));
+        test::TScriptedHost host;
+        host.inputs = {input};
+        host.outputDir = temp / "enc";
+        const TBatchOptions options{.rules = TPathRules::Posix,
+                                    .fallbackCharset = c.fallback,
+                                    .refuseServerCode = c.refuseServerCode};
+        ASSERT_EQ(RunBatch(TBatchDirection::Encrypt, host, options).end, TBatchEnd::Done);
+        EXPECT_EQ(test::ReadBytes(temp / "enc/page.html"), PageOf(c.body));
+    }
+}
+
 } // namespace
 } // namespace vantrell

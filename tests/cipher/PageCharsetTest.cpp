@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PageCharset.h"
@@ -51,6 +53,25 @@ TEST(PageCharset, ByteOrderMarkThenDeclarationThenGuess)
         EXPECT_EQ(found.set, c.set);
     }
     EXPECT_EQ(FindPageCharset("\xC4\xE3", TDoubleByteSet::Big5).set, TDoubleByteSet::Big5);
+}
+
+// The user's choice for undeclared pages: a double-byte set's labels, or "none"; a typo is not a silent "none".
+TEST(PageCharset, FallbackSetIsNamedByLabelOrNone)
+{
+    const std::vector<std::pair<std::string, std::optional<TDoubleByteSet>>> cases = {
+        {"gbk", TDoubleByteSet::Gbk},           {"GB2312", TDoubleByteSet::Gbk},
+        {"gb18030", TDoubleByteSet::Gbk},       {"big5", TDoubleByteSet::Big5},
+        {"Shift_JIS", TDoubleByteSet::ShiftJis}, {"sjis", TDoubleByteSet::ShiftJis},
+        {"none", TDoubleByteSet::None},         {"NONE", TDoubleByteSet::None},
+        {"windows-1252", std::nullopt},         {"gbkk", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, set] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FallbackSetNamed(name), set);
+    }
+    for (const char* offered : FallbackSetNames)
+        EXPECT_TRUE(FallbackSetNamed(offered).has_value()) << offered;
 }
 
 struct SecondByteCase {

@@ -10,6 +10,7 @@
 
 #include "PageFile.h"
 #include "ProcessRunner.h"
+#include "ScriptPage.h"
 #include "TestFiles.h"
 
 namespace vantrell {
@@ -139,12 +140,52 @@ TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLea
     }
 }
 
-TEST_F(CompanionLayout, UnknownLayoutIsAUsageError)
+TEST_F(CompanionLayout, UnknownLayoutOrCharsetIsAUsageError)
 {
-    const auto run = RunProgram(Cli, {"encrypt", "--layout", "fancy", "-o", out, Input("a.html", "a")});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("--layout"));
-    EXPECT_FALSE(std::filesystem::exists(out + "/a.html"));
+    for (const std::vector<std::string>& option : {std::vector<std::string>{"--layout", "fancy"},
+                                                  {"--charset", "windows-1252"}, {"--charset="}}) {
+        SCOPED_TRACE(option.front());
+        std::vector<std::string> args = {"encrypt", "-o", out, Input("a.html", "a")};
+        args.insert(args.begin() + 1, option.begin(), option.end());
+        const auto run = RunProgram(Cli, args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, HasSubstr(option.front().substr(0, option.front().find('='))));
+        EXPECT_FALSE(std::filesystem::exists(out + "/a.html"));
+    }
+}
+
+// "\xA4@" declares no set and is not UTF-8: one character in GBK, the default, but a katakana and a sign in
+// Shift_JIS, whose "@" is escaped like any other. The choice reaches file runs and standard input alike.
+TEST_F(CompanionLayout, CharsetDecidesWhichUndeclaredBytesStayTogether)
+{
+    const std::string page = Input("a.html", "\xA4@");
+    const auto pageOf = [](const std::string& body) {
+        return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
+    };
+    struct Case {
+        std::vector<std::string> option;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {{}, "\xA4@%0D%0A"},
+        {{"--charset", "big5"}, "\xA4@%0D%0A"},
+        {{"--charset=Shift_JIS"}, "\xA4%40%0D%0A"},
+        {{"--charset", "none"}, "\xA4%40%0D%0A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::vector<std::string> args = {"encrypt", "-qy", "-o", out, page};
+        args.insert(args.begin() + 1, c.option.begin(), c.option.end());
+        const auto run = RunProgram(Cli, args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadBytes(out + "/a.html"), pageOf(c.body));
+
+        std::vector<std::string> stream = {"encrypt", "-q", "-o", "-", "-"};
+        stream.insert(stream.begin() + 1, c.option.begin(), c.option.end());
+        const auto streamed = RunProgram(Cli, stream, {TStdin::Pipe, "\xA4@"});
+        ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+        EXPECT_EQ(streamed.out, pageOf(c.body));
+    }
 }
 
 } // namespace

@@ -131,7 +131,8 @@ private slots:
         QStringList names;
         for (const QAction* action : operate.actions())
             names << action->objectName();
-        QCOMPARE(names, QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1"}));
+        QCOMPARE(names,
+                 QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1"}));
         QAction& modern = f->Action("mnuOperateM1");
         QVERIFY(modern.isCheckable());
         QVERIFY(!modern.isChecked());
@@ -158,6 +159,36 @@ private slots:
         f->platform.folders = {restored};
         f->Button("Button2").click();
         QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    // The set of pages that declare none: GBK at start, one choice at a time, and the choice reaches Encrypt.
+    // "\xA4@" is one GBK character, kept whole; in Shift_JIS it is a katakana and a sign, escaped as usual.
+    void charsetMenuChoosesTheSetOfUndeclaredPages()
+    {
+        const QMenu& charsets = f->Find<QMenu>("mnuCharset1");
+        QStringList names;
+        for (const QAction* action : charsets.actions()) {
+            names << action->objectName();
+            QVERIFY(action->isCheckable());
+        }
+        QCOMPARE(names, QStringList({"mnuCharsetG1", "mnuCharsetB1", "mnuCharsetS1", "mnuCharsetN1"}));
+        QVERIFY(f->Action("mnuCharsetG1").isChecked());
+
+        const std::string page = f->WriteFile("page.htm", QByteArray("\xA4@"));
+        const auto encrypt = [&](const char* folder) {
+            const std::string out = f->MakeFolder(folder);
+            f->ChooseInputs({page});
+            f->platform.folders = {out};
+            f->Button("Button1").click();
+            return TWindowFixture::ReadFile(out + "/page.htm");
+        };
+        const QByteArray whole = QByteArray(PagePrefix.data()) + "\xA4@%0D%0A" + PageSuffix.data() + "\r\n";
+        QCOMPARE(encrypt("gbk"), whole);
+
+        f->Action("mnuCharsetS1").trigger();
+        QVERIFY(!f->Action("mnuCharsetG1").isChecked());
+        QCOMPARE(encrypt("sjis"), QByteArray(PagePrefix.data()) + "\xA4%40%0D%0A" + PageSuffix.data() + "\r\n");
         QVERIFY(f->platform.messages.isEmpty());
     }
 

@@ -103,7 +103,23 @@ private slots:
         QTRY_COMPARE(f->HintPanel(), QString());
     }
 
-    void openMenuKeepsItsHintWhenTheWindowSeesThePointerLeave()
+    void charsetMenuAndItsItemsHaveTheirHint()
+    {
+        QMenu& operate = OpenMenu("mnuOperate1");
+        const QString hint = QStringLiteral("页面既未声明字符集又不是 UTF-8 时，加密按此字符集保持双字节字符完整。");
+        QTest::mouseMove(&operate, operate.actionGeometry(&f->Action("mnuCharset1")).center());
+        QTRY_COMPARE(f->HintPanel(), hint);
+        QMenu& charsets = f->Find<QMenu>("mnuCharset1");
+        charsets.popup(operate.mapToGlobal(operate.actionGeometry(&f->Action("mnuCharset1")).topRight()));
+        QVERIFY(QTest::qWaitForWindowExposed(&charsets));
+        QTest::mouseMove(&charsets, charsets.actionGeometry(&f->Action("mnuCharsetN1")).center());
+        QTRY_COMPARE(f->HintPanel(), hint);
+        QTest::keyClick(&charsets, Qt::Key_Escape);
+        QTest::keyClick(&operate, Qt::Key_Escape);
+        QTRY_COMPARE(f->HintPanel(), QString());
+    }
+
+        void openMenuKeepsItsHintWhenTheWindowSeesThePointerLeave()
     {
         // An open menu takes the pointer over, and the window's client area then hears Leave.
         QMenu& file = OpenMenu("mnuFile1");
