@@ -34,6 +34,12 @@ void TXPMenu::StyleMenu(QWidget& menu)
         return;
     menu.setStyle(this);
     menu.setFont(MenuFont());
+    // Submenus, present and later, look like their parent.
+    menu.installEventFilter(this);
+    for (QAction* action : menu.actions()) {
+        if (action->menu() != nullptr)
+            StyleMenu(*action->menu());
+    }
 }
 
 bool TXPMenu::eventFilter(QObject* watched, QEvent* event)

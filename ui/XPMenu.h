@@ -15,7 +15,7 @@ public:
 
     explicit TXPMenu(QObject* owner);
 
-    // Styles the bar and its menus; menus added to the bar afterwards are styled when they are first shown.
+    // Styles the bar, its menus and their submenus, those added later included.
     void Attach(QMenuBar& bar);
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;

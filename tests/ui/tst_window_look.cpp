@@ -103,6 +103,24 @@ private slots:
         QTRY_COMPARE(f->HintPanel(), QString());
     }
 
+    // Submenus wear the flat look too, not the platform's.
+    void everyMenuHasTheFlatLook()
+    {
+        const QMenuBar& bar = *f->window->menuBar();
+        QList<QAction*> actions = bar.actions();
+        int menus = 0;
+        while (!actions.isEmpty()) {
+            const QMenu* menu = actions.takeFirst()->menu();
+            if (menu == nullptr)
+                continue;
+            ++menus;
+            QVERIFY2(menu->style() == bar.style(), qPrintable(menu->objectName()));
+            QCOMPARE(menu->font(), bar.font());
+            actions += menu->actions();
+        }
+        QCOMPARE(menus, 4);
+    }
+
     void charsetMenuAndItsItemsHaveTheirHint()
     {
         QMenu& operate = OpenMenu("mnuOperate1");
