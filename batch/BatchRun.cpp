@@ -16,18 +16,22 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
+std::string TransformFileBytes(TBatchDirection direction, std::string file, const std::string& item,
+                               const TBatchOptions& options)
+{
+    if (direction == TBatchDirection::Decrypt)
+        return RestorePageBytes(std::move(file), item);
+    if (options.refuseServerCode)
+        if (const std::string_view tag = FindServerCodeTag(file); !tag.empty())
+            throw Exception(ServerCodeMessage(item, tag));
+    return MakePageBytes(std::move(file), options.layout, item, options.fallbackCharset);
+}
+
 namespace {
 
 std::string TransformItem(TBatchDirection direction, const std::string& item, const TBatchOptions& options)
 {
-    if (direction == TBatchDirection::Decrypt)
-        return RestorePageFile(item);
-    if (!options.refuseServerCode)
-        return MakePageFile(item, options.layout, options.fallbackCharset);
-    std::string file = fileio::ReadWholeFile(item);
-    if (const std::string_view tag = FindServerCodeTag(file); !tag.empty())
-        throw Exception(ServerCodeMessage(item, tag));
-    return MakePageBytes(std::move(file), options.layout, item, options.fallbackCharset);
+    return TransformFileBytes(direction, fileio::ReadWholeFile(item), item, options);
 }
 
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,

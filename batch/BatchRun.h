@@ -73,6 +73,10 @@ struct TBatchOutcome {
     std::vector<TFileFailure> failures;  // in input order; at most one unless keepGoing
 };
 
+// What a run writes for one input file whose bytes are `file`; `item` is what messages call it.
+std::string TransformFileBytes(TBatchDirection direction, std::string file, const std::string& item,
+                               const TBatchOptions& options);
+
 // One Encrypt or Decrypt run over the host's input list. A failure of a file (vantrell::Exception) stops the run
 // there, unless keepGoing; the items before it stay done and listed, and the outcome says which item failed and
 // why. Each host decides how to tell its user.

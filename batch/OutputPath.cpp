@@ -1,4 +1,5 @@
 #include "BatchRun.h"
+#include "SiteWalk.h"
 
 #include <unordered_map>
 
@@ -95,6 +96,28 @@ std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::
         const auto [at, fresh] = firstByPath.try_emplace(std::move(key), i);
         if (!fresh)
             return TOutputClash{at->second, i, std::move(path)};
+    }
+    return std::nullopt;
+}
+
+std::string ComposeTreeOutputPath(std::string_view folder, std::string_view relativePath, TPathRules rules)
+{
+    const char separator = rules == TPathRules::Posix ? '/' : '\\';
+    std::string path(folder);
+    path += separator;
+    for (const char c : relativePath)
+        path += c == '/' ? separator : c;
+    return path;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FindJobClash(const std::vector<TJob>& jobs, TPathRules rules)
+{
+    std::unordered_map<std::string, std::size_t> firstByPath;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        std::string key = rules == TPathRules::Posix ? jobs[i].output : WindowsNameKey(jobs[i].output, rules);
+        const auto [at, fresh] = firstByPath.try_emplace(std::move(key), i);
+        if (!fresh)
+            return std::pair{at->second, i};
     }
     return std::nullopt;
 }

@@ -12,6 +12,8 @@ namespace vantrell::cli {
 const char* const UsageText =
     "Usage: vantrell-cli encrypt -o DIR [options] FILE...\n"
     "  or:  vantrell-cli decrypt -o DIR [options] FILE...\n"
+    "  or:  vantrell-cli encrypt|decrypt -r -o DIR [options] FOLDER...\n"
+    "  or:  vantrell-cli encrypt|decrypt --in-place[=SUFFIX] [options] FILE|FOLDER...\n"
     "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
@@ -20,6 +22,12 @@ const char* const UsageText =
     "is named on standard error as \"kept: PATH\". Two FILEs with the same name are refused\n"
     "before anything is written. Something at the output path that is not a file (a folder, a\n"
     "link to one, a dangling link, a FIFO) is never replaced.\n"
+    "\n"
+    "With -r each FOLDER is walked and its tree written under DIR (FOLDER/sub/a.html becomes\n"
+    "DIR/sub/a.html): pages are transformed, every other file is copied unchanged, with the same\n"
+    "question before replacing. Hidden folders (.git) are skipped unless named; a link is taken\n"
+    "only when it names a file inside FOLDER, never followed out of it; DIR may not lie inside\n"
+    "a FOLDER.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -37,6 +45,20 @@ const char* const UsageText =
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
     "                    (windows-1252, euc-kr)\n"
+    "  -r, --recursive   walk each FOLDER into the same tree under DIR\n"
+    "      --ext LIST    with -r, the endings that make a file a page, e.g. --ext html,php\n"
+    "                    (default: .htm,.html,.xhtml,.shtml, in any case)\n"
+    "      --include GLOB  with -r, files matching GLOB are pages too; a GLOB without \"/\" is\n"
+    "                    matched against the name, one with \"/\" against the path in FOLDER;\n"
+    "                    \"*\" and \"?\" stay within a folder, \"**\" does not (may be repeated)\n"
+    "      --exclude GLOB  with -r, files matching GLOB are never pages (may be repeated)\n"
+    "      --pages-only  with -r, do not copy the files that are not pages\n"
+    "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
+    "                    page is kept as PAGE then SUFFIX (asked about if that exists)\n"
+    "      --dry-run     list on standard output what would be written (\"write PATH\"), copied\n"
+    "                    (\"copy PATH\") and kept aside (\"backup PATH\"); write nothing\n"
+    "  -j, --jobs N      work on N files at once (default: one per processor); what is printed,\n"
+    "                    its order, the questions and the exit status are those of -j 1\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -94,6 +116,16 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     });
     app.add_flag("-k,--keep-going", parsed.keepGoing);
     app.add_flag("-f,--force", parsed.force);
+    app.add_flag("-r,--recursive", parsed.recursive);
+    std::vector<std::string> extensions;
+    app.add_option("--ext", extensions)->delimiter(',');
+    app.add_option("--include", parsed.pages.include);
+    app.add_option("--exclude", parsed.pages.exclude);
+    app.add_flag("--pages-only", parsed.pagesOnly);
+    // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
+    CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
+    app.add_flag("--dry-run", parsed.dryRun);
+    CLI::Option* jobs = app.add_option("-j,--jobs", parsed.jobs);
     app.add_option("operands", operands);
 
     // CLI11 takes its arguments last first.
@@ -107,6 +139,19 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return parsed;
     parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
     parsed.fallbackCharset = *FallbackSetNamed(charset);
+    parsed.inPlace = inPlace->count() > 0;
+    if (jobs->count() > 0 && parsed.jobs == 0)
+        return Fail(parsed, "-j takes a number of files from 1");
+    if (!extensions.empty()) {
+        parsed.pages.extensions.clear();
+        for (std::string& extension : extensions) {
+            if (extension.empty())
+                continue;
+            parsed.pages.extensions.push_back(extension[0] == '.' ? extension : "." + extension);
+        }
+        if (parsed.pages.extensions.empty())
+            return Fail(parsed, "--ext names no ending");
+    }
 
     if (operands.empty())
         return Fail(parsed, "no command given");
@@ -121,6 +166,15 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
+    if (parsed.inPlace) {
+        if (output->count() > 0)
+            return Fail(parsed, "--in-place and -o exclude each other");
+        if (parsed.files.empty())
+            return Fail(parsed, "no FILE given");
+        if (std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end())
+            return Fail(parsed, "--in-place takes no standard input");
+        return parsed;
+    }
     if (output->count() == 0)
         return Fail(parsed, "no output folder given (-o DIR)");
     if (parsed.outputDir.empty())
@@ -133,6 +187,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (parsed.outputDir == "-" || anyStdinFile) {
         if (parsed.outputDir != "-" || !stdinFile)
             return Fail(parsed, "\"-o -\" and \"-\" go together, with no other FILE");
+        if (parsed.dryRun)
+            return Fail(parsed, "--dry-run takes files, not standard input");
         parsed.streaming = true;
     }
     return parsed;

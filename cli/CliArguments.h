@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "SiteWalk.h"
 
 namespace vantrell::cli {
 
@@ -22,6 +23,14 @@ struct TCliArguments {
     bool streaming = false;  // "-o - -": standard input to standard output
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
+    // Folders and where their files go.
+    bool recursive = false;    // a folder FILE is walked, its tree written under DIR
+    bool pagesOnly = false;    // files that are not pages are not copied
+    bool dryRun = false;       // list what would be written and copied; write nothing
+    bool inPlace = false;      // each page replaces itself; no DIR
+    std::string backupSuffix;  // in place: the old page kept under its name with this added
+    TPageRules pages;
+    unsigned jobs = 0;         // files worked on at once; 0: one per processor
     std::string error;       // not empty: a usage error
 };
 

@@ -29,7 +29,8 @@ bool IsYes(std::string answer)
 
 TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal)
     : arguments_(arguments),
-      showBar_(!arguments.quiet && terminal.stderrIsTerminal && arguments.files.size() > 1),
+      mayShowBar_(!arguments.quiet && terminal.stderrIsTerminal),
+      showBar_(mayShowBar_ && arguments.files.size() > 1),
       stdinIsTerminal_(terminal.stdinIsTerminal)
 {
 }
@@ -103,12 +104,26 @@ void TCliHost::CompletionPause()
     runDone_ = true;
 }
 
+void TCliHost::AddBytesDone(std::uint64_t bytes)
+{
+    bytesDone_ += bytes;
+    DrawProgressBar();
+}
+
+void TCliHost::SetRunSize(std::size_t files, std::uint64_t bytes)
+{
+    showBar_ = mayShowBar_ && files > 1;
+    bytesTotal_ = bytes;
+}
+
 void TCliHost::DrawProgressBar()
 {
     if (!showBar_ || runDone_)
         return;
     std::string line(1, '\r');
     line += ProgressBarText(gauge_, BarWidth);
+    if (bytesTotal_ > 0)
+        line += BytesText(bytesDone_, bytesTotal_);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     barOnScreen_ = true;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BatchHost.h"
+#include <cstdint>
+
+#include "JobRun.h"
 #include "CliArguments.h"
 #include "Gauge.h"
 #include "Terminal.h"
@@ -13,7 +15,7 @@ namespace vantrell::cli {
 
 // The batch host of the command line: the FILE arguments are the input list, the output list goes to standard
 // output, questions and progress to standard error.
-class TCliHost : public TBatchHost {
+class TCliHost : public TJobHost {
 public:
     TCliHost(const TCliArguments& arguments, TCliTerminal terminal);
 
@@ -28,6 +30,10 @@ public:
     bool AskOverwrite(const std::string& outputPath) override;
     void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
+    void AddBytesDone(std::uint64_t bytes) override;
+
+    // What the run will do, for the bar: it shows on a terminal for more than one file.
+    void SetRunSize(std::size_t files, std::uint64_t bytes);
 
     // Takes the progress bar off the terminal, e.g. before a failure is printed.
     void EraseProgressBar();
@@ -39,6 +45,7 @@ private:
     void DrawProgressBar();
 
     const TCliArguments& arguments_;
+    bool mayShowBar_;
     bool showBar_;
     bool stdinIsTerminal_;
     bool barOnScreen_ = false;
@@ -46,6 +53,8 @@ private:
     int written_ = 0;
     int kept_ = 0;
     TGaugeState gauge_;
+    std::uint64_t bytesDone_ = 0;
+    std::uint64_t bytesTotal_ = 0;
 };
 
 } // namespace vantrell::cli

@@ -1,7 +1,9 @@
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
 #include <exception>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BatchRun.h"
@@ -10,6 +12,7 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "JobRun.h"
 #include "LayoutWarning.h"
 #include "StreamMode.h"
 #include "Terminal.h"
@@ -42,17 +45,41 @@ void PutUsageError(const std::string& message)
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// Before anything is written: refuse a run with two inputs for one output path, then make the output folder.
-int PrepareRun(const cli::TCliArguments& arguments)
+std::string SkippedText(const TSkipped& skipped) { return "skipped: " + skipped.path + " (" + skipped.reason + ")"; }
+
+unsigned WorkerCount(unsigned asked)
 {
-    if (const auto clash = FindOutputClash(arguments.outputDir, arguments.files, NativePathRules)) {
-        const auto& files = arguments.files;
-        PutUsageError(Quoted(files[static_cast<std::size_t>(clash->first)]) + " and " +
-                      Quoted(files[static_cast<std::size_t>(clash->second)]) + " would both be written to " +
-                      Quoted(clash->outputPath));
+    if (asked > 0)
+        return asked;
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors > 0 ? processors : 1;
+}
+
+TWalk WalkArguments(const cli::TCliArguments& arguments)
+{
+    const TWalkOptions options{
+        .recursive = arguments.recursive,
+        .pagesOnly = arguments.pagesOnly,
+        .pages = arguments.pages,
+    };
+    return WalkInputs(arguments.files, arguments.inPlace ? std::string() : arguments.outputDir, options,
+                      NativePathRules);
+}
+
+// Before anything is written: a run that would walk into its own output, or write two inputs to one path.
+int RefuseRun(const cli::TCliArguments& arguments, const TWalk& walk)
+{
+    if (arguments.recursive && !arguments.inPlace)
+        if (const auto inside = FindOutputInsideInput(arguments.outputDir, arguments.files)) {
+            PutUsageError("the output folder " + Quoted(arguments.outputDir) + " lies inside the input folder " +
+                          Quoted(arguments.files[*inside]));
+            return ExitUsage;
+        }
+    if (const auto clash = FindJobClash(walk.jobs, NativePathRules)) {
+        PutUsageError(Quoted(walk.jobs[clash->first].input) + " and " + Quoted(walk.jobs[clash->second].input) +
+                      " would both be written to " + Quoted(walk.jobs[clash->second].output));
         return ExitUsage;
     }
-    fileio::MakeFolders(arguments.outputDir);
     return 0;
 }
 
@@ -66,16 +93,66 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments)
     };
 }
 
+int ListDryRun(const cli::TCliArguments& arguments, const TWalk& walk)
+{
+    for (const TSkipped& skipped : walk.skipped)
+        if (!arguments.quiet)
+            PutLine(SkippedText(skipped));
+    std::string listing;
+    for (const TJob& job : walk.jobs) {
+        if (arguments.inPlace && !arguments.backupSuffix.empty())
+            listing += "backup " + job.output + arguments.backupSuffix + "\n";
+        listing += (job.kind == TJobKind::Page ? "write " : "copy ") + job.output + "\n";
+    }
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PutError("cannot write the list of files to standard output");
+        return ExitFailure;
+    }
+    return 0;
+}
+
+void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
+{
+    if (arguments.inPlace)
+        return;
+    fileio::MakeFolders(arguments.outputDir);
+    for (const std::string& folder : walk.folders)
+        fileio::MakeFolders(folder);
+}
+
 int RunFiles(const cli::TCliArguments& arguments)
 {
-    if (const int status = PrepareRun(arguments); status != 0)
+    const TWalk walk = WalkArguments(arguments);
+    if (const int status = RefuseRun(arguments, walk); status != 0)
         return status;
+    if (arguments.dryRun)
+        return ListDryRun(arguments, walk);
+    MakeOutputFolders(arguments, walk);
 
+    std::vector<std::string> pages;
+    std::uint64_t bytes = 0;
+    for (const TJob& job : walk.jobs) {
+        bytes += job.size;
+        if (job.kind == TJobKind::Page)
+            pages.push_back(job.input);
+    }
+    if (!arguments.quiet)
+        for (const TSkipped& skipped : walk.skipped)
+            if (skipped.reason != HiddenFolderReason)
+                PutLine(SkippedText(skipped));
     if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
         !arguments.quiet)
-        cli::WarnOfClassicLayout(arguments.files, stderr);
+        cli::WarnOfClassicLayout(pages, stderr);
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    const TBatchOutcome outcome = RunBatch(arguments.direction, host, OptionsOf(arguments));
+    host.SetRunSize(walk.jobs.size(), bytes);
+    const TJobOptions options{
+        .batch = OptionsOf(arguments),
+        .workers = WorkerCount(arguments.jobs),
+        .inPlace = arguments.inPlace,
+        .backupSuffix = arguments.backupSuffix,
+    };
+    const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
     host.EraseProgressBar();
     for (const TFileFailure& failure : outcome.failures)
         PutError(failure.message, failure.reason);

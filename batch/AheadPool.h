@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantrell {
+
+// What a worker made of one item: the bytes to write, and the input's own bytes where a copy of them is kept.
+struct TPrepared {
+    std::string bytes;
+    std::string original;
+};
+
+// Works out items 0..count-1 on `workers` threads, at most `ahead` items past the one last taken, while one
+// caller takes the results in order. With one worker nothing runs in the background: Take works the item out
+// itself, so a run is exactly the sequential one.
+class TAheadPool {
+public:
+    using TWork = std::function<TPrepared(std::size_t)>;
+
+    TAheadPool(std::size_t count, unsigned workers, std::size_t ahead, TWork work);
+    ~TAheadPool();
+    TAheadPool(const TAheadPool&) = delete;
+    TAheadPool& operator=(const TAheadPool&) = delete;
+
+    // Item `index`'s result; what its work threw is thrown here. Items are taken in order, each once.
+    TPrepared Take(std::size_t index);
+
+private:
+    struct TSlot {
+        bool ready = false;
+        TPrepared result;
+        std::exception_ptr failure;
+    };
+    void Work();
+
+    std::size_t count_;
+    std::size_t ahead_;
+    TWork work_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<TSlot> slots_;
+    std::size_t next_ = 0;   // the next item a worker starts
+    std::size_t taken_ = 0;  // items taken so far
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace vantrell

@@ -1,0 +1,104 @@
+#include "JobRun.h"
+
+#include "AheadPool.h"
+#include "Exception.h"
+#include "FileIO.h"
+#include "FileTest.h"
+
+namespace vantrell {
+namespace {
+
+TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
+{
+    std::string file = fileio::ReadWholeFile(job.input);
+    if (job.kind == TJobKind::Copy)
+        return {std::move(file), {}};
+    std::string original;
+    if (!options.backupSuffix.empty())
+        original = file;
+    return {TransformFileBytes(direction, std::move(file), job.input, options.batch), std::move(original)};
+}
+
+void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
+{
+    if (state.kind == TOutputPathState::TKind::Other)
+        throw Exception("Cannot create file " + path, state.reason);
+}
+
+TOutputFate CommitInPlace(const TJob& job, const TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+                          fileio::TSaveSession& session)
+{
+    ExpectReplaceable(job.output, ExamineOutputPath(job.output));
+    if (!options.backupSuffix.empty()) {
+        const std::string backup = job.output + options.backupSuffix;
+        const TOutputPathState state = ExamineOutputPath(backup);
+        ExpectReplaceable(backup, state);
+        // A backup that cannot be kept leaves the page as it is.
+        if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
+            return TOutputFate::Kept;
+        // On disk before the page is replaced: a crash between the two must not lose the old bytes.
+        fileio::ReplaceWholeFile(backup, prepared.original);
+    }
+    session.Replace(job.output, prepared.bytes);
+    return TOutputFate::Written;
+}
+
+TOutputFate Commit(const TJob& job, const TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+                   fileio::TSaveSession& session)
+{
+    if (options.inPlace)
+        return CommitInPlace(job, prepared, host, options, session);
+    // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
+    const TOutputPathState state = ExamineOutputPath(job.output);
+    ExpectReplaceable(job.output, state);
+    if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+        return TOutputFate::Kept;
+    session.Replace(job.output, prepared.bytes);
+    return TOutputFate::Written;
+}
+
+} // namespace
+
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
+                      const TJobOptions& options)
+{
+    TBatchOutcome outcome;
+    const int count = static_cast<int>(jobs.size());
+    host.SetGaugeMin(0);
+    host.SetGaugeMax(count);
+    fileio::TSaveSession session;
+    {
+        // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
+        TAheadPool pool(jobs.size(), options.workers, 2 * std::size_t{options.workers},
+                        [&](std::size_t i) { return Prepare(direction, jobs[i], options); });
+        for (int i = 0; i < count; ++i) {
+            const TJob& job = jobs[static_cast<std::size_t>(i)];
+            try {
+                // Read before the question: with the output in the input's place, Yes writes its transformed form.
+                const TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
+                const TOutputFate fate = Commit(job, prepared, host, options, session);
+                host.AppendOutput(job.output, fate);
+                host.SetGaugeProgress(host.GaugeProgress() + 1);
+                host.AddBytesDone(job.size);
+            } catch (const Exception& failure) {
+                outcome.failures.push_back({i, job.input, failure.Message(), failure.Reason()});
+                if (!options.batch.keepGoing)
+                    break;
+            }
+        }
+    }
+    try {
+        session.Flush();
+    } catch (const Exception& failure) {
+        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
+    }
+    if (!outcome.failures.empty()) {
+        outcome.end = TBatchEnd::Failed;
+        return outcome;
+    }
+    host.CompletionPause();
+    host.SetGaugeProgress(0);
+    return outcome;
+}
+
+} // namespace vantrell

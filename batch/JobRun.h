@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BatchHost.h"
+#include "BatchRun.h"
+#include "SiteWalk.h"
+
+// The companion's run over a list of jobs (SiteWalk.h): the batch run's flow and order, with files worked out
+// ahead on several threads. The window keeps RunBatch.
+namespace vantrell {
+
+class TJobHost : public TBatchHost {
+public:
+    // After each job, with the size the walk saw for it.
+    virtual void AddBytesDone(std::uint64_t bytes) = 0;
+};
+
+struct TJobOptions {
+    TBatchOptions batch;
+    unsigned workers = 1;     // threads that read and transform; 1: none, all in order on the caller's
+    bool inPlace = false;     // each job's output is its input, replaced without a question
+    std::string backupSuffix; // in place: the old file is kept at its path with this added first
+};
+
+// Every job in order: its output is examined, asked about, saved (TSaveSession) and listed on the one calling
+// thread, in job order, whatever `workers` is; so the listing, the questions and the outcome are those of a run
+// with one worker. The host's input list is not used. Ends as RunBatch does, after one flush of the new files.
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
+                      const TJobOptions& options);
+
+} // namespace vantrell

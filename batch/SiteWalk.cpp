@@ -1,0 +1,242 @@
+#include "SiteWalk.h"
+
+#include <algorithm>
+
+#include "FolderList.h"
+
+namespace vantrell {
+namespace {
+
+// One class "[...]" at the start of `glob` against `c`; `length` gets the class's length, 0 when it is unclosed.
+bool MatchClass(std::string_view glob, char c, std::size_t& length)
+{
+    std::size_t i = 1;
+    const bool negated = i < glob.size() && (glob[i] == '!' || glob[i] == '^');
+    if (negated)
+        ++i;
+    bool matched = false;
+    const std::size_t first = i;
+    for (; i < glob.size() && (glob[i] != ']' || i == first); ++i) {
+        if (i + 2 < glob.size() && glob[i + 1] == '-' && glob[i + 2] != ']') {
+            matched = matched || (static_cast<unsigned char>(c) >= static_cast<unsigned char>(glob[i]) &&
+                                  static_cast<unsigned char>(c) <= static_cast<unsigned char>(glob[i + 2]));
+            i += 2;
+        } else {
+            matched = matched || c == glob[i];
+        }
+    }
+    length = i < glob.size() ? i + 1 : 0;
+    return matched != negated;
+}
+
+bool Match(std::string_view glob, std::string_view text)
+{
+    while (!glob.empty()) {
+        if (glob.starts_with("**")) {
+            glob.remove_prefix(glob.starts_with("**/") ? 3 : 2);
+            for (std::size_t skip = 0; skip <= text.size(); ++skip)
+                if (Match(glob, text.substr(skip)))
+                    return true;
+            return false;
+        }
+        if (glob[0] == '*') {
+            glob.remove_prefix(1);
+            for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+                if (Match(glob, text.substr(skip)))
+                    return true;
+                if (skip < text.size() && text[skip] == '/')
+                    return false;
+            }
+            return false;
+        }
+        if (text.empty() || (text[0] == '/' && glob[0] != '/'))
+            return false;
+        std::size_t length = 1;
+        if (glob[0] == '[') {
+            if (!MatchClass(glob, text[0], length))
+                return false;
+            if (length == 0) {  // an unclosed "[" stands for itself
+                if (text[0] != '[')
+                    return false;
+                length = 1;
+            }
+        } else if (glob[0] != '?' && glob[0] != text[0]) {
+            return false;
+        }
+        glob.remove_prefix(length);
+        text.remove_prefix(1);
+    }
+    return text.empty();
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithAnyCase(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+}
+
+bool IsWithin(std::string_view path, std::string_view folder)
+{
+    if (folder.empty() || !path.starts_with(folder))
+        return false;
+    if (path.size() == folder.size())
+        return true;
+    const char last = folder.back();
+    const char next = path[folder.size()];
+    return last == '/' || last == '\\' || next == '/' || next == '\\';
+}
+
+// Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html").
+std::string JoinInput(const std::string& folder, const std::string& name)
+{
+    std::string path = folder;
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    if (path.empty() || (path.back() != '/' && path.back() != '\\'))
+        path += '/';
+    return path + name;
+}
+
+class TWalker {
+public:
+    TWalker(const std::string& outputDir, const TWalkOptions& options, TPathRules rules, TWalk& walk)
+        : outputDir_(outputDir), options_(options), rules_(rules), walk_(walk)
+    {
+    }
+
+    void WalkFolder(const std::string& root)
+    {
+        resolvedRoot_ = ResolvedPath(root);
+        Walk(root, {});
+    }
+
+private:
+    void Walk(const std::string& folder, const std::string& relative)
+    {
+        std::vector<TFolderEntry> entries = ListFolder(folder);
+        std::sort(entries.begin(), entries.end(),
+                  [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
+        for (const TFolderEntry& entry : entries) {
+            const std::string path = JoinInput(folder, entry.name);
+            const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
+            switch (entry.kind) {
+            case TEntryKind::Folder:
+                if (entry.name.starts_with('.')) {
+                    walk_.skipped.push_back({path, std::string(HiddenFolderReason)});
+                    break;
+                }
+                if (!outputDir_.empty())
+                    walk_.folders.push_back(ComposeTreeOutputPath(outputDir_, rel, rules_));
+                Walk(path, rel);
+                break;
+            case TEntryKind::File:
+                AddFile(path, rel, entry.size);
+                break;
+            case TEntryKind::Link:
+                AddLink(path, rel);
+                break;
+            case TEntryKind::Absent:
+                break;
+            case TEntryKind::Other:
+                walk_.skipped.push_back({path, "not a regular file"});
+                break;
+            }
+        }
+    }
+
+    void AddLink(const std::string& path, const std::string& rel)
+    {
+        std::uint64_t size = 0;
+        const TEntryKind target = TargetKindOf(path, &size);
+        const std::string resolved = ResolvedPath(path);
+        if (target == TEntryKind::Absent || resolved.empty())
+            walk_.skipped.push_back({path, "dangling link"});
+        else if (resolvedRoot_.empty() || !IsWithin(resolved, resolvedRoot_))
+            walk_.skipped.push_back({path, "link out of the tree"});
+        else if (target == TEntryKind::File)
+            AddFile(path, rel, size);
+        else
+            // A folder link inside the tree could lead round in a loop; its folder is walked under its own name.
+            walk_.skipped.push_back({path, target == TEntryKind::Folder ? "link to a folder" : "not a regular file"});
+    }
+
+    void AddFile(const std::string& path, const std::string& rel, std::uint64_t size)
+    {
+        const bool page = IsPagePath(rel, options_.pages);
+        if (!page && (options_.pagesOnly || outputDir_.empty()))
+            return;
+        const std::string output = outputDir_.empty() ? path : ComposeTreeOutputPath(outputDir_, rel, rules_);
+        walk_.jobs.push_back({path, output, page ? TJobKind::Page : TJobKind::Copy, size});
+    }
+
+    const std::string& outputDir_;
+    const TWalkOptions& options_;
+    TPathRules rules_;
+    TWalk& walk_;
+    std::string resolvedRoot_;
+};
+
+} // namespace
+
+bool MatchGlob(std::string_view glob, std::string_view relativePath)
+{
+    if (glob.find('/') == std::string_view::npos) {
+        const std::size_t slash = relativePath.rfind('/');
+        return Match(glob, slash == std::string_view::npos ? relativePath : relativePath.substr(slash + 1));
+    }
+    if (glob.starts_with('/'))
+        glob.remove_prefix(1);
+    return Match(glob, relativePath);
+}
+
+bool IsPagePath(std::string_view relativePath, const TPageRules& rules)
+{
+    const auto matches = [&](const std::string& glob) { return MatchGlob(glob, relativePath); };
+    if (std::any_of(rules.exclude.begin(), rules.exclude.end(), matches))
+        return false;
+    if (std::any_of(rules.include.begin(), rules.include.end(), matches))
+        return true;
+    const std::size_t slash = relativePath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? relativePath : relativePath.substr(slash + 1);
+    return std::any_of(rules.extensions.begin(), rules.extensions.end(), [&](const std::string& extension) {
+        return name.size() > extension.size() && EndsWithAnyCase(name, extension);
+    });
+}
+
+TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,
+                 TPathRules rules)
+{
+    TWalk walk;
+    TWalker walker(outputDir, options, rules, walk);
+    for (const std::string& operand : operands) {
+        std::uint64_t size = 0;
+        const TEntryKind kind = TargetKindOf(operand, &size);
+        if (options.recursive && kind == TEntryKind::Folder) {
+            walker.WalkFolder(operand);
+            continue;
+        }
+        // Anything else goes to the run as it always did, which reports a file it cannot read.
+        walk.jobs.push_back({operand, outputDir.empty() ? operand : ComposeOutputPath(outputDir, operand, rules),
+                             TJobKind::Page, kind == TEntryKind::File ? size : 0});
+    }
+    return walk;
+}
+
+std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,
+                                                 const std::vector<std::string>& operands)
+{
+    const std::string output = ResolvedPath(outputDir);
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (TargetKindOf(operands[i]) != TEntryKind::Folder)
+            continue;
+        const std::string input = ResolvedPath(operands[i]);
+        if (output.empty() || IsWithin(output, input))
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrell

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BatchRun.h"
+
+// The companion's inputs as a list of files to write: named files as they always were, and with recursion the
+// folders walked into the same tree under the output folder.
+namespace vantrell {
+
+// Which files of a walked folder are pages (transformed); the others are copied unchanged.
+struct TPageRules {
+    std::vector<std::string> extensions{".htm", ".html", ".xhtml", ".shtml"};  // compared in any ASCII case
+    std::vector<std::string> include;  // globs: a match is a page whatever its extension
+    std::vector<std::string> exclude;  // globs: a match is never a page; wins over include
+};
+
+// "*" and "?" stop at "/", "**" does not, "[a-z]" and "[!a-z]" are classes. A glob without "/" is matched against
+// the file's name, one with "/" against its path relative to the walked folder.
+bool MatchGlob(std::string_view glob, std::string_view relativePath);
+bool IsPagePath(std::string_view relativePath, const TPageRules& rules);
+
+enum class TJobKind { Page, Copy };
+
+struct TJob {
+    std::string input;
+    std::string output;  // equal to input in place
+    TJobKind kind = TJobKind::Page;
+    std::uint64_t size = 0;  // of the input when the walk saw it
+};
+
+inline constexpr std::string_view HiddenFolderReason = "hidden folder";
+
+struct TSkipped {
+    std::string path;
+    std::string reason;
+};
+
+struct TWalkOptions {
+    bool recursive = false;
+    bool pagesOnly = false;  // other files are not copied
+    TPageRules pages;
+};
+
+struct TWalk {
+    std::vector<TJob> jobs;             // in walk order: operands in order, each folder's entries by name
+    std::vector<std::string> folders;   // output folders of the walked folders, parents first
+    std::vector<TSkipped> skipped;      // hidden folders and links that lead out of the tree or to no file
+};
+
+// `outputDir` empty: in place, every page is its own output and nothing is copied. A named FILE is a page
+// whatever its name, written as ComposeOutputPath says. A walked folder's hidden folders (".git") are skipped;
+// a link is taken only when it names a file inside the walked folder, never followed out of it.
+// Throws vantrell::Exception "Cannot open folder %s".
+TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,
+                 TPathRules rules);
+
+// A walked folder's file at `relativePath` ("sub/index.html") under `folder`.
+std::string ComposeTreeOutputPath(std::string_view folder, std::string_view relativePath, TPathRules rules);
+
+// The first two jobs with one output path (letters in one case where the system ignores case), or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> FindJobClash(const std::vector<TJob>& jobs, TPathRules rules);
+
+// The first folder operand that holds `outputDir` or is it, or nothing: a run would walk into its own output.
+std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,
+                                                 const std::vector<std::string>& operands);
+
+} // namespace vantrell
