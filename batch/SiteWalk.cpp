@@ -53,12 +53,13 @@ bool Match(std::string_view glob, std::string_view text)
             return false;
         std::size_t length = 1;
         if (glob[0] == '[') {
-            if (!MatchClass(glob, text[0], length))
-                return false;
+            const bool inClass = MatchClass(glob, text[0], length);
             if (length == 0) {  // an unclosed "[" stands for itself
                 if (text[0] != '[')
                     return false;
                 length = 1;
+            } else if (!inClass) {
+                return false;
             }
         } else if (glob[0] != '?' && glob[0] != text[0]) {
             return false;

@@ -118,9 +118,13 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-f,--force", parsed.force);
     app.add_flag("-r,--recursive", parsed.recursive);
     std::vector<std::string> extensions;
-    app.add_option("--ext", extensions)->delimiter(',');
-    app.add_option("--include", parsed.pages.include);
-    app.add_option("--exclude", parsed.pages.exclude);
+    // One value each time, however often given: a FILE after them is never taken for another.
+    const auto oneEach = [](CLI::Option* option) {
+        option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    oneEach(app.add_option("--ext", extensions)->delimiter(','));
+    oneEach(app.add_option("--include", parsed.pages.include));
+    oneEach(app.add_option("--exclude", parsed.pages.exclude));
     app.add_flag("--pages-only", parsed.pagesOnly);
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
