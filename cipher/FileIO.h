@@ -39,7 +39,10 @@ public:
     void Flush();
 
 private:
-    std::map<std::string, int> folders_;  // each folder written to, with a descriptor open since the first save
+    // One descriptor per file system written to, open since its first save: syncfs flushes a whole file system,
+    // and a descriptor per folder would run out of descriptors on a tree of many folders.
+    std::map<unsigned long long, int> fileSystems_;
+    std::string lastFolder_;
 };
 
 } // namespace vantrell::fileio

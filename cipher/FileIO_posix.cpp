@@ -220,35 +220,43 @@ TSaveSession::TSaveSession() = default;
 
 TSaveSession::~TSaveSession()
 {
-    for (const auto& [folder, fd] : folders_)
+    for (const auto& [device, fd] : fileSystems_)
         ::close(fd);
 }
 
 void TSaveSession::Replace(const std::string& path, std::string_view data)
 {
     const std::string folder = fileio::Replace(path, data, TNewFileFlush::Later);
-    if (folders_.count(folder) != 0)
+    if (folder == lastFolder_)
+        return;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        FailWrite(errno);
+    lastFolder_ = folder;
+    const auto device = static_cast<unsigned long long>(info.st_dev);
+    if (fileSystems_.count(device) != 0)
         return;
     // Open now and kept open: syncfs reports the write-back errors seen since its descriptor was opened.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         FailWrite(errno);
-    folders_.emplace(folder, fd);
+    fileSystems_.emplace(device, fd);
 }
 
 void TSaveSession::Flush()
 {
-    // One flush of the whole file system per folder: measured far cheaper than a flush per file for many small
-    // pages (bench/SaveStrategies.cpp), and it also makes every rename of the run durable.
-    for (auto it = folders_.begin(); it != folders_.end(); it = folders_.erase(it)) {
+    // One flush of each file system written to: measured far cheaper than a flush per file for many small pages
+    // (bench/SaveStrategies.cpp), and it also makes every rename of the run durable.
+    lastFolder_.clear();
+    for (auto it = fileSystems_.begin(); it != fileSystems_.end(); it = fileSystems_.erase(it)) {
         const int fd = it->second;
         const bool flushed = ::syncfs(fd) == 0;
         const int error = errno;
         ::close(fd);
         if (!flushed) {
-            for (auto rest = std::next(it); rest != folders_.end(); ++rest)
+            for (auto rest = std::next(it); rest != fileSystems_.end(); ++rest)
                 ::close(rest->second);
-            folders_.clear();
+            fileSystems_.clear();
             FailWrite(error);
         }
     }

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,30 @@ TEST_F(Site, InPlaceReplacesEachPageAndKeepsTheOldOneUnderASuffix)
         ASSERT_EQ(RunProgram(Cli, {"decrypt", "-r", "--in-place", site}).exitCode, 0);
         EXPECT_EQ(ReadBytes(page), original);
     }
+}
+
+// Saves flushed together at the end must not hold a descriptor per folder until then.
+TEST(SiteFolders, ATreeOfMoreFoldersThanDescriptorsIsWritten)
+{
+    TTempDir temp;
+    const std::string site = temp / "site";
+    ASSERT_EQ(::mkdir(site.c_str(), 0755), 0);
+    constexpr int Folders = 200;
+    for (int i = 0; i < Folders; ++i) {
+        const std::string folder = site + "/d" + std::to_string(i);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        WriteBytes(folder + "/index.html", "<p>" + std::to_string(i) + "</p>");
+    }
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = Folders / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);  // the companion inherits it
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-q", "-o", temp / "enc", site});
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::exists(temp / ("enc/d" + std::to_string(Folders - 1) + "/index.html")));
 }
 
 TEST(SiteUsage, InPlaceAndDryRunMisuseIsAUsageError)
