@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "ByteStream.h"
 
 // Whole-file reads and writes; one implementation file per platform, chosen in CMake.
 namespace vantrell::fileio {
@@ -18,6 +23,45 @@ std::string ReadWholeFile(const std::string& path);
 // that is renamed over the target only once it is complete and on disk.
 // Throws vantrell::Exception "Cannot create file %s" or "Stream write error".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
+
+// An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.
+// Throws vantrell::Exception "Cannot open file %s", when opened and when a read fails.
+class TInputFile final : public TByteSource {
+public:
+    explicit TInputFile(const std::string& path);
+    ~TInputFile() override;
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// A new output written in pieces beside `path` and put in its place only by a commit; dropped otherwise, the old
+// file untouched. Failing to create or write it is held, so the caller's own checks of the same file come first
+// as they always did: the commit throws it ("Cannot create file %s", "Stream write error"), and the file is gone.
+class TSaveFile final : public TByteSink {
+public:
+    explicit TSaveFile(std::string path);
+    ~TSaveFile() override;  // drops an uncommitted file
+    TSaveFile(const TSaveFile&) = delete;
+    TSaveFile& operator=(const TSaveFile&) = delete;
+
+    const std::string& Path() const;
+    void Append(std::string_view data) override;
+    // Puts the file in place, flushed as ReplaceWholeFile does. A TSaveSession commits with its own flush rules.
+    void Commit();
+    void Abandon();
+
+    struct TState; // the system's side of it
+
+private:
+    friend class TSaveSession;
+    std::unique_ptr<TState> state_;
+};
 
 // Makes the folder `path` and any missing parents; an existing folder is fine.
 // Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
@@ -35,6 +79,8 @@ public:
 
     // As ReplaceWholeFile, the flush of a new file left for Flush().
     void Replace(const std::string& path, std::string_view data);
+    // As TSaveFile::Commit, the flush of a new file left for Flush().
+    void Commit(TSaveFile& file);
     // Throws vantrell::Exception "Stream write error" when something written could not reach the disk.
     void Flush();
 

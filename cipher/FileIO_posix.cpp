@@ -137,41 +137,8 @@ void SyncFolder(const std::string& folder)
 
 enum class TNewFileFlush { Now, Later };
 
-// Writes `data` to a new file beside `path` and renames it over `path`. A file that replaces another is always
-// flushed before the rename: after a crash the path then names the old bytes or the complete new ones. A new file
-// is flushed now or left for the caller to flush later. Returns the folder.
-std::string Replace(const std::string& path, std::string_view data, TNewFileFlush newFileFlush)
-{
-    std::string folder = FolderOf(path);
-    std::string temporary;
-    FileDescriptor file(CreateTemporary(folder, temporary));
-    if (file.Get() < 0)
-        FailCreate(path, errno);
-
-    bool written = WriteAll(file.Get(), data);
-    const bool replaces = written && TakeOverAccess(file.Get(), path);
-    if (written && (replaces || newFileFlush == TNewFileFlush::Now))
-        written = ::fsync(file.Get()) == 0;
-    int error = errno;
-    if (::close(file.Release()) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        FailWrite(error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temporary.c_str());
-        FailCreate(path, error);
-    }
-    return folder;
-}
-
-} // namespace
-
-std::string ReadWholeFile(const std::string& path)
+// Opens `path` for reading as ReadWholeFile does: a regular file only.
+int OpenRegularFile(const std::string& path)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -182,6 +149,118 @@ std::string ReadWholeFile(const std::string& path)
         FailOpen(path, ReasonOf(errno));
     if (!S_ISREG(info.st_mode))
         FailOpen(path, S_ISDIR(info.st_mode) ? ReasonOf(EISDIR) : std::string(NotRegularFileReason));
+    return file.Release();
+}
+
+} // namespace
+
+struct TSaveFile::TState {
+    std::string path;
+    std::string folder;
+    std::string temporary;
+    int fd = -1;
+    int createError = 0; // nonzero: the temporary file could not be made
+    int writeError = 0;  // nonzero: a write failed; later ones are dropped
+};
+
+TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
+{
+    state_->path = std::move(path);
+    state_->folder = FolderOf(state_->path);
+    state_->fd = CreateTemporary(state_->folder, state_->temporary);
+    if (state_->fd < 0)
+        state_->createError = errno != 0 ? errno : EEXIST;
+}
+
+TSaveFile::~TSaveFile() { Abandon(); }
+
+const std::string& TSaveFile::Path() const { return state_->path; }
+
+void TSaveFile::Append(std::string_view data)
+{
+    if (state_->fd < 0 || state_->writeError != 0)
+        return;
+    if (!WriteAll(state_->fd, data))
+        state_->writeError = errno != 0 ? errno : EIO;
+}
+
+void TSaveFile::Abandon()
+{
+    if (state_->fd < 0)
+        return;
+    ::close(std::exchange(state_->fd, -1));
+    ::unlink(state_->temporary.c_str());
+}
+
+// Puts the file in place. A file that replaces another is always flushed before the rename: after a crash the
+// path then names the old bytes or the complete new ones. A new file is flushed now or left for the caller to
+// flush later.
+static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
+{
+    if (save.createError != 0)
+        FailCreate(save.path, save.createError);
+    FileDescriptor file(std::exchange(save.fd, -1));
+    if (file.Get() < 0)
+        FailWrite(EBADF);
+    bool written = save.writeError == 0;
+    int error = save.writeError;
+    const bool replaces = written && TakeOverAccess(file.Get(), save.path);
+    if (written && (replaces || newFileFlush == TNewFileFlush::Now)) {
+        written = ::fsync(file.Get()) == 0;
+        error = errno;
+    }
+    if (::close(file.Release()) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(save.temporary.c_str());
+        FailWrite(error);
+    }
+    if (::rename(save.temporary.c_str(), save.path.c_str()) != 0) {
+        error = errno;
+        ::unlink(save.temporary.c_str());
+        FailCreate(save.path, error);
+    }
+}
+
+void TSaveFile::Commit()
+{
+    CommitSave(*state_, TNewFileFlush::Now);
+    SyncFolder(state_->folder);
+}
+
+struct TInputFile::TState {
+    std::string path;
+    FileDescriptor file;
+};
+
+TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileDescriptor(OpenRegularFile(path))}) {}
+
+TInputFile::~TInputFile() = default;
+
+std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(state_->file.Get(), buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            FailOpen(state_->path, ReasonOf(errno));
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    FileDescriptor file(OpenRegularFile(path));
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        FailOpen(path, ReasonOf(errno));
 
     // The size is a hint only: the file may grow or shrink while it is read. The bytes come through a buffer
     // small enough to stay in the cache: reading straight into the string would first have to fill it with
@@ -205,7 +284,9 @@ std::string ReadWholeFile(const std::string& path)
 
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
-    SyncFolder(Replace(path, data, TNewFileFlush::Now));
+    TSaveFile save(path);
+    save.Append(data);
+    save.Commit();
 }
 
 void MakeFolders(const std::string& path)
@@ -226,7 +307,15 @@ TSaveSession::~TSaveSession()
 
 void TSaveSession::Replace(const std::string& path, std::string_view data)
 {
-    const std::string folder = fileio::Replace(path, data, TNewFileFlush::Later);
+    TSaveFile save(path);
+    save.Append(data);
+    Commit(save);
+}
+
+void TSaveSession::Commit(TSaveFile& file)
+{
+    CommitSave(*file.state_, TNewFileFlush::Later);
+    const std::string& folder = file.state_->folder;
     if (folder == lastFolder_)
         return;
     struct stat info {};

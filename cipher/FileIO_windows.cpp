@@ -36,6 +36,12 @@ public:
     ~FileHandle() { Close(); }
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle)
+    {
+        Close();
+        handle_ = handle;
+    }
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
     bool Close()
     {
         return !Valid() || ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
@@ -137,26 +143,113 @@ std::string ReadWholeFile(const std::string& path)
     return data;
 }
 
-void ReplaceWholeFile(const std::string& path, std::string_view data)
-{
-    const std::optional<std::wstring> target = wide::FromUtf8(path);
-    if (!target || target->empty())
-        FailCreate(path);
-    std::wstring temporary;
-    FileHandle file(CreateTemporary(FolderPrefix(*target), temporary));
-    if (!file.Valid())
-        FailCreate(path);
+struct TInputFile::TState {
+    std::string path;
+    FileHandle file;
+};
 
-    bool written = WriteAll(file.Get(), data) && ::FlushFileBuffers(file.Get());
-    written = file.Close() && written;
+TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileHandle(INVALID_HANDLE_VALUE)})
+{
+    const std::optional<std::wstring> name = wide::FromUtf8(path);
+    if (!name)
+        FailOpen(path);
+    // Others may read meanwhile, not write; a file someone holds open for writing fails here.
+    FileHandle file(::CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.Valid() || !IsRegularFile(file.Get()))
+        FailOpen(path);
+    state_->file.Reset(file.Release());
+}
+
+TInputFile::~TInputFile() = default;
+
+std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t where = offset + done;
+        at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(where >> 32);
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, kReadChunk));
+        if (!::ReadFile(state_->file.Get(), buffer + done, want, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            FailOpen(state_->path);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+struct TSaveFile::TState {
+    std::string path;
+    std::wstring target;
+    std::wstring temporary;
+    FileHandle file{INVALID_HANDLE_VALUE};
+    bool createFailed = false;
+    bool writeFailed = false;
+};
+
+TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
+{
+    state_->path = std::move(path);
+    const std::optional<std::wstring> target = wide::FromUtf8(state_->path);
+    if (!target || target->empty()) {
+        state_->createFailed = true;
+        return;
+    }
+    state_->target = *target;
+    state_->file.Reset(CreateTemporary(FolderPrefix(*target), state_->temporary));
+    state_->createFailed = !state_->file.Valid();
+}
+
+TSaveFile::~TSaveFile() { Abandon(); }
+
+const std::string& TSaveFile::Path() const { return state_->path; }
+
+void TSaveFile::Append(std::string_view data)
+{
+    if (!state_->file.Valid() || state_->writeFailed)
+        return;
+    state_->writeFailed = !WriteAll(state_->file.Get(), data);
+}
+
+void TSaveFile::Abandon()
+{
+    if (!state_->file.Valid())
+        return;
+    state_->file.Close();
+    ::DeleteFileW(state_->temporary.c_str());
+}
+
+void TSaveFile::Commit()
+{
+    TState& save = *state_;
+    if (save.createFailed)
+        FailCreate(save.path);
+    if (!save.file.Valid())
+        FailWrite();
+    bool written = !save.writeFailed && ::FlushFileBuffers(save.file.Get());
+    written = save.file.Close() && written;
     if (!written) {
-        ::DeleteFileW(temporary.c_str());
+        ::DeleteFileW(save.temporary.c_str());
         FailWrite();
     }
-    if (!MoveOver(temporary, *target)) {
-        ::DeleteFileW(temporary.c_str());
-        FailCreate(path);
+    if (!MoveOver(save.temporary, save.target)) {
+        ::DeleteFileW(save.temporary.c_str());
+        FailCreate(save.path);
     }
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view data)
+{
+    TSaveFile save(path);
+    save.Append(data);
+    save.Commit();
 }
 
 void MakeFolders(const std::string& path)
@@ -178,6 +271,11 @@ TSaveSession::~TSaveSession() = default;
 void TSaveSession::Replace(const std::string& path, std::string_view data)
 {
     ReplaceWholeFile(path, data);
+}
+
+void TSaveSession::Commit(TSaveFile& file)
+{
+    file.Commit();
 }
 
 void TSaveSession::Flush() {}

@@ -89,6 +89,31 @@ std::string_view DoctypeHead(std::string_view text)
     }
 }
 
+bool DoctypeHeadSettled(std::string_view text)
+{
+    constexpr std::string_view kComment = "<!--";
+    constexpr std::string_view kDoctype = "<!DOCTYPE";
+    std::size_t i = 0;
+    for (;;) {
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(kComment)) {
+            const std::size_t end = text.find("-->", i + 4);
+            if (end == std::string_view::npos)
+                return false;
+            i = end + 3;
+            continue;
+        }
+        if (StartsWithNoCase(rest, kDoctype))
+            return text.find('>', i) != std::string_view::npos;
+        // A start too short to tell from a comment or a DOCTYPE (an empty one included) may still become one.
+        const bool mayBeComment = rest.size() < kComment.size() && kComment.starts_with(rest);
+        const bool mayBeDoctype = rest.size() < kDoctype.size() && StartsWithNoCase(rest, kDoctype.substr(0, rest.size()));
+        return !mayBeComment && !mayBeDoctype;
+    }
+}
+
 std::string MakeModernPage(std::string_view file, const TPageCharset& charset)
 {
     std::string page;

@@ -28,4 +28,7 @@ std::optional<std::string> RestoreModernPage(std::string_view page);
 // when no DOCTYPE comes before the first other markup or text.
 std::string_view DoctypeHead(std::string_view text);
 
+// True when DoctypeHead(text) gives the same for every text that starts with `text`: more bytes change nothing.
+bool DoctypeHeadSettled(std::string_view text);
+
 } // namespace vantrell

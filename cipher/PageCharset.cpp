@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vantrell {
 namespace {
@@ -159,6 +160,11 @@ constexpr bool IsLeadOf(unsigned char b, TDoubleByteSet set)
 
 } // namespace
 
+bool IsLeadByte(unsigned char b, TDoubleByteSet set) noexcept
+{
+    return IsLeadOf(b, set);
+}
+
 TDoubleByteSet DoubleByteSetOf(std::string_view label)
 {
     static constexpr std::array<std::string_view, 10> gbk = {
@@ -243,6 +249,48 @@ bool IsValidUtf8(std::string_view bytes) noexcept
 
 TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback)
 {
+    return FindPageCharset(file, [file] { return IsValidUtf8(file); }, fallback);
+}
+
+void TUtf8Check::Add(std::string_view piece)
+{
+    if (!valid_ || piece.empty())
+        return;
+    if (!held_.empty()) {
+        // At most three bytes are held; they end within the next four bytes, or the piece is short.
+        const std::size_t take = std::min<std::size_t>(piece.size(), 4);
+        held_.append(piece.substr(0, take));
+        piece.remove_prefix(take);
+        const std::string joined = std::exchange(held_, {});
+        Add(joined);
+        Add(piece);
+        return;
+    }
+    // A lead byte among the last three whose character goes past the end waits for the next piece.
+    std::size_t keep = 0;
+    for (std::size_t k = 1; k <= std::min<std::size_t>(3, piece.size()); ++k) {
+        const auto b = static_cast<unsigned char>(piece[piece.size() - k]);
+        if (b < 0x80)
+            break;
+        if (b >= 0xC0) {
+            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            keep = length > k ? k : 0;
+            break;
+        }
+    }
+    valid_ = IsValidUtf8(piece.substr(0, piece.size() - keep));
+    if (valid_)
+        held_.assign(piece.substr(piece.size() - keep));
+}
+
+bool TUtf8Check::Valid() const
+{
+    return valid_ && held_.empty();
+}
+
+TPageCharset FindPageCharset(std::string_view file, const std::function<bool()>& wholeIsUtf8,
+                             TDoubleByteSet fallback)
+{
     if (file.starts_with("\xEF\xBB\xBF"))
         return {"utf-8", TCharsetSource::ByteOrderMark, TDoubleByteSet::None};
     if (file.starts_with("\xFE\xFF"))
@@ -254,7 +302,7 @@ TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback)
         const TDoubleByteSet set = DoubleByteSetOf(declared);
         return {std::move(declared), TCharsetSource::Declaration, set};
     }
-    if (IsValidUtf8(file))
+    if (wholeIsUtf8())
         return {"utf-8", TCharsetSource::Guess, TDoubleByteSet::None};
     switch (fallback) {
     case TDoubleByteSet::Gbk:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ struct TPageCharset {
 // from unless the user says otherwise.
 TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback = TDoubleByteSet::Gbk);
 
+// The same decision from the file's first bytes (at least 1,024 of them, or the whole file), asking
+// `wholeIsUtf8` about the whole file only where that decides, so a stream need not hold the file.
+TPageCharset FindPageCharset(std::string_view head, const std::function<bool()>& wholeIsUtf8,
+                             TDoubleByteSet fallback);
+
 // The set a charset label names (WHATWG labels, any case); None for every other label.
 TDoubleByteSet DoubleByteSetOf(std::string_view label);
 
@@ -37,6 +43,20 @@ std::optional<TDoubleByteSet> FallbackSetNamed(std::string_view name);
 inline constexpr const char* FallbackSetNames[] = {"gbk", "big5", "shift_jis", "none"};
 
 bool IsValidUtf8(std::string_view bytes) noexcept;
+
+// IsValidUtf8 over bytes given in pieces: a character cut by a piece's end is held until the next one.
+class TUtf8Check {
+public:
+    void Add(std::string_view piece);
+    bool Valid() const; // of everything added so far, taken as the whole
+private:
+    bool valid_ = true;
+    std::string held_;
+};
+
+
+// True for a byte that starts a double-byte character of `set`.
+bool IsLeadByte(unsigned char b, TDoubleByteSet set) noexcept;
 
 // True when the byte at `pos` (below 0x80) is the second byte of a double-byte character of `set` whose first byte
 // stands right before it. Looks back only over the high bytes before `pos`.

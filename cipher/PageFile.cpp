@@ -4,17 +4,11 @@
 #include "FileIO.h"
 #include "LineList.h"
 #include "ModernPage.h"
+#include "PageStream.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
 namespace {
-
-// Only NULs after the first one: padding, which the classic layout drops without losing text.
-bool HasTextAfterNul(std::string_view file)
-{
-    const std::size_t nul = file.find('\0');
-    return nul != std::string_view::npos && file.find_first_not_of('\0', nul) != std::string_view::npos;
-}
 
 std::string_view WideTextName(std::string_view file)
 {
@@ -23,15 +17,6 @@ std::string_view WideTextName(std::string_view file)
     if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"))
         return "UTF-16";
     return {};
-}
-
-bool IsClassicPage(const TLineList& lines)
-{
-    if (lines.Count() != 1)
-        return false;
-    const std::string_view line = lines.Line(0);
-    return line.size() >= PagePrefix.size() + PageSuffix.size() && line.starts_with(PagePrefix) &&
-           line.ends_with(PageSuffix);
 }
 
 } // namespace
@@ -53,61 +38,44 @@ std::string NotTextMessage(const std::string& name, std::string_view file)
 
 std::string MakePageFile(const std::string& path, TPageLayout layout, TDoubleByteSet fallback)
 {
-    return MakePageBytes(fileio::ReadWholeFile(path), layout, path, fallback);
+    fileio::TInputFile file(path);
+    std::string page;
+    TStringSink sink(page);
+    MakePageStream(file, sink, path, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
+    return page;
 }
 
 std::string RestorePageFile(const std::string& path)
 {
-    return RestorePageBytes(fileio::ReadWholeFile(path), path);
+    fileio::TInputFile page(path);
+    std::string file;
+    TStringSink sink(file);
+    RestorePageStream(page, sink, path);
+    return file;
 }
 
 std::string MakePageBytes(std::string file, TPageLayout layout, const std::string& name, TDoubleByteSet fallback)
 {
-    const TPageCharset charset = FindPageCharset(file, fallback);
-    if (layout == TPageLayout::Modern)
-        return MakeModernPage(file, charset);
-    if (HasTextAfterNul(file))
-        throw Exception(NotTextMessage(name, file));
-    return MakeScriptPageFrom(SplitLines(std::move(file)), charset).TakeTextForm();
+    TViewSource source(file);
+    std::string page;
+    TStringSink sink(page);
+    MakePageStream(source, sink, name, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
+    return page;
 }
 
 std::string RestorePageBytes(std::string page, const std::string& name)
 {
-    // The modern check rejects a classic page at its last bytes, so it goes first.
-    if (std::optional<std::string> file = RestoreModernPage(page))
-        return std::move(*file);
-    TLineList lines = SplitLines(std::move(page));
-    if (!IsClassicPage(lines))
-        throw Exception(NotScriptPageMessage(name));
-    return RestorePageFrom(std::move(lines)).TakeTextForm();
+    TViewSource source(page);
+    std::string file;
+    TStringSink sink(file);
+    RestorePageStream(source, sink, name);
+    return file;
 }
 
 std::optional<TPageLayout> FindPageLayout(std::string_view page)
 {
-    if (RestoreModernPage(page))
-        return TPageLayout::Modern;
-    if (IsClassicPage(SplitLines(std::string(page))))
-        return TPageLayout::Classic;
-    return std::nullopt;
-}
-
-std::vector<std::string> ClassicLayoutLimits(std::string_view file)
-{
-    std::vector<std::string> limits;
-    std::string_view text = file;
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
-    }
-    if (!DoctypeHead(text).empty())
-        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
-    const TPageCharset charset = FindPageCharset(file, TDoubleByteSet::None);
-    if (charset.source == TCharsetSource::Declaration)
-        limits.emplace_back("its character set (" + charset.label +
-                            ") is declared only inside it, so a browser has to guess");
-    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
-        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set");
-    return limits;
+    TViewSource source(page);
+    return FindPageLayout(source);
 }
 
 void SavePageFile(std::string_view bytes, const std::string& path)

@@ -59,27 +59,60 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 
 } // namespace
 
-void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out)
+// Whether a byte right after `high` (bytes of a high run, the run's earlier bytes given by `due` as the state
+// they leave) would be the second byte of a double-byte character: the characters are counted afresh after the
+// last byte below 0x80, as IsSecondByteAt does.
+static bool TrailDueAfter(bool due, std::string_view high, TDoubleByteSet set)
 {
-    const TDoubleByteSet set = charset.set;
-    const bool rawBackslash = charset.source != TCharsetSource::Guess;
+    std::size_t i = high.size();
+    while (i > 0 && static_cast<unsigned char>(high[i - 1]) >= 0x80)
+        --i;
+    if (i > 0)
+        due = false;
+    for (; i < high.size(); ++i)
+        due = due ? false : IsLeadByte(static_cast<unsigned char>(high[i]), set);
+    return due;
+}
+
+TPageBodyWriter::TPageBodyWriter(const TPageCharset& charset)
+    : set_(charset.set), rawBackslash_(charset.source != TCharsetSource::Guess)
+{
+}
+
+void TPageBodyWriter::Add(std::string_view piece, std::string& out)
+{
+    if (piece.empty())
+        return;
     const TNMURL codec;
     const std::size_t bodyStart = out.size();
     unsigned lineEnds = 0;
+    const bool continuesLow = started_ && !endsHigh_;
     // Each low run's encoding becomes body while it is still in the cache. High runs hold neither '+' nor a line
     // end. Only a low run right after a high one can begin with a second byte.
-    ForEachRun(text, out, [&](std::string_view run, std::string& o) {
+    ForEachRun(piece, out, [&](std::string_view run, std::string& o) {
         const std::size_t mark = o.size();
-        if (set != TDoubleByteSet::None && run.data() != text.data() && IsEscapedSecondByte(run.front()) &&
-            (rawBackslash || run.front() != '\\') &&
-            IsSecondByteAt(text, static_cast<std::size_t>(run.data() - text.data()), set)) {
+        const std::size_t at = static_cast<std::size_t>(run.data() - piece.data());
+        const bool touchesEnd = at + run.size() == piece.size();
+        if (at == 0 && continuesLow) {
+            if (escapeLetter_ && IsLetterOrDigit(run.front())) {
+                AppendEscape(run.front(), o);
+                run.remove_prefix(1);
+            }
+        } else if (set_ != TDoubleByteSet::None && (at != 0 || started_) && IsEscapedSecondByte(run.front()) &&
+                   (rawBackslash_ || run.front() != '\\') &&
+                   TrailDueAfter(trailDue_, piece.substr(0, at), set_)) {
             o.push_back(run.front());
             run.remove_prefix(1);
             if (o.back() == '\\' && !run.empty() && IsLetterOrDigit(run.front())) {
                 AppendEscape(run.front(), o);
                 run.remove_prefix(1);
             }
+            escapeLetter_ = o.back() == '\\' && run.empty() && touchesEnd;
+            codec.AppendEncoded(run, o);
+            lineEnds |= ToPlainSpaces(o.data() + mark, o.size() - mark);
+            return;
         }
+        escapeLetter_ = false;
         codec.AppendEncoded(run, o);
         lineEnds |= ToPlainSpaces(o.data() + mark, o.size() - mark);
     });
@@ -88,6 +121,17 @@ void AppendPageBody(std::string_view text, const TPageCharset& charset, std::str
         char* body = out.data() + bodyStart;
         out.resize(static_cast<std::size_t>(std::remove_if(body, out.data() + out.size(), IsLineEnd) - out.data()));
     }
+    const bool high = IsHigh(piece.back());
+    trailDue_ = set_ != TDoubleByteSet::None && TrailDueAfter(trailDue_, piece, set_);
+    if (high)
+        escapeLetter_ = false;
+    endsHigh_ = high;
+    started_ = true;
+}
+
+void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out)
+{
+    TPageBodyWriter(charset).Add(text, out);
 }
 
 TLineList MakeScriptPage(const std::string& path)

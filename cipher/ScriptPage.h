@@ -31,4 +31,19 @@ TLineList RestorePageFrom(TLineList loaded);
 // letter or digit is escaped, so that no reading meets a script escape such as "\x" or "\u" that stops the script.
 void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out);
 
+// AppendPageBody over a text given in pieces, cut anywhere: the same body as for the whole text.
+class TPageBodyWriter {
+public:
+    explicit TPageBodyWriter(const TPageCharset& charset);
+    void Add(std::string_view piece, std::string& out);
+
+private:
+    TDoubleByteSet set_;
+    bool rawBackslash_;
+    bool started_ = false;     // a piece came before
+    bool endsHigh_ = false;    // the last byte so far was of a high run
+    bool trailDue_ = false;    // the bytes so far end with a double-byte character's first byte
+    bool escapeLetter_ = false; // the last piece ended with a raw second byte '\': a letter next is escaped
+};
+
 } // namespace vantrell

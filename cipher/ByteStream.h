@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// Where a streamed page operation reads from: any place by position, so a pass may look ahead or read again.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    // Up to `size` bytes from `offset`; fewer only at the end.
+    virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+
+// Where a streamed page operation writes to, in order.
+class TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    virtual void Append(std::string_view data) = 0;
+};
+
+class TViewSource final : public TByteSource {
+public:
+    explicit TViewSource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (offset >= bytes_.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(size, bytes_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, bytes_.data() + offset, n);
+        return n;
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+class TStringSink final : public TByteSink {
+public:
+    explicit TStringSink(std::string& out) : out_(out) {}
+    void Append(std::string_view data) override { out_.append(data); }
+
+private:
+    std::string& out_;
+};
+
+} // namespace vantrell

@@ -1,0 +1,654 @@
+#include "PageStream.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "Exception.h"
+#include "ModernPage.h"
+#include "NMURL.h"
+#include "RunSplit.h"
+#include "ScriptPage.h"
+
+namespace vantrell {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What a browser's prescan reads for a declaration, and the byte-order mark in front of it.
+constexpr std::size_t kHeadBytes = 1024 + 3;
+constexpr std::size_t kPrefixCut = PagePrefix.size();
+constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
+constexpr std::size_t kModernTail = ModernSuffix.size() + kLineEnd.size();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+// Nonzero where `word` has a byte equal to `value`; the lowest set bit marks the first such byte exactly.
+constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char value)
+{
+    const std::uint64_t x = word ^ (kOnes * value);
+    return (x - kOnes) & ~x & (kOnes << 7);
+}
+
+std::uint64_t LoadWord(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    static_assert(std::endian::native == std::endian::little, "bytes are found by their place in a word");
+    return word;
+}
+
+// First position from `i` of a byte for which `match(word)` / `one(byte)` holds, or npos; eight bytes a step.
+template <class Word, class One>
+std::size_t FindFirst(std::string_view s, std::size_t i, Word match, One one)
+{
+    const std::size_t n = s.size();
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t m = match(LoadWord(s.data() + i));
+        if (m != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
+    }
+    for (; i < n; ++i)
+        if (one(s[i]))
+            return i;
+    return std::string_view::npos;
+}
+
+std::size_t FindLineEnd(std::string_view s, std::size_t i)
+{
+    return FindFirst(
+        s, i, [](std::uint64_t w) { return BytesEqual(w, '\r') | BytesEqual(w, '\n'); },
+        [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// Reads a source front to back in blocks of one buffer.
+class TBlockReader {
+public:
+    TBlockReader(TByteSource& source, std::size_t blockSize, std::uint64_t from = 0,
+                 std::uint64_t to = std::numeric_limits<std::uint64_t>::max())
+        : source_(source), size_(blockSize), buffer_(new char[blockSize]), offset_(from), to_(to)
+    {
+    }
+    // The next block; empty at the end.
+    std::string_view Next()
+    {
+        if (offset_ >= to_)
+            return {};
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size_, to_ - offset_));
+        const std::size_t got = source_.ReadAt(offset_, buffer_.get(), want);
+        offset_ += got;
+        if (got < want)
+            to_ = offset_;
+        return {buffer_.get(), got};
+    }
+    bool AtEnd() const { return offset_ >= to_; }
+
+private:
+    TByteSource& source_;
+    std::size_t size_;
+    std::unique_ptr<char[]> buffer_;
+    std::uint64_t offset_;
+    std::uint64_t to_;
+};
+
+// The page as it is made, handed on a block at a time.
+class TPageOut {
+public:
+    TPageOut(TByteSink& sink, std::size_t blockSize) : sink_(sink), limit_(blockSize) {}
+    std::string& Bytes() { return bytes_; }
+    void Pass()
+    {
+        if (bytes_.size() >= limit_)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!bytes_.empty())
+            sink_.Append(bytes_);
+        bytes_.clear();
+    }
+
+private:
+    TByteSink& sink_;
+    std::size_t limit_;
+    std::string bytes_;
+};
+
+// The first bytes of the source: at least `want`, more while `more(head)` asks for them, fewer only at its end.
+template <class More>
+std::string ReadHead(TByteSource& source, std::size_t want, More more)
+{
+    std::string head;
+    for (;;) {
+        const std::size_t had = head.size();
+        head.resize(had + want);
+        const std::size_t got = source.ReadAt(had, head.data() + had, want);
+        head.resize(had + got);
+        if (got < want || !more(std::string_view(head)))
+            return head;
+        want = std::max<std::size_t>(want, 1 << 16);
+    }
+}
+
+std::string ReadHead(TByteSource& source)
+{
+    return ReadHead(source, kHeadBytes, [](std::string_view head) {
+        std::string_view text = head;
+        if (text.starts_with(kByteOrderMark))
+            text.remove_prefix(kByteOrderMark.size());
+        return !DoctypeHeadSettled(text);
+    });
+}
+
+bool WholeIsUtf8(TByteSource& source, std::size_t blockSize)
+{
+    TBlockReader reader(source, blockSize);
+    TUtf8Check check;
+    for (std::string_view block = reader.Next(); !block.empty() && check.Valid(); block = reader.Next())
+        check.Add(block);
+    return check.Valid();
+}
+
+TPageCharset CharsetOf(TByteSource& source, std::string_view head, TDoubleByteSet fallback, std::size_t blockSize)
+{
+    return FindPageCharset(head, [&] { return WholeIsUtf8(source, blockSize); }, fallback);
+}
+
+// SplitLines then JoinLines over bytes given in pieces: cut at the first NUL, every line end CR LF, the last line
+// closed by End.
+class TTextFormWriter {
+public:
+    void Add(std::string_view piece, std::string& out)
+    {
+        if (cut_) {
+            textAfterNul_ = textAfterNul_ || piece.find_first_not_of('\0') != std::string_view::npos;
+            return;
+        }
+        if (const void* nul = std::memchr(piece.data(), 0, piece.size())) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
+            cut_ = true;
+            textAfterNul_ = piece.find_first_not_of('\0', at) != std::string_view::npos;
+            piece = piece.substr(0, at);
+        }
+        if (piece.empty())
+            return;
+        std::size_t i = 0;
+        if (crDue_ && piece.front() == '\n')
+            i = 1;
+        crDue_ = false;
+        while (i < piece.size()) {
+            const std::size_t end = FindLineEnd(piece, i);
+            if (end == std::string_view::npos) {
+                out.append(piece.substr(i));
+                break;
+            }
+            out.append(piece.substr(i, end - i));
+            out.append(kLineEnd);
+            i = end + 1;
+            if (piece[end] == '\r') {
+                if (i == piece.size())
+                    crDue_ = true;
+                else if (piece[i] == '\n')
+                    ++i;
+            }
+        }
+        last_ = piece.back();
+        any_ = true;
+    }
+    void End(std::string& out) const
+    {
+        if (any_ && last_ != '\r' && last_ != '\n')
+            out.append(kLineEnd);
+    }
+    bool TextAfterNul() const { return textAfterNul_; }
+
+private:
+    bool cut_ = false;
+    bool textAfterNul_ = false;
+    bool crDue_ = false; // the last piece ended with a CR: an LF first in the next belongs to it
+    bool any_ = false;
+    char last_ = 0;
+};
+
+void Watch(const TMakeStreamOptions& options, std::string_view block, bool end)
+{
+    if (options.watch)
+        options.watch(block, end);
+}
+
+void MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name, const TMakeStreamOptions& options,
+                       const TPageCharset& charset, std::string_view head)
+{
+    TBlockReader reader(file, options.blockSize);
+    TTextFormWriter form;
+    TPageBodyWriter body(charset);
+    std::string text;
+    out.Bytes().append(PagePrefix);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        Watch(options, block, false);
+        if (form.TextAfterNul() && !options.watch)
+            break;
+        text.clear();
+        form.Add(block, text);
+        body.Add(text, out.Bytes());
+        out.Pass();
+    }
+    Watch(options, {}, true);
+    if (form.TextAfterNul())
+        throw Exception(NotTextMessage(name, head));
+    text.clear();
+    form.End(text);
+    body.Add(text, out.Bytes());
+    out.Bytes().append(PageSuffix);
+    out.Bytes().append(kLineEnd);
+}
+
+std::string SafeLabel(std::string_view label)
+{
+    std::string out;
+    for (const char c : label)
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
+            c == '.' || c == ':')
+            out.push_back(c);
+    return out;
+}
+
+void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options,
+                      const TPageCharset& charset, std::string_view head)
+{
+    const bool mark = head.starts_with(kByteOrderMark);
+    const std::string_view text = mark ? head.substr(kByteOrderMark.size()) : head;
+    const std::string label = SafeLabel(charset.label);
+    std::string& page = out.Bytes();
+    if (mark) {
+        page.append(kByteOrderMark);
+        Watch(options, kByteOrderMark, false);
+    }
+    page.append(DoctypeHead(text));
+    if (charset.source == TCharsetSource::Declaration && !label.empty()) {
+        page.append("<META charset=\"");
+        page.append(label);
+        page.append("\">");
+    }
+    page.append(ModernPrefix);
+    TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
+    TPageBodyWriter body(charset);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        Watch(options, block, false);
+        body.Add(block, out.Bytes());
+        out.Pass();
+    }
+    Watch(options, {}, true);
+    out.Bytes().append(ModernSuffix);
+    out.Bytes().append(kLineEnd);
+}
+
+// What decides a page's layout, gathered in one pass: the classic page is one line between the page prefix and
+// suffix (its text cut at a NUL); the modern one ends with its suffix and has its prefix right before the last
+// quote ahead of it, with a clean body between.
+struct TPageSurvey {
+    std::uint64_t size = 0;
+    std::string head;
+    std::string tail;
+    std::string recent; // the last bytes before the block in hand
+    std::optional<std::uint64_t> lineEnd;
+    bool lineEndCr = false;
+    bool lfAfterCr = false;
+    std::optional<std::uint64_t> nul;
+    std::optional<bool> suffixAtStop; // whether the page suffix ends right before the first CR, LF or NUL
+    struct TQuote {
+        std::uint64_t at = 0;
+        bool endsPrefix = false;
+        bool cleanAfter = true;
+    };
+    std::optional<TQuote> last;
+    std::optional<TQuote> beforeLast;
+
+    // The `n` bytes before block[j], or fewer at the start of the page.
+    std::string Before(std::string_view block, std::size_t j, std::size_t n) const
+    {
+        if (j >= n)
+            return std::string(block.substr(j - n, n));
+        const std::size_t from = recent.size() - std::min(recent.size(), n - j);
+        return recent.substr(from) + std::string(block.substr(0, j));
+    }
+
+    void Add(std::string_view block)
+    {
+        if (head.size() < kPrefixCut)
+            head.append(block.substr(0, kPrefixCut - head.size()));
+        const auto special = [](std::uint64_t w) {
+            return BytesEqual(w, '"') | BytesEqual(w, '\r') | BytesEqual(w, '\n') | BytesEqual(w, 0) |
+                   BytesEqual(w, '+');
+        };
+        const auto specialByte = [](char c) { return c == '"' || c == '\r' || c == '\n' || c == '\0' || c == '+'; };
+        for (std::size_t j = FindFirst(block, 0, special, specialByte); j != std::string_view::npos;
+             j = FindFirst(block, j + 1, special, specialByte)) {
+            const char c = block[j];
+            const std::uint64_t at = size + j;
+            if (c == '"') {
+                beforeLast = last;
+                last = TQuote{at, Before(block, j, ModernPrefix.size() - 1) == ModernPrefix.substr(0, ModernPrefix.size() - 1), true};
+                continue;
+            }
+            if (last)
+                last->cleanAfter = false;
+            if (c == '+' || nul)
+                continue;
+            if (!suffixAtStop)
+                suffixAtStop = Before(block, j, PageSuffix.size()) == PageSuffix;
+            if (c == '\0') {
+                nul = at;
+            } else if (!lineEnd) {
+                lineEnd = at;
+                lineEndCr = c == '\r';
+            } else if (c == '\n' && lineEndCr && at == *lineEnd + 1) {
+                lfAfterCr = true;
+            }
+        }
+        size += block.size();
+        constexpr std::size_t kKeep = 64;
+        if (block.size() >= kKeep)
+            recent.assign(block.substr(block.size() - kKeep));
+        else {
+            recent.append(block);
+            if (recent.size() > kKeep)
+                recent.erase(0, recent.size() - kKeep);
+        }
+        if (block.size() >= kModernTail)
+            tail.assign(block.substr(block.size() - kModernTail));
+        else {
+            tail.append(block);
+            if (tail.size() > kModernTail)
+                tail.erase(0, tail.size() - kModernTail);
+        }
+    }
+
+    bool IsModern() const
+    {
+        return tail.size() == kModernTail && tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd) &&
+               beforeLast && beforeLast->endsPrefix && beforeLast->cleanAfter && last &&
+               last->at == size - kModernTail;
+    }
+
+    // Length of the classic page's line, or nothing when the page is not one.
+    std::optional<std::uint64_t> ClassicLine() const
+    {
+        const std::uint64_t textEnd = nul ? *nul : size;
+        const std::uint64_t line = lineEnd ? *lineEnd : textEnd;
+        if (lineEnd && textEnd != *lineEnd + (lfAfterCr ? 2 : 1))
+            return std::nullopt;
+        const bool suffix = suffixAtStop ? *suffixAtStop : tail.ends_with(PageSuffix);
+        if (line < PagePrefix.size() + PageSuffix.size() || !head.starts_with(PagePrefix) || !suffix)
+            return std::nullopt;
+        return line;
+    }
+};
+
+TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)
+{
+    TPageSurvey survey;
+    TBlockReader reader(page, blockSize);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        survey.Add(block);
+    return survey;
+}
+
+// Whether the codec decodes the low run that starts at `from`, within bytes that end at `to` and are followed by
+// `extra`, without meeting a malformed escape: the codec's own rule, where a place past the run reads as NUL.
+bool LowRunDecodes(TByteSource& source, std::uint64_t from, std::uint64_t to, std::string_view extra,
+                   std::size_t blockSize)
+{
+    int due = 0; // 1: the first digit of an escape comes next, 2: the second
+    const auto step = [&due](unsigned char b) {
+        constexpr auto hex = [](unsigned char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        };
+        if (due == 1) {
+            if (!hex(b))
+                return false;
+            due = 2;
+        } else if (due == 2) {
+            if (b != 0 && !hex(b))
+                return false;
+            due = 0;
+        } else if (b == '%') {
+            due = 1;
+        }
+        return true;
+    };
+    TBlockReader reader(source, blockSize, from, to);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        for (const char c : block) {
+            if (IsHigh(c))
+                return due != 1;
+            if (!step(static_cast<unsigned char>(c)))
+                return false;
+        }
+    }
+    for (const char c : extra) {
+        if (IsHigh(c))
+            return due != 1;
+        if (!step(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return due != 1;
+}
+
+// DecodeText of the bytes [from, to) of a source followed by `extra`, handed on in pieces. A low run that goes on
+// past a block is decoded piece by piece, cut only between escapes, when the whole of it decodes; otherwise it
+// is given back whole, as the codec does.
+template <class Emit>
+void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std::string_view extra,
+                 std::size_t blockSize, Emit emit)
+{
+    enum class TRun { None, Decodes, Fails };
+    const TNMURL codec;
+    TRun goesOn = TRun::None; // the low run at the end of the last buffer goes on into this one
+    std::string buffer;
+    std::string carry;
+    std::string decoded;
+    std::uint64_t at = from;
+    bool atEnd = false;
+    // Decodes the part of a run that decodes whole; a part cut before its end keeps an escape cut in two.
+    const auto decodePart = [&](std::string_view part, bool runEnds, std::string& out) {
+        std::size_t cut = part.size();
+        if (!runEnds) {
+            if (cut >= 1 && part[cut - 1] == '%')
+                cut -= 1;
+            else if (cut >= 2 && part[cut - 2] == '%')
+                cut -= 2;
+        }
+        codec.AppendDecoded(part.substr(0, cut), out);
+        carry.assign(part.substr(cut));
+    };
+    while (!atEnd) {
+        const std::uint64_t base = at - carry.size();
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, to - at));
+        buffer.assign(carry);
+        carry.clear();
+        buffer.resize(buffer.size() + want);
+        const std::size_t got = want == 0 ? 0 : source.ReadAt(at, buffer.data() + buffer.size() - want, want);
+        buffer.resize(buffer.size() - (want - got));
+        at += got;
+        atEnd = at >= to || got < want;
+        if (atEnd)
+            buffer.append(extra);
+        decoded.clear();
+        std::string_view rest = buffer;
+        if (goesOn != TRun::None) {
+            std::size_t end = 0;
+            while (end < rest.size() && !IsHigh(rest[end]))
+                ++end;
+            const bool runEnds = end < rest.size() || atEnd;
+            if (goesOn == TRun::Fails)
+                decoded.append(rest.substr(0, end));
+            else
+                decodePart(rest.substr(0, end), runEnds, decoded);
+            if (runEnds)
+                goesOn = TRun::None;
+            rest.remove_prefix(end);
+        }
+        ForEachRun(rest, decoded, [&](std::string_view run, std::string& out) {
+            const auto offset = static_cast<std::size_t>(run.data() - buffer.data());
+            if (offset + run.size() < buffer.size() || atEnd) {
+                codec.AppendDecoded(run, out);
+                return;
+            }
+            if (LowRunDecodes(source, base + offset, to, extra, blockSize)) {
+                goesOn = TRun::Decodes;
+                decodePart(run, false, out);
+            } else {
+                goesOn = TRun::Fails;
+                out.append(run);
+            }
+        });
+        emit(std::string_view(decoded));
+    }
+}
+
+// RestorePage's cuts by position over its text form given in pieces: the first 19 bytes and, when at least 44
+// remain, the last 44 go, and a line end cut in two at either edge is made whole again.
+class TRestoreCuts {
+public:
+    void Add(std::string_view piece, std::string& out)
+    {
+        const std::size_t skip = std::min(skip_, piece.size());
+        piece.remove_prefix(skip);
+        skip_ -= skip;
+        if (held_.size() + piece.size() <= kSuffixCut) {
+            held_.append(piece);
+            return;
+        }
+        std::size_t pass = held_.size() + piece.size() - kSuffixCut;
+        const std::size_t fromHeld = std::min(pass, held_.size());
+        Emit(std::string_view(held_).substr(0, fromHeld), out);
+        held_.erase(0, fromHeld);
+        pass -= fromHeld;
+        Emit(piece.substr(0, pass), out);
+        held_.append(piece.substr(pass));
+    }
+    void End(std::string& out)
+    {
+        if (held_.size() < kSuffixCut)
+            Emit(held_, out);
+        if (!any_)
+            return;
+        if (last_ == '\r')
+            out.push_back('\n');
+        else if (last_ != '\n')
+            out.append(kLineEnd);
+    }
+
+private:
+    void Emit(std::string_view bytes, std::string& out)
+    {
+        if (bytes.empty())
+            return;
+        if (!any_ && bytes.front() == '\n') {
+            out.push_back('\r');
+        }
+        out.append(bytes);
+        any_ = true;
+        last_ = bytes.back();
+    }
+
+    std::size_t skip_ = kPrefixCut;
+    std::string held_;
+    bool any_ = false;
+    char last_ = 0;
+};
+
+std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
+{
+    std::vector<std::string> limits;
+    std::string_view text = head;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
+    }
+    if (!DoctypeHead(text).empty())
+        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
+    if (charset.source == TCharsetSource::Declaration)
+        limits.emplace_back("its character set (" + charset.label +
+                            ") is declared only inside it, so a browser has to guess");
+    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
+        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set");
+    return limits;
+}
+
+} // namespace
+
+void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options)
+{
+    const std::string head = ReadHead(file);
+    const TPageCharset charset = CharsetOf(file, head, options.fallback, options.blockSize);
+    TPageOut out(page, options.blockSize);
+    if (options.layout == TPageLayout::Modern)
+        MakeModernStream(file, out, options, charset, head);
+    else
+        MakeClassicStream(file, out, name, options, charset, head);
+    out.Flush();
+}
+
+void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name, std::size_t blockSize)
+{
+    const TPageSurvey survey = SurveyPage(page, blockSize);
+    TPageOut out(file, blockSize);
+    // The modern check rejects a classic page at its last bytes, so it goes first.
+    if (survey.IsModern()) {
+        if (survey.head.starts_with(kByteOrderMark))
+            out.Bytes().append(kByteOrderMark);
+        DecodeRange(page, survey.beforeLast->at + 1, survey.size - kModernTail, {}, blockSize,
+                    [&out](std::string_view decoded) {
+                        out.Bytes().append(decoded);
+                        out.Pass();
+                    });
+        out.Flush();
+        return;
+    }
+    const std::optional<std::uint64_t> line = survey.ClassicLine();
+    if (!line)
+        throw Exception(NotScriptPageMessage(name));
+    TTextFormWriter form;
+    TRestoreCuts cuts;
+    std::string text;
+    DecodeRange(page, 0, *line, kLineEnd, blockSize, [&](std::string_view decoded) {
+        text.clear();
+        form.Add(decoded, text);
+        cuts.Add(text, out.Bytes());
+        out.Pass();
+    });
+    text.clear();
+    form.End(text);
+    cuts.Add(text, out.Bytes());
+    cuts.End(out.Bytes());
+    out.Flush();
+}
+
+std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize)
+{
+    const TPageSurvey survey = SurveyPage(page, blockSize);
+    if (survey.IsModern())
+        return TPageLayout::Modern;
+    if (survey.ClassicLine())
+        return TPageLayout::Classic;
+    return std::nullopt;
+}
+
+std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize)
+{
+    const std::string head = ReadHead(file);
+    return LimitsOf(head, CharsetOf(file, head, TDoubleByteSet::None, blockSize));
+}
+
+std::vector<std::string> ClassicLayoutLimits(std::string_view file)
+{
+    TViewSource source(file);
+    return ClassicLayoutLimits(source);
+}
+
+} // namespace vantrell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ByteStream.h"
+#include "PageCharset.h"
+#include "PageFile.h"
+
+namespace vantrell {
+
+// The page operations over a file of any size, a block at a time: the same bytes and refusals as the whole-buffer
+// forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
+// the layout is decided by bytes anywhere in the file), so the source must not change meanwhile. Whatever was
+// written to the sink before a refusal is to be dropped by the caller (TSaveFile does so unless committed).
+inline constexpr std::size_t DefaultStreamBlock = std::size_t{1} << 20;
+
+struct TMakeStreamOptions {
+    TPageLayout layout = TPageLayout::Classic;
+    TDoubleByteSet fallback = TDoubleByteSet::Gbk;
+    std::size_t blockSize = DefaultStreamBlock;
+    // Sees every byte of the file in order, a block at a time, then once more with `end` set. What it throws ends
+    // the operation ahead of the page's own refusals (the companion's refusal of server-side code).
+    std::function<void(std::string_view block, bool end)> watch;
+};
+
+// Throws vantrell::Exception with NotTextMessage for a classic page of a file with text after a NUL, and what the
+// source throws.
+void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options);
+
+// Throws vantrell::Exception with NotScriptPageMessage, and what the source throws.
+void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name,
+                       std::size_t blockSize = DefaultStreamBlock);
+
+std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
+
+// ClassicLayoutLimits of the whole file, reading only what decides it.
+std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize = DefaultStreamBlock);
+
+} // namespace vantrell
