@@ -4,6 +4,7 @@
 #include "FileIO.h"
 #include "FileTest.h"
 #include "PageFile.h"
+#include "PageStream.h"
 #include "ServerCode.h"
 
 namespace vantrell {
@@ -29,18 +30,43 @@ std::string TransformFileBytes(TBatchDirection direction, std::string file, cons
 
 namespace {
 
-std::string TransformItem(TBatchDirection direction, const std::string& item, const TBatchOptions& options)
+// Streams the transformed item into `output`; a refusal leaves it to be dropped.
+void TransformItem(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
+                   const TBatchOptions& options)
 {
-    return TransformFileBytes(direction, fileio::ReadWholeFile(item), item, options);
+    if (direction == TBatchDirection::Decrypt) {
+        RestorePageStream(input, output, item);
+        return;
+    }
+    TServerCodeScan scan;
+    TMakeStreamOptions make{.layout = options.layout,
+                            .fallback = options.fallbackCharset,
+                            .blockSize = DefaultStreamBlock,
+                            .watch = {}};
+    if (options.refuseServerCode) {
+        make.watch = [&scan, &item](std::string_view block, bool end) {
+            if (!end) {
+                scan.Add(block);
+                return;
+            }
+            scan.End();
+            if (!scan.Tag().empty())
+                throw Exception(ServerCodeMessage(item, scan.Tag()));
+        };
+    }
+    MakePageStream(input, output, item, make);
 }
 
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
                  const TBatchOptions& options, fileio::TSaveSession& session)
 {
-    // Loaded before the question: with the output folder equal to the input's, Yes must write the transformed
-    // form of the file it replaces.
-    const std::string page = TransformItem(direction, item, options);
+    fileio::TInputFile input(item);
     const std::string outputPath = ComposeOutputPath(folder, item, options.rules);
+    // Made before the question, into a new file beside the output: with the output folder equal to the input's,
+    // Yes must write the transformed form of the file it replaces. A failure to create or write it is told only
+    // at the commit, after the item's own refusals and the question, as when the page was held whole.
+    fileio::TSaveFile save(outputPath);
+    TransformItem(direction, input, save, item, options);
     // Judged as the path is: a link to a folder, a dangling link or a FIFO would otherwise be replaced without
     // a question, where a folder in the same place fails.
     const TOutputPathState state = ExamineOutputPath(outputPath);
@@ -49,7 +75,7 @@ void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string&
     // No delete before the write on Yes: the save replaces the file whole, so a failed write keeps the old one.
     TOutputFate fate = TOutputFate::Written;
     if (state.kind == TOutputPathState::TKind::Absent || host.AskOverwrite(outputPath))
-        session.Replace(outputPath, page);
+        session.Commit(save);
     else
         fate = TOutputFate::Kept;
     host.AppendOutput(outputPath, fate);

@@ -3,12 +3,17 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "PageFile.h"
+#include "PageStream.h"
 
 namespace vantrell::cli {
 
 std::string ClassicLayoutWarning(const std::string& name, std::string_view file)
 {
-    const std::vector<std::string> limits = ClassicLayoutLimits(file);
+    return ClassicLayoutWarning(name, ClassicLayoutLimits(file));
+}
+
+std::string ClassicLayoutWarning(const std::string& name, const std::vector<std::string>& limits)
+{
     if (limits.empty())
         return {};
     std::string line = "vantrell-cli: warning: " + name + ": a browser will not show its classic page like the original: ";
@@ -21,13 +26,15 @@ std::string ClassicLayoutWarning(const std::string& name, std::string_view file)
 void WarnOfClassicLayout(const std::vector<std::string>& files, std::FILE* err)
 {
     for (const std::string& path : files) {
-        std::string bytes;
+        // Only the head is read, and the rest only while it might not be UTF-8.
+        std::vector<std::string> limits;
         try {
-            bytes = fileio::ReadWholeFile(path);
+            fileio::TInputFile file(path);
+            limits = ClassicLayoutLimits(file);
         } catch (const Exception&) {
             continue;
         }
-        const std::string line = ClassicLayoutWarning(path, bytes);
+        const std::string line = ClassicLayoutWarning(path, limits);
         if (!line.empty()) {
             std::fwrite(line.data(), 1, line.size(), err);
             std::fputc('\n', err);

@@ -48,6 +48,10 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
          "File %s is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
         {"UTF-16", TBatchDirection::Encrypt, std::string("\xFF\xFE<\0p\0>\0", 8),
          "File %s is UTF-16 text: the classic layout would lose everything after its first NUL byte"},
+        // Refused only once megabytes of its page have been written.
+        {"text after a NUL far in", TBatchDirection::Encrypt, std::string(3 << 20, 'a') + std::string("\0x", 2),
+         "File %s is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
+        {"a second line far in", TBatchDirection::Decrypt, PageOf(std::string(3 << 20, 'a')) + "x", notPage},
     };
     for (const MisuseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,6 +80,8 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
                 EXPECT_FALSE(std::filesystem::exists(out + "/bad.html")) << "an output was written";
                 EXPECT_THAT(host.outputList, ElementsAre(out + "/good.html"));
             }
+            for (const auto& entry : std::filesystem::directory_iterator(host.outputDir))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left behind: " << entry.path();
         }
     }
 }
