@@ -4,18 +4,22 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FileIO.h"
+
 namespace vantrell {
 
-// What a worker made of one item: the bytes to write, and the input's own bytes where a copy of them is kept.
+// What a worker made of one item, each written beside where it goes and put in place only when committed: the
+// output, and a copy of the input's own bytes where one is kept.
 struct TPrepared {
-    std::string bytes;
-    std::string original;
+    std::unique_ptr<fileio::TSaveFile> output;
+    std::unique_ptr<fileio::TSaveFile> original;
 };
 
 // Works out items 0..count-1 on `workers` threads, at most `ahead` items past the one last taken, while one

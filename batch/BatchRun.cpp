@@ -17,21 +17,11 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
-std::string TransformFileBytes(TBatchDirection direction, std::string file, const std::string& item,
-                               const TBatchOptions& options)
-{
-    if (direction == TBatchDirection::Decrypt)
-        return RestorePageBytes(std::move(file), item);
-    if (options.refuseServerCode)
-        if (const std::string_view tag = FindServerCodeTag(file); !tag.empty())
-            throw Exception(ServerCodeMessage(item, tag));
-    return MakePageBytes(std::move(file), options.layout, item, options.fallbackCharset);
-}
-
 namespace {
 
-// Streams the transformed item into `output`; a refusal leaves it to be dropped.
-void TransformItem(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
+} // namespace
+
+void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
                    const TBatchOptions& options)
 {
     if (direction == TBatchDirection::Decrypt) {
@@ -57,6 +47,8 @@ void TransformItem(TBatchDirection direction, TByteSource& input, TByteSink& out
     MakePageStream(input, output, item, make);
 }
 
+namespace {
+
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
                  const TBatchOptions& options, fileio::TSaveSession& session)
 {
@@ -66,7 +58,7 @@ void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string&
     // Yes must write the transformed form of the file it replaces. A failure to create or write it is told only
     // at the commit, after the item's own refusals and the question, as when the page was held whole.
     fileio::TSaveFile save(outputPath);
-    TransformItem(direction, input, save, item, options);
+    TransformFile(direction, input, save, item, options);
     // Judged as the path is: a link to a folder, a dangling link or a FIFO would otherwise be replaced without
     // a question, where a folder in the same place fails.
     const TOutputPathState state = ExamineOutputPath(outputPath);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BatchHost.h"
+#include "ByteStream.h"
 #include "PageFile.h"
 
 namespace vantrell {
@@ -73,9 +74,10 @@ struct TBatchOutcome {
     std::vector<TFileFailure> failures;  // in input order; at most one unless keepGoing
 };
 
-// What a run writes for one input file whose bytes are `file`; `item` is what messages call it.
-std::string TransformFileBytes(TBatchDirection direction, std::string file, const std::string& item,
-                               const TBatchOptions& options);
+// What a run writes for one input file, streamed from `input` into `output`; `item` is what messages call it. On
+// a refusal what was written is to be dropped (a TSaveFile not committed).
+void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
+                   const TBatchOptions& options);
 
 // One Encrypt or Decrypt run over the host's input list. A failure of a file (vantrell::Exception) stops the run
 // there, unless keepGoing; the items before it stay done and listed, and the outcome says which item failed and

@@ -4,19 +4,38 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileTest.h"
+#include "PageStream.h"
 
 namespace vantrell {
 namespace {
 
+void CopyStream(TByteSource& input, TByteSink& output)
+{
+    std::string block(DefaultStreamBlock, '\0');
+    for (std::uint64_t at = 0;;) {
+        const std::size_t got = input.ReadAt(at, block.data(), block.size());
+        output.Append(std::string_view(block).substr(0, got));
+        at += got;
+        if (got < block.size())
+            return;
+    }
+}
+
+// Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
 TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
 {
-    std::string file = fileio::ReadWholeFile(job.input);
+    fileio::TInputFile input(job.input);
+    TPrepared prepared;
+    if (!options.backupSuffix.empty()) {
+        prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix);
+        CopyStream(input, *prepared.original);
+    }
+    prepared.output = std::make_unique<fileio::TSaveFile>(job.output);
     if (job.kind == TJobKind::Copy)
-        return {std::move(file), {}};
-    std::string original;
-    if (!options.backupSuffix.empty())
-        original = file;
-    return {TransformFileBytes(direction, std::move(file), job.input, options.batch), std::move(original)};
+        CopyStream(input, *prepared.output);
+    else
+        TransformFile(direction, input, *prepared.output, job.input, options.batch);
+    return prepared;
 }
 
 void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
@@ -25,7 +44,7 @@ void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
         throw Exception("Cannot create file " + path, state.reason);
 }
 
-TOutputFate CommitInPlace(const TJob& job, const TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
                           fileio::TSaveSession& session)
 {
     ExpectReplaceable(job.output, ExamineOutputPath(job.output));
@@ -37,13 +56,13 @@ TOutputFate CommitInPlace(const TJob& job, const TPrepared& prepared, TJobHost& 
         if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
             return TOutputFate::Kept;
         // On disk before the page is replaced: a crash between the two must not lose the old bytes.
-        fileio::ReplaceWholeFile(backup, prepared.original);
+        prepared.original->Commit();
     }
-    session.Replace(job.output, prepared.bytes);
+    session.Commit(*prepared.output);
     return TOutputFate::Written;
 }
 
-TOutputFate Commit(const TJob& job, const TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
                    fileio::TSaveSession& session)
 {
     if (options.inPlace)
@@ -53,7 +72,7 @@ TOutputFate Commit(const TJob& job, const TPrepared& prepared, TJobHost& host, c
     ExpectReplaceable(job.output, state);
     if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
         return TOutputFate::Kept;
-    session.Replace(job.output, prepared.bytes);
+    session.Commit(*prepared.output);
     return TOutputFate::Written;
 }
 
@@ -75,7 +94,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
             const TJob& job = jobs[static_cast<std::size_t>(i)];
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
-                const TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
+                TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
                 const TOutputFate fate = Commit(job, prepared, host, options, session);
                 host.AppendOutput(job.output, fate);
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
