@@ -63,6 +63,24 @@ private:
     std::unique_ptr<TState> state_;
 };
 
+// A file with no name in the system's folder for temporary files, gone once closed: room for more bytes than are
+// to be held in memory, read back by position. Throws vantrell::Exception "Cannot create file %s" when none can be
+// made, "Stream write error" when a write fails and "Stream read error" when a read does.
+class TScratchFile final : public TByteSource, public TByteSink {
+public:
+    TScratchFile();
+    ~TScratchFile() override;
+    TScratchFile(const TScratchFile&) = delete;
+    TScratchFile& operator=(const TScratchFile&) = delete;
+
+    void Append(std::string_view data) override;
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
 // Makes the folder `path` and any missing parents; an existing folder is fine.
 // Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
 void MakeFolders(const std::string& path);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -44,6 +45,11 @@ public:
     {
         if (fd_ >= 0)
             ::close(fd_);
+    }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
     }
     int Get() const { return fd_; }
     // Hands the descriptor back so that the caller can check what close says.
@@ -248,6 +254,53 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
             continue;
         if (got < 0)
             FailOpen(state_->path, ReasonOf(errno));
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+struct TScratchFile::TState {
+    FileDescriptor file{-1};
+    std::uint64_t size = 0;
+};
+
+TScratchFile::TScratchFile() : state_(std::make_unique<TState>())
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // File systems without unnamed files: a named one, unlinked at once.
+        std::string name = folder + "/.vantrell-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        FailCreate(folder + "/", errno);
+    state_->file = FileDescriptor(fd);
+}
+
+TScratchFile::~TScratchFile() = default;
+
+void TScratchFile::Append(std::string_view data)
+{
+    if (!WriteAll(state_->file.Get(), data))
+        FailWrite(errno);
+    state_->size += data.size();
+}
+
+std::size_t TScratchFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(state_->file.Get(), buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Exception("Stream read error", ReasonOf(errno));
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);

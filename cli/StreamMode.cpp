@@ -1,39 +1,100 @@
 #include "StreamMode.h"
 
+#include <memory>
 #include <string>
 
 #include "Exception.h"
+#include "FileIO.h"
 #include "LayoutWarning.h"
-#include "PageFile.h"
+#include "PageStream.h"
 #include "ServerCode.h"
 
 namespace vantrell::cli {
+namespace {
+
+// Bytes spooled to a scratch file, or held in memory where the system has no room for one.
+class TSpool final : public TByteSource, public TByteSink {
+public:
+    TSpool()
+    {
+        try {
+            file_ = std::make_unique<fileio::TScratchFile>();
+        } catch (const Exception&) {
+            file_.reset();
+        }
+    }
+    void Append(std::string_view data) override
+    {
+        if (file_)
+            file_->Append(data);
+        else
+            memory_.append(data);
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (file_)
+            return file_->ReadAt(offset, buffer, size);
+        return TViewSource(memory_).ReadAt(offset, buffer, size);
+    }
+
+private:
+    std::unique_ptr<fileio::TScratchFile> file_;
+    std::string memory_;
+};
+
+template <class Visit>
+void ForEachBlock(TByteSource& source, Visit visit)
+{
+    std::string block(DefaultStreamBlock, '\0');
+    for (std::uint64_t at = 0;;) {
+        const std::size_t got = source.ReadAt(at, block.data(), block.size());
+        if (got > 0)
+            visit(std::string_view(block).substr(0, got));
+        at += got;
+        if (got < block.size())
+            return;
+    }
+}
+
+} // namespace
 
 void RunStream(TBatchDirection direction, const TBatchOptions& options, bool warn, std::FILE* in, std::FILE* out)
 {
-    std::string data;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        data.append(buffer, got);
-    if (std::ferror(in))
-        throw Exception("Cannot read standard input");
+    // Spooled first: the page operations read their input more than once.
+    TSpool input;
+    {
+        std::string buffer(DefaultStreamBlock, '\0');
+        std::size_t got;
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+            input.Append(std::string_view(buffer).substr(0, got));
+        if (std::ferror(in))
+            throw Exception("Cannot read standard input");
+    }
 
     const std::string name = "standard input";
     const bool encrypt = direction == TBatchDirection::Encrypt;
     if (encrypt && options.refuseServerCode) {
-        if (const std::string_view tag = FindServerCodeTag(data); !tag.empty())
-            throw Exception(ServerCodeMessage(name, tag));
+        TServerCodeScan scan;
+        ForEachBlock(input, [&scan](std::string_view block) { scan.Add(block); });
+        scan.End();
+        if (!scan.Tag().empty())
+            throw Exception(ServerCodeMessage(name, scan.Tag()));
     }
     if (encrypt && options.layout == TPageLayout::Classic && warn) {
-        const std::string line = ClassicLayoutWarning(name, data);
+        const std::string line = ClassicLayoutWarning(name, ClassicLayoutLimits(input));
         if (!line.empty())
             std::fprintf(stderr, "%s\n", line.c_str());
     }
-    const std::string text = encrypt
-        ? MakePageBytes(std::move(data), options.layout, name, options.fallbackCharset)
-        : RestorePageBytes(std::move(data), name);
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
+    // The result reaches `out` only once complete, so a refusal writes nothing there.
+    TSpool result;
+    TBatchOptions transform = options;
+    transform.refuseServerCode = false;
+    TransformFile(direction, input, result, name, transform);
+    ForEachBlock(result, [out](std::string_view block) {
+        if (std::fwrite(block.data(), 1, block.size(), out) != block.size())
+            throw Exception("Stream write error");
+    });
+    if (std::fflush(out) != 0)
         throw Exception("Stream write error");
 }
 

@@ -6,7 +6,7 @@
 
 namespace vantrell::cli {
 
-// "-o - -": the whole of `in` is taken as one file's bytes and its result written to `out`, the same bytes a run
+// "-o - -": all of `in` is taken as one file's bytes and its result written to `out`, the same bytes a run
 // with `options` would save. Throws vantrell::Exception when either stream fails, or, with
 // `options.refuseServerCode`, when Encrypt meets server-side code. With the classic layout and `warn`, what the
 // classic page will show differently goes to standard error.
