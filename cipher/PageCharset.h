@@ -48,7 +48,8 @@ bool IsValidUtf8(std::string_view bytes) noexcept;
 class TUtf8Check {
 public:
     void Add(std::string_view piece);
-    bool Valid() const; // of everything added so far, taken as the whole
+    bool Valid() const;  // of everything added so far, taken as the whole
+    bool Failed() const { return !valid_; } // whatever comes next
 private:
     bool valid_ = true;
     std::string held_;

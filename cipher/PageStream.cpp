@@ -147,7 +147,7 @@ bool WholeIsUtf8(TByteSource& source, std::size_t blockSize)
 {
     TBlockReader reader(source, blockSize);
     TUtf8Check check;
-    for (std::string_view block = reader.Next(); !block.empty() && check.Valid(); block = reader.Next())
+    for (std::string_view block = reader.Next(); !block.empty() && !check.Failed(); block = reader.Next())
         check.Add(block);
     return check.Valid();
 }

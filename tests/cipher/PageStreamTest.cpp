@@ -125,6 +125,7 @@ TEST(PageStream, EdgeCasesGiveTheWholeBufferBytes)
         "<!-- never closed <!DOCTYPE html>",
         "<!DOCTYPE html",
         "\xE4\xBD\xA0@\xE4\xBD",
+        "\x07\x03\xEF\xBB\xBF@=\0z"s,
         page("", "\r\n"),
         page("", ""),
         page("", "\r"),
