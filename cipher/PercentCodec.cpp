@@ -47,11 +47,12 @@ std::size_t ScalarEncodedSize(std::string_view in) noexcept
     return size;
 }
 
-std::size_t ScalarEncodeTo(std::string_view in, char* out) noexcept
+template <bool Text>
+std::size_t ScalarEncodeAnyTo(std::string_view in, char* out) noexcept
 {
     char* p = out;
     for (unsigned char c : in) {
-        if (PassesUnchanged(c)) {
+        if (PassesUnchanged(c) || (Text && c > 126)) {
             *p++ = static_cast<char>(c);
         } else if (c == ' ') {
             *p++ = '+';
@@ -63,6 +64,16 @@ std::size_t ScalarEncodeTo(std::string_view in, char* out) noexcept
         }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+std::size_t ScalarEncodeTo(std::string_view in, char* out) noexcept
+{
+    return ScalarEncodeAnyTo<false>(in, out);
+}
+
+std::size_t ScalarTextEncodeTo(std::string_view in, char* out) noexcept
+{
+    return ScalarEncodeAnyTo<true>(in, out);
 }
 
 TDecodeResult ScalarDecodeTo(std::string_view in, char* out) noexcept
@@ -133,7 +144,7 @@ const TPercentKernels& Active() noexcept
 } // namespace
 
 const TPercentKernels ScalarPercentKernels{"scalar", ScalarEncodedSize, ScalarEncodeTo, ScalarDecodeTo,
-                                           ScalarTextEncodedSize, ScalarHighByteBits};
+                                           ScalarTextEncodedSize, ScalarHighByteBits, ScalarTextEncodeTo};
 
 void ForcePercentKernels(const TPercentKernels* kernels)
 {
@@ -163,6 +174,11 @@ TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept
 std::size_t TextEncodedSize(std::string_view in) noexcept
 {
     return Active().textEncodedSize(in);
+}
+
+std::size_t TextEncodeTo(std::string_view in, char* out) noexcept
+{
+    return Active().textEncodeTo(in, out);
 }
 
 void HighByteBits(std::string_view in, std::uint64_t* bits) noexcept

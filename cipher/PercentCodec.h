@@ -28,6 +28,11 @@ TDecodeResult PercentDecodeTo(std::string_view in, char* out) noexcept;
 // Exact size of that encoding of `in`: PercentEncodedSize with every byte from 127 up counted as one.
 std::size_t TextEncodedSize(std::string_view in) noexcept;
 
+// Writes that encoding of `in` to `out`, which has room for TextEncodedSize(in) bytes: every run of bytes up to 126
+// encoded as PercentEncodeTo would, bytes from 127 up copied; returns the bytes written. Since the encoding of a
+// run is the encodings of its bytes, one call over many runs gives what one call per run would.
+std::size_t TextEncodeTo(std::string_view in, char* out) noexcept;
+
 // Sets bit j of bits[k] exactly when in[64 k + j] is 127 or more. `bits` has room for (in.size() + 63) / 64
 // words; bits past the end of `in` are 0.
 void HighByteBits(std::string_view in, std::uint64_t* bits) noexcept;

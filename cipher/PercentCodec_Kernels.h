@@ -18,6 +18,7 @@ struct TPercentKernels {
     TDecodeResult (*decodeTo)(std::string_view in, char* out) noexcept;
     std::size_t (*textEncodedSize)(std::string_view in) noexcept;
     void (*highByteBits)(std::string_view in, std::uint64_t* bits) noexcept;
+    std::size_t (*textEncodeTo)(std::string_view in, char* out) noexcept;
 };
 
 // The portable byte-at-a-time set: the fallback on every CPU and the reference the fast ones are checked against.

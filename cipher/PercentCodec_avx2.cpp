@@ -132,7 +132,8 @@ VANTRELL_KERNEL inline __m256i GroupShuffle(std::uint32_t lowLane, std::uint32_t
         _mm_load_si128(reinterpret_cast<const __m128i*>(kGroups.shuffle[highLane])), 1);
 }
 
-VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
+template <bool Text>
+VANTRELL_KERNEL std::size_t EncodeAnyTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -144,7 +145,7 @@ VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
     // Each group stores 16 bytes; the 16 input bytes held back guarantee the output has room for the last one.
     for (; i + 48 <= n; i += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i escape = EscapeVec(x);
+        const __m256i escape = Text ? _mm256_andnot_si256(HighVec(x), EscapeVec(x)) : EscapeVec(x);
         const __m256i spaced = _mm256_blendv_epi8(x, Splat('+'), _mm256_cmpeq_epi8(x, Splat(' ')));
         const __m256i first = _mm256_blendv_epi8(spaced, Splat('%'), escape);
         const __m256i high = _mm256_shuffle_epi8(hexDigits, _mm256_and_si256(_mm256_srli_epi16(x, 4), Splat(0x0F)));
@@ -172,8 +173,18 @@ VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
             o += kGroups.length[(mask >> (16 + 4 * g)) & 15];
         }
     }
-    o += ScalarPercentKernels.encodeTo(std::string_view(p + i, n - i), o);
+    o += (Text ? ScalarPercentKernels.textEncodeTo : ScalarPercentKernels.encodeTo)(std::string_view(p + i, n - i), o);
     return static_cast<std::size_t>(o - out);
+}
+
+VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
+{
+    return EncodeAnyTo<false>(in, out);
+}
+
+VANTRELL_KERNEL std::size_t TextEncodeKernel(std::string_view in, char* out) noexcept
+{
+    return EncodeAnyTo<true>(in, out);
 }
 
 // For each 8-bit keep mask: the positions of its set bits, packed to the front, as a pshufb pattern.
@@ -275,6 +286,6 @@ VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 } // namespace
 
 extern const TPercentKernels Avx2PercentKernels;
-const TPercentKernels Avx2PercentKernels{"avx2", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits};
+const TPercentKernels Avx2PercentKernels{"avx2", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits, TextEncodeKernel};
 
 } // namespace vantrell

@@ -148,12 +148,13 @@ constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0
 
 // Encodes the first `count` (1 to 63) bytes of x, all 63 when count is 63. `roomy` says that out has room for 64
 // bytes past every place a piece starts, so that no store needs a mask.
+template <bool Text>
 VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
 {
     const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
 
     const __mmask64 space = _mm512_cmpeq_epi8_mask(x, Splat(' '));
-    const __mmask64 escape = ~(PassMask(x) | space);
+    const __mmask64 escape = Text ? ~(PassMask(x) | space | HighMask(x)) : ~(PassMask(x) | space);
     const __m512i first = _mm512_mask_mov_epi8(_mm512_mask_mov_epi8(x, space, Splat('+')), escape, Splat('%'));
     const __m512i high = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(_mm512_srli_epi16(x, 4), Splat(0x0F)));
     const __m512i low = _mm512_shuffle_epi8(hexDigits, _mm512_and_si512(x, Splat(0x0F)));
@@ -176,7 +177,8 @@ VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool room
     return o;
 }
 
-VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
+template <bool Text>
+VANTRELL_KERNEL std::size_t EncodeAnyTo(std::string_view in, char* out) noexcept
 {
     const char* p = in.data();
     const std::size_t n = in.size();
@@ -184,12 +186,22 @@ VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
     std::size_t i = 0;
     // Every input byte gives at least one output byte, so 64 more input bytes mean room for a full store.
     for (; i + kBlock + 64 <= n; i += kBlock)
-        o = EncodeBlock(_mm512_loadu_si512(p + i), kBlock, true, o);
+        o = EncodeBlock<Text>(_mm512_loadu_si512(p + i), kBlock, true, o);
     for (; i < n; i += kBlock) {
         const std::size_t count = n - i < kBlock ? n - i : kBlock;
-        o = EncodeBlock(_mm512_maskz_loadu_epi8(LowBits(count), p + i), count, false, o);
+        o = EncodeBlock<Text>(_mm512_maskz_loadu_epi8(LowBits(count), p + i), count, false, o);
     }
     return static_cast<std::size_t>(o - out);
+}
+
+VANTRELL_KERNEL std::size_t EncodeTo(std::string_view in, char* out) noexcept
+{
+    return EncodeAnyTo<false>(in, out);
+}
+
+VANTRELL_KERNEL std::size_t TextEncodeKernel(std::string_view in, char* out) noexcept
+{
+    return EncodeAnyTo<true>(in, out);
 }
 
 VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
@@ -259,6 +271,6 @@ VANTRELL_KERNEL TDecodeResult DecodeTo(std::string_view in, char* out) noexcept
 } // namespace
 
 extern const TPercentKernels Avx512PercentKernels;
-const TPercentKernels Avx512PercentKernels{"avx512", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits};
+const TPercentKernels Avx512PercentKernels{"avx512", EncodedSize, EncodeTo, DecodeTo, TextSize, HighBits, TextEncodeKernel};
 
 } // namespace vantrell

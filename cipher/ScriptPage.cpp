@@ -1,9 +1,12 @@
 #include "ScriptPage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "LargeBuffer.h"
 #include "NMURL.h"
+#include "PercentCodec.h"
 #include "RunSplit.h"
 
 namespace vantrell {
@@ -32,16 +35,6 @@ constexpr bool IsLetterOrDigit(char c)
 constexpr bool IsEscapedSecondByte(char c)
 {
     return c >= 0x40 && c <= 0x7E && !IsLetterOrDigit(c);
-}
-
-// "%" and two upper-case hex digits, as the codec writes for bytes it does not keep.
-void AppendEscape(char c, std::string& out)
-{
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    const auto b = static_cast<unsigned char>(c);
-    out.push_back('%');
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
 }
 
 // Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
@@ -83,49 +76,71 @@ void TPageBodyWriter::Add(std::string_view piece, std::string& out)
 {
     if (piece.empty())
         return;
-    const TNMURL codec;
     const std::size_t bodyStart = out.size();
-    unsigned lineEnds = 0;
-    const bool continuesLow = started_ && !endsHigh_;
-    // Each low run's encoding becomes body while it is still in the cache. High runs hold neither '+' nor a line
-    // end. Only a low run right after a high one can begin with a second byte.
-    ForEachRun(piece, out, [&](std::string_view run, std::string& o) {
-        const std::size_t mark = o.size();
-        const std::size_t at = static_cast<std::size_t>(run.data() - piece.data());
-        const bool touchesEnd = at + run.size() == piece.size();
-        if (at == 0 && continuesLow) {
-            if (escapeLetter_ && IsLetterOrDigit(run.front())) {
-                AppendEscape(run.front(), o);
-                run.remove_prefix(1);
-            }
-        } else if (set_ != TDoubleByteSet::None && (at != 0 || started_) && IsEscapedSecondByte(run.front()) &&
-                   (rawBackslash_ || run.front() != '\\') &&
-                   TrailDueAfter(trailDue_, piece.substr(0, at), set_)) {
-            o.push_back(run.front());
-            run.remove_prefix(1);
-            if (o.back() == '\\' && !run.empty() && IsLetterOrDigit(run.front())) {
-                AppendEscape(run.front(), o);
-                run.remove_prefix(1);
-            }
-            escapeLetter_ = o.back() == '\\' && run.empty() && touchesEnd;
-            codec.AppendEncoded(run, o);
-            lineEnds |= ToPlainSpaces(o.data() + mark, o.size() - mark);
-            return;
-        }
-        escapeLetter_ = false;
-        codec.AppendEncoded(run, o);
-        lineEnds |= ToPlainSpaces(o.data() + mark, o.size() - mark);
-    });
-    // A sound encoding holds no CR or LF, so this pass almost never runs.
-    if (lineEnds != 0) {
-        char* body = out.data() + bodyStart;
-        out.resize(static_cast<std::size_t>(std::remove_if(body, out.data() + out.size(), IsLineEnd) - out.data()));
+    // A mended body is never longer than the plain one, but for a letter escaped after a backslash that ended the
+    // last piece.
+    out.resize(bodyStart + TextEncodedSize(piece) + 2);
+    char* o = out.data() + bodyStart;
+    std::size_t written = 0; // bytes of the piece whose body is in `out`
+    // The codec takes every stretch between mends in one call, however many runs it holds: its encoding of a run
+    // is the encodings of the run's bytes, so the result is the same as with one call per run.
+    const auto encodeUpTo = [&](std::size_t end) {
+        o += TextEncodeTo(piece.substr(written, end - written), o);
+        written = end;
+    };
+    const auto escape = [&](char c) {
+        constexpr std::string_view kHex = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(c);
+        *o++ = '%';
+        *o++ = kHex[b >> 4];
+        *o++ = kHex[b & 15];
+    };
+    if (started_ && !endsHigh_ && escapeLetter_ && IsLetterOrDigit(piece.front())) {
+        escape(piece.front());
+        written = 1;
     }
-    const bool high = IsHigh(piece.back());
+    escapeLetter_ = false;
+    if (set_ != TDoubleByteSet::None) {
+        // Only a low run right after a high one can begin with a second byte: the starts of such runs are found
+        // from words of high-byte bits.
+        std::uint64_t bits[kRunWindow / 64];
+        std::uint64_t before = started_ && endsHigh_ ? 1 : 0;
+        for (std::size_t window = 0; window < piece.size(); window += kRunWindow) {
+            const std::size_t size = std::min(kRunWindow, piece.size() - window);
+            HighByteBits(piece.substr(window, size), bits);
+            for (std::size_t k = 0; 64 * k < size; ++k) {
+                std::uint64_t lowStarts = ~bits[k] & (bits[k] << 1 | before);
+                before = bits[k] >> 63;
+                if (size - 64 * k < 64)
+                    lowStarts &= (std::uint64_t{1} << (size - 64 * k)) - 1;
+                for (; lowStarts != 0; lowStarts &= lowStarts - 1) {
+                    const std::size_t at = window + 64 * k + static_cast<std::size_t>(std::countr_zero(lowStarts));
+                    const char c = piece[at];
+                    if (at < written || !IsEscapedSecondByte(c) || (!rawBackslash_ && c == '\\') ||
+                        !TrailDueAfter(trailDue_, piece.substr(0, at), set_))
+                        continue;
+                    encodeUpTo(at);
+                    *o++ = c;
+                    written = at + 1;
+                    if (c == '\\') {
+                        if (at + 1 < piece.size() && IsLetterOrDigit(piece[at + 1])) {
+                            escape(piece[at + 1]);
+                            written = at + 2;
+                        } else if (at + 1 == piece.size()) {
+                            escapeLetter_ = true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    encodeUpTo(piece.size());
+    // A sound encoding holds no CR or LF, so the second pass almost never runs.
+    if (ToPlainSpaces(out.data() + bodyStart, static_cast<std::size_t>(o - (out.data() + bodyStart))) != 0)
+        o = std::remove_if(out.data() + bodyStart, o, IsLineEnd);
+    out.resize(static_cast<std::size_t>(o - out.data()));
     trailDue_ = set_ != TDoubleByteSet::None && TrailDueAfter(trailDue_, piece, set_);
-    if (high)
-        escapeLetter_ = false;
-    endsHigh_ = high;
+    endsHigh_ = IsHigh(piece.back());
     started_ = true;
 }
 

@@ -89,7 +89,12 @@ void ExpectAsScalarIn(std::string_view input)
     EXPECT_EQ(DescribeDecode(got, decodeOut.data()), DescribeDecode(want, scalarOut.data()));
 
     // The transcoder's helpers: high bytes pass raw, and runs end where the side of 126/127 changes.
-    EXPECT_EQ(TextEncodedSize(in.view()), reference::EncodeText(input).size());
+    const std::string text = reference::EncodeText(input);
+    EXPECT_EQ(TextEncodedSize(in.view()), text.size());
+    // Many runs in one call give what one call per run gives; the output has no byte of room to spare.
+    Bytes textOut(text.size());
+    ASSERT_EQ(TextEncodeTo(in.view(), textOut.data()), text.size());
+    EXPECT_EQ(std::string(textOut.data(), text.size()), text);
     EXPECT_EQ(HighBitsOf(in.view()), ObviousHighBits(input));
 }
 
