@@ -1,0 +1,141 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ProcessRunner.h"
+#include "TestFiles.h"
+#include "TmpfsMount.h"
+
+namespace vantrell {
+namespace {
+
+using test::ReadBytes;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TRunResult;
+using test::TStdin;
+using test::TTempDir;
+using test::WriteBytes;
+
+const std::string Cli = VANTRELL_CLI_PATH;
+
+std::map<std::string, std::string> TreeOf(const std::string& root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        tree[entry.path().lexically_relative(root).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path().string()) : "folder";
+    return tree;
+}
+
+std::string WithoutFolder(std::string text, const std::string& folder)
+{
+    for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
+        text.replace(at, folder.size(), "OUT");
+    return text;
+}
+
+// A run with several workers prints, writes and ends exactly as with one: the same listing in the same order,
+// the same failures and kept files, the same bytes in every file.
+// On a tmpfs of its own: the order and bytes are what is compared, and ten thousand fresh files on a shared disk
+// would make the test wait on other programs' write-back.
+class Parallel : public ::testing::Test {
+protected:
+    TTempDir base;
+    std::unique_ptr<test::TTmpfsMount> mount;
+    TTempDir& temp = base;
+    std::string site = base / "site";
+
+    void SetUp() override
+    {
+        std::string whyNot;
+        mount = test::TTmpfsMount::Mount(base.Path(), "size=512m", false, whyNot);
+        if (!mount)
+            GTEST_LOG_(INFO) << "on the disk: " << whyNot;
+    }
+
+    void MakeSite(int folders, int filesPerFolder)
+    {
+        ASSERT_EQ(::mkdir(site.c_str(), 0755), 0);
+        for (int f = 0; f < folders; ++f) {
+            const std::string folder = site + "/f" + std::to_string(f);
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            for (int i = 0; i < filesPerFolder; ++i) {
+                const std::string n = std::to_string(f * filesPerFolder + i);
+                if (i % 50 == 7)  // server-side code: fails without --force
+                    WriteBytes(folder + "/p" + n + ".html", "<?php echo " + n + "; ?>");
+                else if (i % 10 == 3)
+                    WriteBytes(folder + "/i" + n + ".png", std::string(1 + i % 7, static_cast<char>(i)));
+                else
+                    WriteBytes(folder + "/p" + n + ".html", "<p>page " + n + "</p>\n" + std::string(i % 13, 'x'));
+            }
+        }
+    }
+
+    // Outputs that exist before the run: kept without a yes.
+    void PlantKept(const std::string& out, int folders)
+    {
+        for (int f = 0; f < folders; f += 3) {
+            ASSERT_EQ(::mkdir((out).c_str(), 0755) == 0 || errno == EEXIST, true);
+            ASSERT_EQ(::mkdir((out + "/f" + std::to_string(f)).c_str(), 0755), 0);
+            WriteBytes(out + "/f" + std::to_string(f) + "/p" + std::to_string(f * 100) + ".html", "kept");
+        }
+    }
+};
+
+TEST_F(Parallel, TwoWorkersGiveTheTreeListingAndStatusOfOne)
+{
+    constexpr int Folders = 100;
+    MakeSite(Folders, 100);  // 10,000 files
+    std::map<std::string, std::string> trees[2];
+    TRunResult runs[2];
+    for (const int jobs : {1, 2}) {
+        const std::string out = temp / ("out-j" + std::to_string(jobs));
+        PlantKept(out, Folders);
+        TRunResult& run = runs[jobs - 1];
+        run = RunProgram(Cli, {"encrypt", "-r", "-k", "-j", std::to_string(jobs), "-o", out, site});
+        run.out = WithoutFolder(run.out, out);
+        run.err = WithoutFolder(run.err, out);
+        trees[jobs - 1] = TreeOf(out);
+    }
+    EXPECT_EQ(runs[0].exitCode, 1);
+    EXPECT_THAT(runs[0].err, ::testing::HasSubstr("kept: OUT/f99/p9900.html\n"));
+    EXPECT_THAT(runs[0].err, ::testing::HasSubstr("server-side code"));
+    EXPECT_THAT(runs[0].err, ::testing::HasSubstr(" written, 34 kept, 200 failed"));
+    EXPECT_EQ(runs[1].exitCode, runs[0].exitCode);
+    EXPECT_TRUE(runs[1].out == runs[0].out) << "the listings differ";
+    EXPECT_EQ(runs[1].err, runs[0].err);
+    EXPECT_EQ(trees[0].size(), 9800u + Folders);
+    EXPECT_TRUE(trees[1] == trees[0]) << "the trees differ";
+}
+
+TEST_F(Parallel, QuestionsAtATerminalComeOneAtATimeInInputOrder)
+{
+    MakeSite(3, 100);
+    std::string transcripts[2];
+    std::map<std::string, std::string> trees[2];
+    for (const int jobs : {1, 2}) {
+        const std::string out = temp / ("out-j" + std::to_string(jobs));
+        PlantKept(out, 3);
+        // Yes to the first existing file only; the answers must meet the files in input order.
+        const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-j", std::to_string(jobs), "--force", "-o", out, site},
+                                          TRunOptions{TStdin::Terminal, "y\n"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        transcripts[jobs - 1] = WithoutFolder(run.err, out);
+        trees[jobs - 1] = TreeOf(out);
+    }
+    EXPECT_THAT(transcripts[0], ::testing::HasSubstr("OUT/f0/p0.html already exists. Overwrite? [y/N]"));
+    EXPECT_EQ(transcripts[1], transcripts[0]);
+    EXPECT_NE(trees[0]["f0/p0.html"], "kept");
+    EXPECT_TRUE(trees[1] == trees[0]) << "the trees differ";
+}
+
+} // namespace
+} // namespace vantrell
