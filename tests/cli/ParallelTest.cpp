@@ -42,6 +42,29 @@ std::string WithoutFolder(std::string text, const std::string& folder)
     return text;
 }
 
+// Each question, up to its "[y/N]", and each "kept:" note, one a line, in the order they were shown.
+std::string QuestionsAndNotes(const std::string& terminal)
+{
+    std::string said;
+    std::size_t lineStart = 0;
+    while (lineStart < terminal.size()) {
+        std::size_t lineEnd = terminal.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = terminal.size();
+        const std::string line = terminal.substr(lineStart, lineEnd - lineStart);
+        const std::size_t question = line.find("Overwrite? [y/N]");
+        const std::size_t kept = line.find("kept: ");
+        if (question != std::string::npos) {
+            const std::size_t start = line.rfind("vantrell-cli: ", question);
+            said += line.substr(start, question + 16 - start) + "\n";
+        } else if (kept != std::string::npos) {
+            said += line.substr(kept) + "\n";
+        }
+        lineStart = lineEnd + 1;
+    }
+    return said;
+}
+
 // A run with several workers prints, writes and ends exactly as with one: the same listing in the same order,
 // the same failures and kept files, the same bytes in every file.
 // On a tmpfs of its own: the order and bytes are what is compared, and ten thousand fresh files on a shared disk
@@ -80,9 +103,9 @@ protected:
     }
 
     // Outputs that exist before the run: kept without a yes.
-    void PlantKept(const std::string& out, int folders)
+    void PlantKept(const std::string& out, int folders, int step = 3)
     {
-        for (int f = 0; f < folders; f += 3) {
+        for (int f = 0; f < folders; f += step) {
             ASSERT_EQ(::mkdir((out).c_str(), 0755) == 0 || errno == EEXIST, true);
             ASSERT_EQ(::mkdir((out + "/f" + std::to_string(f)).c_str(), 0755), 0);
             WriteBytes(out + "/f" + std::to_string(f) + "/p" + std::to_string(f * 100) + ".html", "kept");
@@ -123,17 +146,21 @@ TEST_F(Parallel, QuestionsAtATerminalComeOneAtATimeInInputOrder)
     std::map<std::string, std::string> trees[2];
     for (const int jobs : {1, 2}) {
         const std::string out = temp / ("out-j" + std::to_string(jobs));
-        PlantKept(out, 3);
-        // Yes to the first existing file only; the answers must meet the files in input order.
+        PlantKept(out, 3, 1);
+        // Yes, no, yes: the answers must meet the files in input order.
         const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-j", std::to_string(jobs), "--force", "-o", out, site},
-                                          TRunOptions{TStdin::Terminal, "y\n"});
+                                          TRunOptions{TStdin::Terminal, "y\nn\ny\n"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        transcripts[jobs - 1] = WithoutFolder(run.err, out);
+        // Where the terminal echoes the typed answer depends on timing; the questions and notes do not.
+        transcripts[jobs - 1] = QuestionsAndNotes(WithoutFolder(run.err, out));
         trees[jobs - 1] = TreeOf(out);
     }
     EXPECT_THAT(transcripts[0], ::testing::HasSubstr("OUT/f0/p0.html already exists. Overwrite? [y/N]"));
     EXPECT_EQ(transcripts[1], transcripts[0]);
+    EXPECT_THAT(transcripts[0], ::testing::HasSubstr("OUT/f2/p200.html already exists. Overwrite? [y/N]"));
     EXPECT_NE(trees[0]["f0/p0.html"], "kept");
+    EXPECT_EQ(trees[0]["f1/p100.html"], "kept");
+    EXPECT_NE(trees[0]["f2/p200.html"], "kept");
     EXPECT_TRUE(trees[1] == trees[0]) << "the trees differ";
 }
 
