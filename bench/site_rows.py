@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Whole-process time of vantrell-cli on many small pages, beside cp of the same files in the same run, and its
+peak memory on a tree of many pages beside its largest page.
+
+Usage: bench/site_rows.py CLI FOLDER [JOBS ...]   (default: the processors' count, and 1)
+
+FOLDER must be disk-backed (not /dev/shm or another tmpfs, where a flush costs nothing): the companion's run ends
+with its outputs on disk. Rows:
+- 1,000 pages of 6-10 KB as FILE arguments (`encrypt --yes --quiet -o OUT FILES`) beside `cp FILES OUT/`, and
+  the same pages as a folder (`encrypt -r`) beside `cp -r`; each the median of five runs into a fresh folder.
+- peak resident memory of `encrypt -r` over 10,000 pages (100 folders) whose largest is 64 KiB, beside the largest
+  page (the goal: no more than it plus a few MiB).
+Everything made in FOLDER is removed at the end.
+"""
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+GOAL_SMALL = 1.5
+
+
+def page_bytes(rng, size):
+    """An HTML page of about `size` bytes: markup, ASCII text and GB2312-like double-byte text."""
+    parts = [b"<html><head><meta charset=\"gb2312\"><title>page</title></head><body>\n"]
+    length = len(parts[0])
+    while length < size:
+        if rng.random() < 0.5:
+            chunk = b"<p class=\"t\">" + bytes(rng.choice(b"abcdefghij klmnop") for _ in range(40)) + b"</p>\n"
+        else:
+            chunk = b"<p>" + bytes(v for _ in range(20) for v in (rng.randint(0xB0, 0xF7), rng.randint(0xA1, 0xFE))) \
+                + b"</p>\n"
+        parts.append(chunk)
+        length += len(chunk)
+    return b"".join(parts)[:size]
+
+
+def make_pages(folder, count, sizes, rng, per_folder=None):
+    paths = []
+    for i in range(count):
+        sub = folder if per_folder is None else os.path.join(folder, f"d{i // per_folder}")
+        os.makedirs(sub, exist_ok=True)
+        path = os.path.join(sub, f"page{i}.html")
+        with open(path, "wb") as f:
+            f.write(page_bytes(rng, sizes(i)))
+        paths.append(path)
+    return paths
+
+
+def wall(cmd):
+    start = time.monotonic()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def median_fresh(cmd_of, out, runs=5):
+    times = []
+    for _ in range(runs):
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        times.append(wall(cmd_of(out)))
+    shutil.rmtree(out, ignore_errors=True)
+    return statistics.median(times)
+
+
+def peak_kib(cmd):
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, check=True, stdout=subprocess.DEVNULL)
+        return int(report.read().split()[-1])
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    cli, folder = sys.argv[1:3]
+    jobs = [int(j) for j in sys.argv[3:]] or [os.cpu_count() or 1, 1]
+    work = tempfile.mkdtemp(prefix="vantrell-site-bench-", dir=folder)
+    rng = random.Random(12)
+    try:
+        site = os.path.join(work, "site")
+        pages = make_pages(site, 1000, lambda i: rng.randint(6000, 10000), rng)
+        subprocess.run(["sync"], check=True)
+        out = os.path.join(work, "out")
+        # Warm the cache and the program once.
+        median_fresh(lambda o: ["cp"] + pages + [o], out, runs=1)
+        median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + pages, out, runs=1)
+        rows = []
+        for j in jobs:
+            cp_files = median_fresh(lambda o: ["cp"] + pages + [o], out)
+            files = median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + pages, out)
+            cp_tree = median_fresh(lambda o: ["cp", "-r", site, o + "/site"], out)
+            tree = median_fresh(lambda o: [cli, "encrypt", "-r", "--yes", "--quiet", "-j", str(j), "-o", o, site], out)
+            rows.append((f"1,000 pages as FILEs, -j {j}", files, cp_files))
+            rows.append((f"1,000 pages as a folder, -j {j}", tree, cp_tree))
+
+        big = os.path.join(work, "big")
+        largest = 64 << 10
+        make_pages(big, 10000, lambda i: largest if i == 5000 else rng.randint(1000, 8000), rng, per_folder=100)
+        memory = []
+        for j in jobs:
+            shutil.rmtree(out, ignore_errors=True)
+            memory.append((j, peak_kib([cli, "encrypt", "-r", "--yes", "--quiet", "-j", str(j), "-o", out, big])))
+        one = peak_kib([cli, "encrypt", "--yes", "--quiet", "-o", out, os.path.join(big, "d50", "page5000.html")])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"{'run':<34}{'s':>7}{'cp s':>8}{'x cp':>7}  goal <= {GOAL_SMALL}x cp")
+    for name, s, cp in rows:
+        print(f"{name:<34}{s:>7.3f}{cp:>8.3f}{s / cp:>7.2f}  {'met' if s <= GOAL_SMALL * cp else 'NOT MET'}")
+    for j, kib in memory:
+        print(f"peak memory, 10,000 pages (largest 64 KiB), -j {j}: {kib / 1024:.1f} MiB; "
+              f"the largest page alone: {one / 1024:.1f} MiB")
+
+
+if __name__ == "__main__":
+    main()
