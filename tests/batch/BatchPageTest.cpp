@@ -10,7 +10,7 @@
 #include "PageFile.h"
 #include "ScriptPage.h"
 #include "ScriptedHost.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

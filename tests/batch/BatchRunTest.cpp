@@ -10,7 +10,7 @@
 #include "Exception.h"
 #include "ScriptPage.h"
 #include "ScriptedHost.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 #include "TmpfsMount.h"
 
 namespace vantrell {

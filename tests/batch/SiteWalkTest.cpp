@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SiteWalk.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

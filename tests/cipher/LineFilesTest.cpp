@@ -8,20 +8,20 @@
 #include "LineFilesTestSupport.h"
 #include "LineList.h"
 #include "RandomBytes.h"
-#include "ScratchFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {
 
 using testing::FailureOf;
-using testing::Names;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::Names;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 TEST(LoadLines, ReadsWholeFileThroughSplitLines)
 {
-    TempDir dir;
+    TTempDir dir;
     std::mt19937 rng(31337);
     // No NUL, so that every byte counts, in sizes on both sides of where a read comes in pieces.
     for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{256} << 10,
@@ -38,7 +38,7 @@ TEST(LoadLines, ReadsWholeFileThroughSplitLines)
 
 TEST(LoadLines, FailsOnMissingFileAndFolder)
 {
-    TempDir dir;
+    TTempDir dir;
     std::filesystem::create_directory(dir / "folder");
     for (const std::string& path : {dir / "missing.txt", dir / "folder"})
         EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
@@ -46,7 +46,7 @@ TEST(LoadLines, FailsOnMissingFileAndFolder)
 
 TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string target = dir / "out.htm";
     WriteBytes(target, std::string(5000, 'o'));
 
@@ -63,7 +63,7 @@ TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
 
 TEST(SaveLines, FailsToCreateInMissingFolderOrOverFolder)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string inMissing = dir / "missing/out.htm";
     EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), inMissing); }), "Cannot create file " + inMissing);
 

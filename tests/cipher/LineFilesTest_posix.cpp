@@ -11,7 +11,7 @@
 #include <string>
 
 #include "LineFilesTestSupport.h"
-#include "ScratchFiles.h"
+#include "TempDir.h"
 #include "ScratchMount.h"
 
 // Line files on POSIX ground: sockets, FIFOs, devices, file modes and tmpfs mounts.
@@ -19,16 +19,16 @@ namespace vantrell {
 namespace {
 
 using testing::FailureOf;
-using testing::Names;
+using test::Names;
 using testing::OneLongLine;
-using testing::ReadBytes;
+using test::ReadBytes;
 using testing::ScratchMount;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 TEST(LoadLines, FailsOnDeviceAndSocket)
 {
-    TempDir dir;
+    TTempDir dir;
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un address{};
@@ -46,7 +46,7 @@ TEST(LoadLines, FailsOnDeviceAndSocket)
 // Opened the plain way, a FIFO without a writer blocks the reader for good.
 TEST(LoadLines, FailsAtOnceOnFifo)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -63,7 +63,7 @@ TEST(LoadLines, FailsAtOnceOnFifo)
 // A replaced file keeps who may read it; the owner's write bit comes with the Yes that replaced it.
 TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string target = dir / "out.htm";
     WriteBytes(target, "old\r\n");
     ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
@@ -81,8 +81,8 @@ TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 // Emptying the target first, the way a plain create does, would lose the old file when the disk fills.
 TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
 {
-    TempDir dir;
-    ScratchMount mount(dir.Path().string(), "size=64k");
+    TTempDir dir;
+    ScratchMount mount(dir.Path(), "size=64k");
     if (!mount.Mounted())
         GTEST_SKIP() << mount.WhyNot();
     const std::string target = dir / "page.htm";
@@ -100,8 +100,8 @@ TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
 
 TEST(SaveLines, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
 {
-    TempDir dir;
-    ScratchMount mount(dir.Path().string(), "size=64k");
+    TTempDir dir;
+    ScratchMount mount(dir.Path(), "size=64k");
     if (!mount.Mounted())
         GTEST_SKIP() << mount.WhyNot();
     const std::string target = dir / "page.htm";

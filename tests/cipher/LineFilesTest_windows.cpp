@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LineFilesTestSupport.h"
-#include "ScratchFiles.h"
+#include "TempDir.h"
 #include "WideNames.h"
 
 // Line files on Windows ground: devices and pipes, share modes, file attributes and names outside any code page.
@@ -14,10 +14,10 @@ namespace vantrell {
 namespace {
 
 using testing::FailureOf;
-using testing::Names;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::Names;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 std::wstring Wide(const std::string& utf8) { return wide::FromUtf8(utf8).value(); }
 
@@ -56,7 +56,7 @@ TEST(LoadLines, FailsAtOnceOnDevicesAndPipes)
 
 TEST(LoadLines, SharesReadingOnlyAndFailsWhileAnotherHolderWrites)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = dir / "page.htm";
     WriteBytes(path, "a\nb");
     {
@@ -75,7 +75,7 @@ TEST(LoadLines, SharesReadingOnlyAndFailsWhileAnotherHolderWrites)
 // A Yes to the overwrite question replaces such a file; the new one carries none of its attributes.
 TEST(SaveLines, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
 {
-    TempDir dir;
+    TTempDir dir;
     for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_HIDDEN},
                                    DWORD{FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY}}) {
         const std::string target = dir / "out.htm";
@@ -95,7 +95,7 @@ TEST(SaveLines, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
 
 TEST(SaveLines, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string target = dir / "out.htm";
     WriteBytes(target, "old\r\n");
     ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_READONLY));
@@ -113,9 +113,9 @@ TEST(SaveLines, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
 // Names are UTF-8 inside and UTF-16 at the system: characters of no ANSI code page work like any other.
 TEST(LineFiles, NamesOutsideTheCodePageRoundTrip)
 {
-    TempDir dir;
+    TTempDir dir;
     for (const std::string leaf : {"网页代码.htm", "한국어 페이지.htm", "emoji \xF0\x9F\x98\x80.htm", "\xE4\xB9\x97.htm"}) {
-        const std::string path = dir.Path().string() + "\\" + leaf;
+        const std::string path = dir.Path() + "\\" + leaf;
         SaveLines(SplitLines("x + y"), path);
         EXPECT_NE(::GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES) << leaf;
         EXPECT_EQ(LoadLines(path).TextForm(), "x + y\r\n") << leaf;
@@ -124,8 +124,8 @@ TEST(LineFiles, NamesOutsideTheCodePageRoundTrip)
 
 TEST(LineFiles, BytesThatAreNoUtf8NameFailWithTheirMessages)
 {
-    TempDir dir;
-    const std::string path = dir.Path().string() + "\\\xC4\xE3.htm";  // GB2312 bytes, not UTF-8
+    TTempDir dir;
+    const std::string path = dir.Path() + "\\\xC4\xE3.htm";  // GB2312 bytes, not UTF-8
     EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
     EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), path); }), "Cannot create file " + path);
     EXPECT_TRUE(Names(dir.Path()).empty());

@@ -6,16 +6,16 @@
 #include "Exception.h"
 #include "LineList.h"
 #include "PageFile.h"
-#include "ScratchFiles.h"
+#include "TempDir.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
 namespace {
 
 using namespace std::literals;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 // The message a page operation fails with, or "" when it does not fail.
 template <class Operation>
@@ -33,7 +33,7 @@ std::string FailureOf(Operation operation)
 // and decode it (a small plain page came back empty).
 TEST(PageFile, DecryptRefusesFilesThatAreNotScriptPages)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string page = MakePageBytes("<p>hello</p>\n", TPageLayout::Classic, "x");
     const std::vector<std::string> files = {
         "",
@@ -69,7 +69,7 @@ struct NulCase {
 // before; the modern layout keeps every byte.
 TEST(PageFile, ClassicEncryptRefusesTextAfterANulAndModernKeepsIt)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = dir / "in.txt";
     const std::string notText = "File " + path + " is not text: it holds NUL bytes, and the classic layout would "
                                                  "lose everything after the first one";

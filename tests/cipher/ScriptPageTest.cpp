@@ -7,16 +7,16 @@
 #include "Exception.h"
 #include "LineList.h"
 #include "RandomBytes.h"
-#include "ScratchFiles.h"
+#include "TempDir.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
 namespace {
 
 using namespace std::literals;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 const std::string kFixtures = VANTRELL_CIPHER_FIXTURES;
 
@@ -39,7 +39,7 @@ std::string Page(const std::string& body)
 
 TEST(ScriptPage, WorkedExampleByteForByteThroughFiles)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string expectedPage = ReadBytes(kFixtures + "/worked-example.page.htm");
     ASSERT_EQ(expectedPage.size(), 86u) << "fixture missing or changed";
 
@@ -118,7 +118,7 @@ TEST(RestorePage, NulInBodyCutsTextBeforeTheEndCut)
 
 TEST(ScriptPage, PagesOfMissingFilesFailToOpen)
 {
-    TempDir dir;
+    TTempDir dir;
     const std::string missing = dir / "missing.htm";
     for (auto operation : {&MakeScriptPage, &RestorePage}) {
         try {

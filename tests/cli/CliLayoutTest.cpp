@@ -11,7 +11,7 @@
 #include "PageFile.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

@@ -9,7 +9,7 @@
 #include "PageFile.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 #include "TmpfsMount.h"
 
 namespace vantrell {

@@ -18,7 +18,7 @@
 
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessRunner.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 #include "TmpfsMount.h"
 
 namespace vantrell {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessRunner.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

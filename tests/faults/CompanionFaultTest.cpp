@@ -17,7 +17,7 @@
 #include "LineList.h"
 #include "Places.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "LineList.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

@@ -12,7 +12,7 @@
 #include "Companion.h"
 #include "LineList.h"
 #include "ScriptPage.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "BatchRun.h"
 #include "ScriptedHost.h"
-#include "TestFiles.h"
+#include "TempDir.h"
 
 namespace vantrell {
 namespace {

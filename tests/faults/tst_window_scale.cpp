@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TestFiles.h"
+#include "TempDir.h"
 #include "WindowFixture.h"
 
 using namespace vantrell;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -35,12 +36,14 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Joined with the system's own separator, as a user's path would be.
+    std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
 
 private:
     std::string path_;
 };
 
+// A test whose setup cannot write its file must stop there, not go on to check a file that is not there.
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -55,6 +58,14 @@ inline std::string ReadBytes(const std::string& path)
     if (!in)
         throw std::runtime_error("cannot read test file " + path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::set<std::string> Names(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace vantrell::test
