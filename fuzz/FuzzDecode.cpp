@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     VANTRELL_FUZZ_CHECK(codec.InputString == input);
     VANTRELL_FUZZ_CHECK(decoded.size() <= input.size());
-    if (expected) {
+    if (expected.ok) {
         VANTRELL_FUZZ_CHECK(errors == 0);
-        VANTRELL_FUZZ_CHECK(decoded == *expected);
+        VANTRELL_FUZZ_CHECK(decoded == expected.text);
     } else {
         VANTRELL_FUZZ_CHECK(errors == 1);
         VANTRELL_FUZZ_CHECK(decoded == input);

@@ -10,7 +10,7 @@
 #include "Exception.h"
 #include "NMURL.h"
 #include "RandomBytes.h"
-#include "ReferenceCodec.h"
+#include "Reference.h"
 
 namespace vantrell {
 namespace {

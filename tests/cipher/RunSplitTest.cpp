@@ -6,7 +6,7 @@
 
 #include "NMURL.h"
 #include "RandomBytes.h"
-#include "ReferenceCodec.h"
+#include "Reference.h"
 #include "RunSplit.h"
 
 namespace vantrell {

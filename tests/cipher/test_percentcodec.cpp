@@ -14,7 +14,7 @@
 #include "PercentCodec.h"
 #include "PercentCodec_Kernels.h"
 #include "RandomBytes.h"
-#include "ReferenceCodec.h"
+#include "Reference.h"
 
 namespace vantrell {
 namespace {
