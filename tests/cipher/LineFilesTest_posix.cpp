@@ -12,7 +12,7 @@
 
 #include "LineFilesTestSupport.h"
 #include "TempDir.h"
-#include "ScratchMount.h"
+#include "TmpfsMount.h"
 
 // Line files on POSIX ground: sockets, FIFOs, devices, file modes and tmpfs mounts.
 namespace vantrell {
@@ -22,7 +22,7 @@ using testing::FailureOf;
 using test::Names;
 using testing::OneLongLine;
 using test::ReadBytes;
-using testing::ScratchMount;
+using test::TTmpfsMount;
 using test::TTempDir;
 using test::WriteBytes;
 
@@ -82,9 +82,10 @@ TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
 {
     TTempDir dir;
-    ScratchMount mount(dir.Path(), "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << mount.WhyNot();
+    std::string whyNot;
+    const auto mount = TTmpfsMount::Mount(dir.Path(), "size=64k", false, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot;
     const std::string target = dir / "page.htm";
     const std::string old = "old page\r\n";
     WriteBytes(target, old);
@@ -101,12 +102,13 @@ TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
 TEST(SaveLines, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
 {
     TTempDir dir;
-    ScratchMount mount(dir.Path(), "size=64k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << mount.WhyNot();
+    std::string whyNot;
+    const auto mount = TTmpfsMount::Mount(dir.Path(), "size=64k", false, whyNot);
+    if (!mount)
+        GTEST_SKIP() << whyNot;
     const std::string target = dir / "page.htm";
     WriteBytes(target, "old\r\n");
-    if (!mount.MakeReadOnly())
+    if (!mount->MakeReadOnly())
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
     EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("new"), target); }), "Cannot create file " + target);

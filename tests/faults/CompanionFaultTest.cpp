@@ -18,6 +18,7 @@
 #include "Places.h"
 #include "ScriptPage.h"
 #include "TempDir.h"
+#include "TmpfsMount.h"
 
 namespace vantrell {
 namespace {
@@ -68,7 +69,7 @@ protected:
 TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFile)
 {
     std::string whyNot;
-    auto disk = faults::TTmpfs::Mount(out, "size=64k,mode=0755", whyNot);
+    auto disk = test::TTmpfsMount::Mount(out, "size=64k,mode=0755", false, whyNot);
     if (!disk)
         GTEST_SKIP() << whyNot;
     const std::string oldPage = "<p>the page from last time</p>\r\n";
@@ -107,7 +108,8 @@ TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
     const TCase cases[] = {
         {"read-only mount",
          [&](std::string& whyNot) -> std::shared_ptr<void> {
-             std::shared_ptr<faults::TTmpfs> disk = faults::TTmpfs::Mount(out, "size=1m,mode=0755", whyNot);
+             std::shared_ptr<test::TTmpfsMount> disk =
+                 test::TTmpfsMount::Mount(out, "size=1m,mode=0755", false, whyNot);
              if (!disk)
                  return nullptr;
              WriteBytes(out + "/b.html", oldPage);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,35 +10,9 @@
 #include <memory>
 #include <string>
 
-// Places that refuse writes even to root: a size-limited or read-only tmpfs, an immutable folder. Each undoes
-// itself in its destructor, so a failed assertion still leaves the machine clean.
+// A place that refuses writes even to root, besides a tmpfs: an immutable folder. It undoes itself in its
+// destructor, so a failed assertion still leaves the machine clean.
 namespace vantrell::faults {
-
-class TTmpfs {
-public:
-    // Null, with `whyNot` filled, where the machine does not allow the mount.
-    static std::unique_ptr<TTmpfs> Mount(const std::string& folder, const std::string& options, std::string& whyNot)
-    {
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0UL, options.c_str()) != 0) {
-            whyNot = "cannot mount a tmpfs (" + std::string(std::strerror(errno)) + "); needs root with CAP_SYS_ADMIN";
-            return nullptr;
-        }
-        return std::unique_ptr<TTmpfs>(new TTmpfs(folder));
-    }
-    ~TTmpfs() { ::umount2(folder_.c_str(), MNT_DETACH); }
-    TTmpfs(const TTmpfs&) = delete;
-    TTmpfs& operator=(const TTmpfs&) = delete;
-
-    bool MakeReadOnly()
-    {
-        return ::mount(nullptr, folder_.c_str(), nullptr, static_cast<unsigned long>(MS_REMOUNT | MS_RDONLY),
-                       nullptr) == 0;
-    }
-
-private:
-    explicit TTmpfs(std::string folder) : folder_(std::move(folder)) {}
-    std::string folder_;
-};
 
 // The immutable flag: no entry of the folder may be added, removed or renamed, by root neither.
 class TImmutable {

@@ -6,21 +6,24 @@
 namespace vantrell::test {
 
 // A tmpfs mounted for one test: the one way to get a full or read-only place that holds for root too. Unmounted
-// in the destructor, so a failing assertion still cleans up. POSIX only: the tests that use it are not run on
-// Windows, whose side answers every mount with `whyNot`.
+// in the destructor, so a failing assertion still cleans up. POSIX only: Windows answers every mount with `whyNot`.
 class TTmpfsMount {
 public:
     // Empty result and `whyNot` filled when the machine does not allow the mount.
     static std::unique_ptr<TTmpfsMount> Mount(const std::string& folder, const std::string& options, bool readOnly,
                                               std::string& whyNot);
 
+    // Remounts the tmpfs read-only, keeping what it holds; false when the machine refuses.
+    bool MakeReadOnly();
+
     ~TTmpfsMount();
     TTmpfsMount(const TTmpfsMount&) = delete;
     TTmpfsMount& operator=(const TTmpfsMount&) = delete;
 
 private:
-    explicit TTmpfsMount(std::string folder) : folder_(std::move(folder)) {}
+    TTmpfsMount(std::string folder, std::string options) : folder_(std::move(folder)), options_(std::move(options)) {}
     std::string folder_;
+    std::string options_;
 };
 
 } // namespace vantrell::test

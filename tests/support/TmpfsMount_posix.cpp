@@ -15,7 +15,12 @@ std::unique_ptr<TTmpfsMount> TTmpfsMount::Mount(const std::string& folder, const
         whyNot = "cannot mount a tmpfs here (" + std::string(std::strerror(errno)) + "); needs root with CAP_SYS_ADMIN";
         return nullptr;
     }
-    return std::unique_ptr<TTmpfsMount>(new TTmpfsMount(folder));
+    return std::unique_ptr<TTmpfsMount>(new TTmpfsMount(folder, options));
+}
+
+bool TTmpfsMount::MakeReadOnly()
+{
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, options_.c_str()) == 0;
 }
 
 TTmpfsMount::~TTmpfsMount() { ::umount2(folder_.c_str(), MNT_DETACH); }

@@ -8,6 +8,8 @@ std::unique_ptr<TTmpfsMount> TTmpfsMount::Mount(const std::string&, const std::s
     return nullptr;
 }
 
+bool TTmpfsMount::MakeReadOnly() { return false; }
+
 TTmpfsMount::~TTmpfsMount() = default;
 
 } // namespace vantrell::test
