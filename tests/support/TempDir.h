@@ -36,8 +36,8 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     const std::string& Path() const { return path_; }
-    // Joined with the system's own separator, as a user's path would be.
-    std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+    // Joined with '/', which every system's file calls take; the batch code is handed such paths on Windows too.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
