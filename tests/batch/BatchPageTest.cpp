@@ -8,6 +8,7 @@
 
 #include "BatchRun.h"
 #include "PageFile.h"
+#include "PageText.h"
 #include "ScriptPage.h"
 #include "ScriptedHost.h"
 #include "TempDir.h"
@@ -16,15 +17,11 @@ namespace vantrell {
 namespace {
 
 using ::testing::ElementsAre;
+using test::PageOf;
 using test::ReadBytes;
 using test::TScriptedHost;
 using test::TTempDir;
 using test::WriteBytes;
-
-std::string PageOf(const std::string& body)
-{
-    return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
-}
 
 struct MisuseCase {
     std::string what;

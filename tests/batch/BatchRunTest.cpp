@@ -8,6 +8,7 @@
 
 #include "BatchRun.h"
 #include "Exception.h"
+#include "PageText.h"
 #include "ScriptPage.h"
 #include "ScriptedHost.h"
 #include "TempDir.h"
@@ -17,16 +18,11 @@ namespace vantrell {
 namespace {
 
 using ::testing::ElementsAre;
+using test::PageOf;
 using test::ReadBytes;
 using test::TScriptedHost;
 using test::TTempDir;
 using test::WriteBytes;
-
-// The page the program writes for a file whose text is `body` plain letters and one line end.
-std::string PageOf(const std::string& encodedBody)
-{
-    return std::string(PagePrefix) + encodedBody + std::string(PageSuffix) + "\r\n";
-}
 
 // The message of the one failure the run ended with.
 std::string RunExpectingFailure(TBatchDirection direction, TScriptedHost& host)

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "CompanionFiles.h"
 #include "PageFile.h"
+#include "PageText.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
 #include "TempDir.h"
@@ -17,6 +19,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
+using test::PageOf;
 using test::ReadBytes;
 using test::RunProgram;
 using test::TRunOptions;
@@ -26,23 +29,7 @@ using test::WriteBytes;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 
-class CompanionLayout : public ::testing::Test {
-protected:
-    TTempDir temp;
-    std::string out = temp / "out";
-    std::string back = temp / "back";
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(std::filesystem::create_directory(out));
-        ASSERT_TRUE(std::filesystem::create_directory(back));
-    }
-    std::string Input(const std::string& name, const std::string& bytes)
-    {
-        WriteBytes(temp / name, bytes);
-        return temp / name;
-    }
-};
+class CompanionLayout : public test::TCompanionFiles {};
 
 TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
 {
@@ -52,6 +39,8 @@ TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
         {"utf16.html", std::string("\xFF\xFE<\0p\0>\0", 8)},
         {"bom.html", "\xEF\xBB\xBF<meta charset=utf-8><p>x</p>"},
     };
+    const std::string back = temp / "back";
+    ASSERT_TRUE(std::filesystem::create_directory(back));
     std::vector<std::string> args = {"encrypt", "--layout", "modern", "-o", out};
     for (const auto& [name, bytes] : files)
         args.push_back(Input(name, bytes));
@@ -132,7 +121,7 @@ TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLea
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.bytes);
         const std::string input = Input("page.html", c.bytes);
-        const auto run = RunProgram(Cli, {c.command, "--yes", "--quiet", "-o", temp.Path(), input});
+        const auto run = RunProgram(Cli, {c.command, "--yes", "--quiet", "-o", in, input});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "vantrell-cli: File " + input + c.message + "\n");
         EXPECT_EQ(run.out, "");
@@ -159,9 +148,6 @@ TEST_F(CompanionLayout, UnknownLayoutOrCharsetIsAUsageError)
 TEST_F(CompanionLayout, CharsetDecidesWhichUndeclaredBytesStayTogether)
 {
     const std::string page = Input("a.html", "\xA4@");
-    const auto pageOf = [](const std::string& body) {
-        return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
-    };
     struct Case {
         std::vector<std::string> option;
         std::string body;
@@ -178,13 +164,13 @@ TEST_F(CompanionLayout, CharsetDecidesWhichUndeclaredBytesStayTogether)
         args.insert(args.begin() + 1, c.option.begin(), c.option.end());
         const auto run = RunProgram(Cli, args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(ReadBytes(out + "/a.html"), pageOf(c.body));
+        EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf(c.body));
 
         std::vector<std::string> stream = {"encrypt", "-q", "-o", "-", "-"};
         stream.insert(stream.begin() + 1, c.option.begin(), c.option.end());
         const auto streamed = RunProgram(Cli, stream, {TStdin::Pipe, "\xA4@"});
         ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
-        EXPECT_EQ(streamed.out, pageOf(c.body));
+        EXPECT_EQ(streamed.out, PageOf(c.body));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "CompanionFiles.h"
 #include "LineList.h"
 #include "PageFile.h"
 #include "ProcessRunner.h"
@@ -28,20 +29,7 @@ using test::WriteBytes;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 
-class VantrellCli : public ::testing::Test {
-protected:
-    TTempDir temp;
-    std::string out = temp / "out";
-
-    void SetUp() override { ASSERT_EQ(::mkdir(out.c_str(), 0755), 0); }
-
-    std::string Input(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = temp / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-};
+class VantrellCli : public test::TCompanionFiles {};
 
 TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
 {
@@ -74,7 +62,7 @@ TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
     std::vector<std::string> decryptArgs{"decrypt", "-o", restored};
     for (const auto& c : cases) {
         // The very bytes the window writes: the same page code on the same file.
-        EXPECT_EQ(ReadBytes(out + "/" + c.name), MakePageFile(temp / c.name, TPageLayout::Classic)) << c.name;
+        EXPECT_EQ(ReadBytes(out + "/" + c.name), MakePageFile(in + "/" + c.name, TPageLayout::Classic)) << c.name;
         decryptArgs.push_back(out + "/" + c.name);
     }
     const auto decrypted = RunProgram(Cli, decryptArgs);

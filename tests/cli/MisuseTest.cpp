@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CompanionFiles.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
 #include "TempDir.h"
@@ -79,26 +80,7 @@ mode_t ModeOf(const std::string& path)
     return info.st_mode & 07777;
 }
 
-class Misuse : public ::testing::Test {
-protected:
-    TTempDir temp;
-    std::string in = temp / "in";
-    std::string out = temp / "out";
-
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
-    }
-
-    std::string Input(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = in + "/" + name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        WriteBytes(path, bytes);
-        return path;
-    }
-};
+class Misuse : public test::TCompanionFiles {};
 
 // Anything at the output path that is not a file, or a link to one, gives no question and "Cannot create file",
 // and stays as it was.

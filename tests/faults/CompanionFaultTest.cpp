@@ -13,10 +13,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Companion.h"
+#include "CompanionFiles.h"
 #include "LineList.h"
 #include "Places.h"
 #include "ScriptPage.h"
+#include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 
@@ -24,47 +25,25 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
-using faults::RunCompanion;
-using faults::TCompanionResult;
+using test::Names;
 using test::ReadBytes;
-using test::TTempDir;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TRunResult;
 using test::WriteBytes;
+
+const std::string Cli = VANTRELL_CLI_PATH;
 
 std::string PageFor(const std::string& bytes) { return MakeScriptPageFrom(SplitLines(bytes)).TextForm(); }
 
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-void ExpectFailure(const TCompanionResult& run, const std::string& message)
+void ExpectFailure(const TRunResult& run, const std::string& message)
 {
     EXPECT_FALSE(run.timedOut);
     EXPECT_GT(run.exitCode, 0) << "a failure must not end as success; stderr: " << run.err;
     EXPECT_THAT(run.err, HasSubstr(message));
 }
 
-class CompanionFaults : public ::testing::Test {
-protected:
-    TTempDir temp;
-    std::string in = temp / "in";
-    std::string out = temp / "out";
-
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir(in.c_str(), 0755), 0);
-        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
-    }
-
-    std::string Input(const std::string& name, const std::string& bytes)
-    {
-        WriteBytes(in + "/" + name, bytes);
-        return in + "/" + name;
-    }
-};
+class CompanionFaults : public test::TCompanionFiles {};
 
 TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFile)
 {
@@ -87,12 +66,12 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
     const std::string b = Input("b.html", std::string(100 * 1024, '<'));
     const std::string c = Input("c.html", "<p>never reached</p>\n");
 
-    const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", a, b, c});
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", a, b, c});
 
     ExpectFailure(run, "vantrell-cli: Stream write error: No space left on device\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
     EXPECT_TRUE(ReadBytes(out + "/b.html") == oldPage) << "the old output was changed";
-    EXPECT_EQ(Entries(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
+    EXPECT_EQ(Names(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
         << "a temporary file was left behind, or an item after the failure was processed";
 }
 
@@ -138,11 +117,11 @@ TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
             continue;
         }
 
-        const TCompanionResult run = RunCompanion({"encrypt", "-o", out, "--yes", b});
+        const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", b});
 
         ExpectFailure(run, "vantrell-cli: Cannot create file " + out + "/b.html: ");
         EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
-        EXPECT_EQ(Entries(out), std::set<std::string>{"b.html"});
+        EXPECT_EQ(Names(out), std::set<std::string>{"b.html"});
     }
     if (skips == std::size(cases))
         GTEST_SKIP() << skipped;
@@ -155,10 +134,10 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
     const std::string c = Input("c.html", "<p>after</p>\n");
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
 
-    faults::TCompanionOptions options;
+    TRunOptions options;
     if (::geteuid() == 0) {
         // Root reads everything: the companion runs as an unprivileged user instead.
-        const auto nobody = faults::NobodyIds();
+        const auto nobody = test::NobodyIds();
         if (!nobody)
             GTEST_SKIP() << "running as root and the machine has no user \"nobody\" to run the companion as";
         options.runAsUid = nobody->first;
@@ -167,12 +146,12 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
         ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
     }
 
-    const TCompanionResult run = RunCompanion({"encrypt", "-o", out, a, secret, c}, options);
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, a, secret, c}, options);
 
     ASSERT_NE(run.exitCode, 127) << "the companion could not be started as the unprivileged user";
     ExpectFailure(run, "vantrell-cli: Cannot open file " + secret + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>readable</p>\n"));
-    EXPECT_EQ(Entries(out), std::set<std::string>{"a.html"});
+    EXPECT_EQ(Names(out), std::set<std::string>{"a.html"});
 }
 
 } // namespace

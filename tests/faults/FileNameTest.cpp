@@ -9,17 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "AwkwardNames.h"
-#include "Companion.h"
 #include "LineList.h"
 #include "ScriptPage.h"
+#include "ProcessRunner.h"
 #include "TempDir.h"
 
 namespace vantrell {
 namespace {
 
-using faults::RunCompanion;
-using faults::TCompanionOptions;
-using faults::TCompanionResult;
+using test::Names;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TRunResult;
 using test::ReadBytes;
 using test::TTempDir;
 using test::WriteBytes;
@@ -27,13 +28,7 @@ using test::WriteBytes;
 using faults::AwkwardNames;
 using faults::ContentFor;
 
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+const std::string Cli = VANTRELL_CLI_PATH;
 
 TEST(FileNames, AwkwardNamesAndFoldersKeepTheirBytesThroughEncryptAndDecrypt)
 {
@@ -52,10 +47,10 @@ TEST(FileNames, AwkwardNamesAndFoldersKeepTheirBytesThroughEncryptAndDecrypt)
         encryptArgs.push_back(temp / inName + "/" + name);  // full paths, as the window hands them over
         expectedList += outName + "/" + name + "\n";
     }
-    TCompanionOptions inTemp;
+    TRunOptions inTemp;
     inTemp.workingDir = temp.Path();
 
-    const TCompanionResult encrypted = RunCompanion(encryptArgs, inTemp);
+    const TRunResult encrypted = RunProgram(Cli, encryptArgs, inTemp);
 
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     // Only the classic layout's warnings for contents that are neither UTF-8 nor ASCII, each naming its file.
@@ -65,7 +60,7 @@ TEST(FileNames, AwkwardNamesAndFoldersKeepTheirBytesThroughEncryptAndDecrypt)
     EXPECT_EQ(lineStart, encrypted.err.size()) << encrypted.err;
     EXPECT_EQ(encrypted.out, expectedList) << "the listed output paths are not the bytes given";
     const std::set<std::string> allNames(AwkwardNames.begin(), AwkwardNames.end());
-    EXPECT_EQ(Entries(temp / outName), allNames);
+    EXPECT_EQ(Names(temp / outName), allNames);
     for (const std::string& name : AwkwardNames)
         EXPECT_EQ(ReadBytes(temp / outName + "/" + name), MakeScriptPageFrom(SplitLines(ContentFor(name))).TextForm())
             << name;
@@ -73,18 +68,18 @@ TEST(FileNames, AwkwardNamesAndFoldersKeepTheirBytesThroughEncryptAndDecrypt)
     // Back again, by bare names from inside the output folder; "--" lets "-rf.htm" be a file.
     std::vector<std::string> decryptArgs = {"decrypt", "--quiet", "-o", "../" + backName, "--"};
     decryptArgs.insert(decryptArgs.end(), AwkwardNames.begin(), AwkwardNames.end());
-    TCompanionOptions inOut;
+    TRunOptions inOut;
     inOut.workingDir = temp / outName;
 
-    const TCompanionResult decrypted = RunCompanion(decryptArgs, inOut);
+    const TRunResult decrypted = RunProgram(Cli, decryptArgs, inOut);
 
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.err;
     EXPECT_EQ(decrypted.out, "");
-    EXPECT_EQ(Entries(temp / backName), allNames);
+    EXPECT_EQ(Names(temp / backName), allNames);
     for (const std::string& name : AwkwardNames)
         EXPECT_EQ(ReadBytes(temp / backName + "/" + name), JoinLines(SplitLines(ContentFor(name)))) << name;
 
-    EXPECT_EQ(Entries(temp.Path()), (std::set<std::string>{inName, outName, backName}))
+    EXPECT_EQ(Names(temp.Path()), (std::set<std::string>{inName, outName, backName}))
         << "something reached a shell";
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+
+namespace vantrell::test {
+
+// A companion run's ground: a temporary folder holding the inputs' folder `in` and the output folder `out`.
+class TCompanionFiles : public ::testing::Test {
+protected:
+    TTempDir temp;
+    std::string in = temp / "in";
+    std::string out = temp / "out";
+
+    void SetUp() override
+    {
+        // Readable by all whatever the umask: some runs drop to another user.
+        for (const std::string& folder : {in, out}) {
+            ASSERT_TRUE(std::filesystem::create_directory(folder)) << folder;
+            std::filesystem::permissions(folder, std::filesystem::perms(0755));
+        }
+    }
+
+    // A file in `in`, with the folders its name holds; its full path.
+    std::string Input(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = in + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteBytes(path, bytes);
+        return path;
+    }
+};
+
+} // namespace vantrell::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantrell::test {
+
+// Where the child's standard input comes from.
+enum class TStdin {
+    DevNull,   // /dev/null
+    Pipe,      // a pipe fed with TRunOptions::input, then closed
+    Closed,    // no descriptor 0 at all
+    Terminal,  // a pseudo-terminal fed with input; stderr goes to it too
+};
+
+struct TRunOptions {
+    // Most runs set only the standard input, as {TStdin::Pipe, "text"}.
+    TRunOptions(TStdin kind = TStdin::DevNull, std::string text = {}) : stdinKind(kind), input(std::move(text)) {}
+
+    TStdin stdinKind;
+    std::string input;
+    std::string workingDir;            // empty: the test's own
+    std::optional<unsigned> runAsUid;  // drop to this user (and its group) before exec; needs root
+    std::optional<unsigned> runAsGid;
+    int timeLimitSeconds = 120;
+};
+
+struct TRunResult {
+    int exitCode = -1;  // -1: killed by a signal or by the time limit; 127: could not be started as asked
+    bool timedOut = false;
+    std::string out;
+    std::string err;  // with TStdin::Terminal: everything the child wrote to the terminal, echo included
+};
+
+// Runs `program` with `args` passed as they are, no shell in between, feeding and draining its streams together so
+// that neither side blocks.
+TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const TRunOptions& options = {});
+
+// The uid and gid of "nobody", if the machine has that user.
+std::optional<std::pair<unsigned, unsigned>> NobodyIds();
+
+} // namespace vantrell::test
