@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "Unit2.h"
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -24,18 +24,10 @@ QAccessibleInterface& Interface(QObject& object)
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->active);
-    }
-    void cleanup() { f.reset(); }
-
     void gaugeIsAProgressBarWithItsValue_data()
     {
         QTest::addColumn<int>("maximum");

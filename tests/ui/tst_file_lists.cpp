@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -22,18 +22,10 @@ int ExpectedExtent(const TFileListBox& list)
 
 } // namespace
 
-class FileListsTest : public QObject {
+class FileListsTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->active);
-    }
-    void cleanup() { f.reset(); }
-
     void inputListFitsItsWidestEntry_data()
     {
         QTest::addColumn<QStringList>("paths");

@@ -7,7 +7,7 @@
 #include "BatchRun.h"
 #include "ModernPage.h"
 #include "ScriptPage.h"
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -49,18 +49,10 @@ public:
 
 } // namespace
 
-class WindowBatchTest : public QObject {
+class WindowBatchTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->folder.isValid());
-    }
-    void cleanup() { f.reset(); }
-
     void encryptsThreeFilesWithTheGaugeSteppingAndReturningToZero()
     {
         const std::string a = f->WriteFile("a.htm", "<p>one</p>\r\n");

@@ -4,7 +4,7 @@
 
 #include "BatchRun.h"
 #include "Unit2.h"
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -23,9 +23,8 @@ QString Text(std::string_view bytes)
 
 } // namespace
 
-class WindowCommandsTest : public QObject {
+class WindowCommandsTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
     QStringList MessageTexts() const
     {
@@ -38,11 +37,11 @@ class WindowCommandsTest : public QObject {
 private slots:
     void init()
     {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->active);
+        TWindowTest::init();
+        if (QTest::currentTestFailed())
+            return;
         f->window->SetAboutBox(new TAboutBox(f->platform, f->window.get()));
     }
-    void cleanup() { f.reset(); }
 
     void commandsRunFromMenuButtonAndKeys_data()
     {

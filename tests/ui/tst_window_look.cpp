@@ -6,14 +6,13 @@
 #include <QtTest>
 
 #include "HintTracker.h"
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
 
-class WindowLookTest : public QObject {
+class WindowLookTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
     QMenu& OpenMenu(const char* name)
     {
@@ -26,13 +25,6 @@ class WindowLookTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->active);
-    }
-    void cleanup() { f.reset(); }
-
     void clientAreaIsFixedAndOnlyMinimisable()
     {
         TfrmMain& window = *f->window;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "ScriptPage.h"
-#include "WindowFixture.h"
+#include "WindowTest.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -50,18 +50,10 @@ void MakeSocket(const std::string& path)
 
 Q_DECLARE_METATYPE(TMake)
 
-class WindowMisuseTest : public QObject {
+class WindowMisuseTest : public TWindowTest {
     Q_OBJECT
-    std::unique_ptr<TWindowFixture> f;
 
 private slots:
-    void init()
-    {
-        f = std::make_unique<TWindowFixture>();
-        QVERIFY(f->folder.isValid());
-    }
-    void cleanup() { f.reset(); }
-
     void outputPathThatIsNoFile_data()
     {
         QTest::addColumn<TMake>("make");
