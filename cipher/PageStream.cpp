@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "ModernPage.h"
 #include "NMURL.h"
+#include "PercentCodec.h"
 #include "RunSplit.h"
 #include "ScriptPage.h"
 
@@ -491,6 +492,20 @@ void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std:
             if (runEnds)
                 goesOn = TRun::None;
             rest.remove_prefix(end);
+        }
+        // Whole runs in one codec call where all of them decode (see DecodeText); a low run that goes on into
+        // the next block stays out of it.
+        std::size_t whole = rest.size();
+        if (!atEnd)
+            while (whole > 0 && !IsHigh(rest[whole - 1]))
+                --whole;
+        if (whole > 0) {
+            const std::size_t mark = decoded.size();
+            decoded.resize(mark + whole);
+            const TDecodeResult result = PercentDecodeTo(rest.substr(0, whole), decoded.data() + mark);
+            decoded.resize(result.ok ? mark + result.written : mark);
+            if (result.ok)
+                rest.remove_prefix(whole);
         }
         ForEachRun(rest, decoded, [&](std::string_view run, std::string& out) {
             const auto offset = static_cast<std::size_t>(run.data() - buffer.data());

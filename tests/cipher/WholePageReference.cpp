@@ -158,7 +158,7 @@ TLineList OldRestorePageFrom(TLineList loaded)
     std::string decoded;
     {
         const std::string text = loaded.TakeTextForm();
-        decoded = DecodeText(text, codec);
+        decoded = DecodeText<TNMURL>(text, codec);
     }
     // Cut at the first NUL and normalise line ends before cutting by position.
     std::string form = SplitLines(std::move(decoded)).TakeTextForm();
