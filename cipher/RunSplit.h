@@ -91,7 +91,7 @@ template <class Codec>
 std::string EncodeText(std::string_view text, const Codec& codec)
 {
     std::string out;
-    AppendEncodedText(text, codec, out);
+    AppendEncodedText<Codec>(text, codec, out);
     return out;
 }
 
@@ -99,11 +99,15 @@ template <class Codec>
 std::string DecodeText(std::string_view text, const Codec& codec)
 {
     std::string out;
-    AppendDecodedText(text, codec, out);
+    AppendDecodedText<Codec>(text, codec, out);
     return out;
 }
 
-// The program's codec, compiled once in RunSplit.cpp.
+// The program's codec, compiled once in RunSplit.cpp. It reads nothing but its input, so it is handed whole
+// stretches of runs at a time where the result is the same as one call per run: its encoding of a run is the
+// encodings of the run's bytes, and a stretch whose escapes all decode taken whole decodes as its runs do.
+void AppendEncodedText(std::string_view text, const TNMURL& codec, std::string& out);
+void AppendDecodedText(std::string_view text, const TNMURL& codec, std::string& out);
 std::string EncodeText(std::string_view text, const TNMURL& codec);
 std::string DecodeText(std::string_view text, const TNMURL& codec);
 

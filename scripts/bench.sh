@@ -52,3 +52,9 @@ dec_rss=$(python3 bench/peak_rss.py "$cli" decrypt --yes --quiet -o "$out/restor
 } >"$out/memory.txt"
 
 python3 bench/print_table.py "$out/speed.json" "$window_json" "$out/memory.txt"
+
+# Whole process on a 64 MiB and a 1 GiB page beside cp, on disk: the runs end with their outputs flushed.
+disk=${VANTRELL_BENCH_DISK:-/var/tmp}
+say "whole-process runs on 64 MiB and 1 GiB pages in $disk, beside cp"
+echo
+python3 bench/stream_rows.py "$cli" "$corpora/gb2312.htm" "$disk" 64 1024

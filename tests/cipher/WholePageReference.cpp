@@ -230,7 +230,7 @@ std::optional<std::string> OldRestoreModernPage(std::string_view page)
     ReserveLarge(file, kByteOrderMark.size() + body.size());
     if (page.starts_with(kByteOrderMark))
         file.append(kByteOrderMark);
-    AppendDecodedText(body, TNMURL(), file);
+    AppendDecodedText<TNMURL>(body, TNMURL(), file);
     return file;
 }
 
