@@ -17,11 +17,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::ElementsAre;
-using test::PageOf;
-using test::ReadBytes;
-using test::TScriptedHost;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 struct MisuseCase {
     std::string what;
@@ -34,7 +30,7 @@ struct MisuseCase {
 // it, even in place of the input itself.
 TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
 {
-    const std::string page = PageOf("x%0D%0A");
+    const std::string page = ClassicPage("x%0D%0A");
     const std::string notPage = "File %s is not a script page";
     const std::vector<MisuseCase> cases = {
         {"plain page", TBatchDirection::Decrypt, "<p>hello world</p>\r\n", notPage},
@@ -48,7 +44,7 @@ TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
         // Refused only once megabytes of its page have been written.
         {"text after a NUL far in", TBatchDirection::Encrypt, std::string(3 << 20, 'a') + std::string("\0x", 2),
          "File %s is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
-        {"a second line far in", TBatchDirection::Decrypt, PageOf(std::string(3 << 20, 'a')) + "x", notPage},
+        {"a second line far in", TBatchDirection::Decrypt, ClassicPage(std::string(3 << 20, 'a')) + "x", notPage},
     };
     for (const MisuseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,7 +138,7 @@ TEST(BatchPages, RunCarriesTheChosenSetForUndeclaredPages)
                                     .fallbackCharset = c.fallback,
                                     .refuseServerCode = c.refuseServerCode};
         ASSERT_EQ(RunBatch(TBatchDirection::Encrypt, host, options).end, TBatchEnd::Done);
-        EXPECT_EQ(test::ReadBytes(temp / "enc/page.html"), PageOf(c.body));
+        EXPECT_EQ(test::ReadBytes(temp / "enc/page.html"), ClassicPage(c.body));
     }
 }
 

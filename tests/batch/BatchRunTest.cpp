@@ -18,11 +18,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::ElementsAre;
-using test::PageOf;
-using test::ReadBytes;
-using test::TScriptedHost;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 // The message of the one failure the run ended with.
 std::string RunExpectingFailure(TBatchDirection direction, TScriptedHost& host)
@@ -111,15 +107,15 @@ TEST_F(BatchRun, ThreeFilesStepTheGaugePauseAndReturnItToZero)
                             "InputItem 2", "AppendOutput " + out + "/c.html", "SetGaugeProgress 3",
                             "CompletionPause", "SetGaugeProgress 0"));
     EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1", "2", "3", "pause", "0"));
-    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
-    EXPECT_EQ(ReadBytes(out + "/b.html"), PageOf("b%0D%0A"));
-    EXPECT_EQ(ReadBytes(out + "/c.html"), PageOf(""));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), ClassicPage("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/b.html"), ClassicPage("b%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/c.html"), ClassicPage(""));
     EXPECT_EQ(ReadBytes(a), "a") << "an input was changed";
 }
 
 TEST_F(BatchRun, DecryptWritesTheTextEachPageWasMadeFrom)
 {
-    Input("page.html", PageOf("x %2B y%0D%0A\xC4\xE3%0D%0A"));
+    Input("page.html", ClassicPage("x %2B y%0D%0A\xC4\xE3%0D%0A"));
     RunBatch(TBatchDirection::Decrypt, host, {.rules = TPathRules::Posix});
     EXPECT_EQ(ReadBytes(out + "/page.html"), "x + y\r\n\xC4\xE3\r\n");
     EXPECT_THAT(host.outputList, ElementsAre(out + "/page.html"));
@@ -155,7 +151,7 @@ TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
 
     RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
-    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), ClassicPage("a%0D%0A"));
     EXPECT_NE(ModeOf(out + "/a.html") & S_IWUSR, 0u) << "the new file kept the read-only state";
 }
 
@@ -169,7 +165,7 @@ TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
     RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
     EXPECT_THAT(host.questions, ElementsAre(out + "/same.html"));
-    EXPECT_EQ(ReadBytes(out + "/same.html"), PageOf("second%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/same.html"), ClassicPage("second%0D%0A"));
     EXPECT_THAT(host.outputList, ElementsAre(out + "/same.html", out + "/same.html"));
 }
 
@@ -187,7 +183,7 @@ TEST_F(BatchRun, OutputFolderOfTheInputYesWritesTheFormLoadedBeforeTheQuestionNo
 
     RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
 
-    EXPECT_EQ(ReadBytes(a), PageOf("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(a), ClassicPage("a%0D%0A"));
     EXPECT_EQ(ReadBytes(b), "b");
     EXPECT_THAT(host.outputList, ElementsAre(a, b));
 }
@@ -202,7 +198,7 @@ TEST_F(BatchRun, MissingInputStopsTheRunWithItemsBeforeDoneAndTheNextRunCountsOn
     EXPECT_EQ(RunExpectingFailure(TBatchDirection::Encrypt, host), "Cannot open file " + missing);
 
     EXPECT_THAT(host.outputList, ElementsAre(out + "/a.html"));
-    EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf("a%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/a.html"), ClassicPage("a%0D%0A"));
     EXPECT_FALSE(std::filesystem::exists(out + "/c.html")) << "an item after the failure was processed";
     EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1")) << "no pause and no reset after a failure";
     EXPECT_EQ(host.gauge.Progress(), 1);
@@ -234,7 +230,7 @@ TEST_F(BatchRun, KeepGoingReportsEveryFailedItemInOrderAndDoesTheRest)
     EXPECT_EQ(outcome.failures[1].index, 2);
     EXPECT_EQ(outcome.failures[1].item, gone2);
     EXPECT_THAT(host.outputList, ElementsAre(out + "/b.html", out + "/d.html"));
-    EXPECT_EQ(ReadBytes(out + "/d.html"), PageOf("d%0D%0A"));
+    EXPECT_EQ(ReadBytes(out + "/d.html"), ClassicPage("d%0D%0A"));
     EXPECT_THAT(host.gaugeTrace, ElementsAre("0", "1", "2")) << "a run with a failure neither pauses nor resets";
 }
 

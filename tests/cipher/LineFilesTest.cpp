@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "Failure.h"
 #include "LineFilesTestSupport.h"
 #include "LineList.h"
 #include "RandomBytes.h"
@@ -13,11 +14,7 @@
 namespace vantrell {
 namespace {
 
-using testing::FailureOf;
-using test::Names;
-using test::ReadBytes;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 TEST(LoadLines, ReadsWholeFileThroughSplitLines)
 {

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "Exception.h"
 #include "LineList.h"
 
-namespace vantrell::testing {
-
-inline std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no failure)";
-}
+namespace vantrell::test {
 
 inline TLineList OneLongLine(std::size_t size)
 {
@@ -25,4 +13,4 @@ inline TLineList OneLongLine(std::size_t size)
     return list;
 }
 
-} // namespace vantrell::testing
+} // namespace vantrell::test

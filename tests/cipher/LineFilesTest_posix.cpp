@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 
+#include "Failure.h"
 #include "LineFilesTestSupport.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
@@ -18,13 +19,7 @@
 namespace vantrell {
 namespace {
 
-using testing::FailureOf;
-using test::Names;
-using testing::OneLongLine;
-using test::ReadBytes;
-using test::TTmpfsMount;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 TEST(LoadLines, FailsOnDeviceAndSocket)
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Failure.h"
 #include "LineFilesTestSupport.h"
 #include "TempDir.h"
 #include "WideNames.h"
@@ -13,11 +14,7 @@
 namespace vantrell {
 namespace {
 
-using testing::FailureOf;
-using test::Names;
-using test::ReadBytes;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 std::wstring Wide(const std::string& utf8) { return wide::FromUtf8(utf8).value(); }
 

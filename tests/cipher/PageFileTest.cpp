@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "Failure.h"
 #include "LineList.h"
 #include "PageFile.h"
 #include "TempDir.h"
@@ -13,21 +14,7 @@ namespace vantrell {
 namespace {
 
 using namespace std::literals;
-using test::ReadBytes;
-using test::TTempDir;
-using test::WriteBytes;
-
-// The message a page operation fails with, or "" when it does not fail.
-template <class Operation>
-std::string FailureOf(Operation operation)
-{
-    try {
-        operation();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "";
-}
+using namespace test;
 
 // Anything but a page of a layout this program writes is refused whole, where the classic restore alone would cut
 // and decode it (a small plain page came back empty).

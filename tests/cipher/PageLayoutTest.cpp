@@ -8,17 +8,14 @@
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "RandomBytes.h"
+#include "PageText.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
 namespace {
 
 using namespace std::literals;
-
-std::string ClassicPage(const std::string& body)
-{
-    return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
-}
+using test::ClassicPage;
 
 std::string ClassicPageOf(const std::string& file, const TPageCharset& charset)
 {

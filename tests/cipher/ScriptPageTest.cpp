@@ -8,15 +8,14 @@
 #include "LineList.h"
 #include "RandomBytes.h"
 #include "TempDir.h"
+#include "PageText.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
 namespace {
 
 using namespace std::literals;
-using test::ReadBytes;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 const std::string kFixtures = VANTRELL_CIPHER_FIXTURES;
 
@@ -30,11 +29,6 @@ std::string PageOf(const std::string& bytes)
 std::string RestoredOf(const std::string& bytes)
 {
     return JoinLines(RestorePageFrom(SplitLines(bytes)));
-}
-
-std::string Page(const std::string& body)
-{
-    return std::string(PagePrefix) + body + std::string(PageSuffix) + "\r\n";
 }
 
 TEST(ScriptPage, WorkedExampleByteForByteThroughFiles)
@@ -75,7 +69,7 @@ TEST(ScriptPage, BodyHoldsTheEncodedTextFormAndRestoresToIt)
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.file));
         const std::string page = PageOf(c.file);
-        EXPECT_EQ(page, Page(c.body));
+        EXPECT_EQ(page, ClassicPage(c.body));
         EXPECT_EQ(RestoredOf(page), c.restored);
     }
 }
@@ -101,9 +95,9 @@ TEST(RestorePage, CutsAnyFileByPositionAfterDecoding)
         {std::string(19, 'p') + "ab\r\n" + std::string(41, 's'), "ab\r\n"},  // the end cut splits a CR LF
         {std::string(18, 'p') + "\r\nab\r\n" + std::string(60, 's'), // a lone LF first, the last line cut open
          "\r\nab\r\n" + std::string(18, 's') + "\r\n"},
-        {Page("ab%00cd"), "ab\r\n"},                              // NUL cut, then 44 fewer than remain
-        {Page("a%zz"), "a%zz\r\n"},                               // the run with the bad escape stays as it was
-        {Page("line%0Done%0D%0A\xC4\xE3%0A"), "line\r\none\r\n\xC4\xE3\r\n"},
+        {ClassicPage("ab%00cd"), "ab\r\n"},                              // NUL cut, then 44 fewer than remain
+        {ClassicPage("a%zz"), "a%zz\r\n"},                               // the run with the bad escape stays as it was
+        {ClassicPage("line%0Done%0D%0A\xC4\xE3%0A"), "line\r\none\r\n\xC4\xE3\r\n"},
     };
     for (const RestoreCase& c : cases)
         EXPECT_EQ(RestoredOf(c.file), c.restored) << ::testing::PrintToString(c.file);
@@ -113,7 +107,7 @@ TEST(RestorePage, CutsAnyFileByPositionAfterDecoding)
 TEST(RestorePage, NulInBodyCutsTextBeforeTheEndCut)
 {
     const std::string text(100, 't');
-    EXPECT_EQ(RestoredOf(Page(text + "%00")), text.substr(0, 100 - 42) + "\r\n");
+    EXPECT_EQ(RestoredOf(ClassicPage(text + "%00")), text.substr(0, 100 - 42) + "\r\n");
 }
 
 TEST(ScriptPage, PagesOfMissingFilesFailToOpen)

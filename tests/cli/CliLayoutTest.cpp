@@ -19,17 +19,11 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
-using test::PageOf;
-using test::ReadBytes;
-using test::RunProgram;
-using test::TRunOptions;
-using test::TStdin;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 
-class CompanionLayout : public test::TCompanionFiles {};
+class CompanionLayout : public TCompanionFiles {};
 
 TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
 {
@@ -164,13 +158,13 @@ TEST_F(CompanionLayout, CharsetDecidesWhichUndeclaredBytesStayTogether)
         args.insert(args.begin() + 1, c.option.begin(), c.option.end());
         const auto run = RunProgram(Cli, args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(ReadBytes(out + "/a.html"), PageOf(c.body));
+        EXPECT_EQ(ReadBytes(out + "/a.html"), ClassicPage(c.body));
 
         std::vector<std::string> stream = {"encrypt", "-q", "-o", "-", "-"};
         stream.insert(stream.begin() + 1, c.option.begin(), c.option.end());
         const auto streamed = RunProgram(Cli, stream, {TStdin::Pipe, "\xA4@"});
         ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
-        EXPECT_EQ(streamed.out, PageOf(c.body));
+        EXPECT_EQ(streamed.out, ClassicPage(c.body));
     }
 }
 

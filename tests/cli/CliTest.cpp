@@ -20,16 +20,11 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
-using test::ReadBytes;
-using test::RunProgram;
-using test::TRunOptions;
-using test::TStdin;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 
-class VantrellCli : public test::TCompanionFiles {};
+class VantrellCli : public TCompanionFiles {};
 
 TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
 {

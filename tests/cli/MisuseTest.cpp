@@ -26,12 +26,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using test::ReadBytes;
-using test::RunProgram;
-using test::TRunOptions;
-using test::TStdin;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 std::string Cli()
 {
@@ -80,7 +75,7 @@ mode_t ModeOf(const std::string& path)
     return info.st_mode & 07777;
 }
 
-class Misuse : public test::TCompanionFiles {};
+class Misuse : public TCompanionFiles {};
 
 // Anything at the output path that is not a file, or a link to one, gives no question and "Cannot create file",
 // and stays as it was.

@@ -18,11 +18,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
-using test::ReadBytes;
-using test::RunProgram;
-using test::TRunResult;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 

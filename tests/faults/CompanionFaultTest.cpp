@@ -25,12 +25,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
-using test::Names;
-using test::ReadBytes;
-using test::RunProgram;
-using test::TRunOptions;
-using test::TRunResult;
-using test::WriteBytes;
+using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
 
@@ -43,7 +38,7 @@ void ExpectFailure(const TRunResult& run, const std::string& message)
     EXPECT_THAT(run.err, HasSubstr(message));
 }
 
-class CompanionFaults : public test::TCompanionFiles {};
+class CompanionFaults : public TCompanionFiles {};
 
 TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFile)
 {

@@ -17,13 +17,7 @@
 namespace vantrell {
 namespace {
 
-using test::Names;
-using test::RunProgram;
-using test::TRunOptions;
-using test::TRunResult;
-using test::ReadBytes;
-using test::TTempDir;
-using test::WriteBytes;
+using namespace test;
 
 using faults::AwkwardNames;
 using faults::ContentFor;

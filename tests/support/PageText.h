@@ -6,8 +6,8 @@
 
 namespace vantrell::test {
 
-// The classic page whose body line is `encodedBody`, as the program writes it: for a file of one short line.
-inline std::string PageOf(const std::string& encodedBody)
+// The classic page whose one body line is `encodedBody`, byte for byte as the program writes it.
+inline std::string ClassicPage(const std::string& encodedBody)
 {
     return std::string(PagePrefix) + encodedBody + std::string(PageSuffix) + "\r\n";
 }
