@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include <optional>
+
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileTest.h"
@@ -52,13 +54,15 @@ namespace {
 void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
                  const TBatchOptions& options, fileio::TSaveSession& session)
 {
-    fileio::TInputFile input(item);
+    std::optional<fileio::TInputFile> input(std::in_place, item);
     const std::string outputPath = ComposeOutputPath(folder, item, options.rules);
     // Made before the question, into a new file beside the output: with the output folder equal to the input's,
     // Yes must write the transformed form of the file it replaces. A failure to create or write it is told only
     // at the commit, after the item's own refusals and the question, as when the page was held whole.
     fileio::TSaveFile save(outputPath);
-    TransformFile(direction, input, save, item, options);
+    TransformFile(direction, *input, save, item, options);
+    // Closed before the commit: Windows replaces no file that is held open, and the output may be the input.
+    input.reset();
     // Judged as the path is: a link to a folder, a dangling link or a FIFO would otherwise be replaced without
     // a question, where a folder in the same place fails.
     const TOutputPathState state = ExamineOutputPath(outputPath);

@@ -464,7 +464,8 @@ void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std:
                 cut -= 2;
         }
         codec.AppendDecoded(part.substr(0, cut), out);
-        carry.assign(part.substr(cut));
+        // A new string, not assign(): GCC's overlap check misjudges a view into `buffer` here (at most two bytes).
+        carry = std::string(part.substr(cut));
     };
     while (!atEnd) {
         const std::uint64_t base = at - carry.size();
