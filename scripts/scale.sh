@@ -2,7 +2,7 @@
 # Scale runs of the command-line companion, with the figures printed at the end:
 #   1. one input of 1 GiB (HTML with GB2312 Chinese), encrypted and decrypted back, peak memory (max RSS) measured;
 #   2. 10,000 small files in one run each way, through the companion and then through the window (offscreen, on
-#      its scripted platform: tests/faults/tst_window_scale.cpp, two runs into one folder).
+#      its scripted platform: tests/faults/WindowScaleTest.cpp, two runs into one folder).
 # Usage: scripts/scale.sh [size in MiB, default 1024] [number of small files, default 10000]
 # Needs about 8 times the input size in free memory and 5 times in free space under ${TMPDIR:-/tmp}.
 set -euo pipefail
@@ -13,7 +13,7 @@ mib=${1:-1024}
 count=${2:-10000}
 build=${VANTRELL_SCALE_DIR:-build/scale}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVANTRELL_BUILD_UI=ON >/dev/null
-cmake --build "$build" --target vantrell-cli faults_window_scale
+cmake --build "$build" --target vantrell-cli faults_window_scale_test
 cli=$PWD/$build/cli/vantrell-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-scale-XXXXXX")
@@ -77,7 +77,7 @@ diff -rq "$work/many" "$work/many-dec" >/dev/null && many_restored="all byte-ide
 
 echo "scale: $count small files through the window"
 start=$(date +%s.%N)
-QT_QPA_PLATFORM=offscreen VANTRELL_WINDOW_FILES=$count "$build/tests/faults/faults_window_scale" >"$work/window.txt" 2>&1 &&
+QT_QPA_PLATFORM=offscreen VANTRELL_WINDOW_FILES=$count "$build/tests/faults/faults_window_scale_test" >"$work/window.txt" 2>&1 &&
     window_result="passed" || window_result="FAILED (see below)"
 window_time=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.1f s", b-a}')
 [ "$window_result" = passed ] || cat "$work/window.txt"

@@ -131,4 +131,4 @@ private slots:
 };
 
 QTEST_MAIN(AccessibilityTest)
-#include "tst_accessibility.moc"
+#include "AccessibilityTest.moc"

@@ -111,4 +111,4 @@ private slots:
 };
 
 QTEST_MAIN(FileListsTest)
-#include "tst_file_lists.moc"
+#include "FileListsTest.moc"

@@ -149,4 +149,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowMisuseTest)
-#include "tst_window_misuse.moc"
+#include "WindowMisuseTest.moc"

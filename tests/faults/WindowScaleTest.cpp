@@ -73,4 +73,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowScaleTest)
-#include "tst_window_scale.moc"
+#include "WindowScaleTest.moc"

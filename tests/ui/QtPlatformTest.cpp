@@ -192,4 +192,4 @@ int main(int argc, char* argv[])
     QtPlatformTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_qt_platform.moc"
+#include "QtPlatformTest.moc"

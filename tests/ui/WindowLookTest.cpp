@@ -186,4 +186,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowLookTest)
-#include "tst_window_look.moc"
+#include "WindowLookTest.moc"

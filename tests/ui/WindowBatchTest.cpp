@@ -353,4 +353,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowBatchTest)
-#include "tst_window_batch.moc"
+#include "WindowBatchTest.moc"

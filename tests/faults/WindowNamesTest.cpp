@@ -71,4 +71,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowNamesTest)
-#include "tst_window_names.moc"
+#include "WindowNamesTest.moc"

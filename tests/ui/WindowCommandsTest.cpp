@@ -248,4 +248,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowCommandsTest)
-#include "tst_window_commands.moc"
+#include "WindowCommandsTest.moc"
