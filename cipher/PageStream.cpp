@@ -578,6 +578,27 @@ private:
     char last_ = 0;
 };
 
+// The classic restore of the bytes [0, to) of `page` followed by `extra`: decoded, then the line rules and the
+// cuts by position.
+void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, TByteSink& file, std::size_t blockSize)
+{
+    TPageOut out(file, blockSize);
+    TTextFormWriter form;
+    TRestoreCuts cuts;
+    std::string text;
+    DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
+        text.clear();
+        form.Add(decoded, text);
+        cuts.Add(text, out.Bytes());
+        out.Pass();
+    });
+    text.clear();
+    form.End(text);
+    cuts.Add(text, out.Bytes());
+    cuts.End(out.Bytes());
+    out.Flush();
+}
+
 std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
 {
     std::vector<std::string> limits;
@@ -601,7 +622,8 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
 void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options)
 {
     const std::string head = ReadHead(file);
-    const TPageCharset charset = CharsetOf(file, head, options.fallback, options.blockSize);
+    const TPageCharset charset =
+        options.charset ? *options.charset : CharsetOf(file, head, options.fallback, options.blockSize);
     TPageOut out(page, options.blockSize);
     if (options.layout == TPageLayout::Modern)
         MakeModernStream(file, out, options, charset, head);
@@ -629,20 +651,13 @@ void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& na
     const std::optional<std::uint64_t> line = survey.ClassicLine();
     if (!line)
         throw Exception(NotScriptPageMessage(name));
-    TTextFormWriter form;
-    TRestoreCuts cuts;
-    std::string text;
-    DecodeRange(page, 0, *line, kLineEnd, blockSize, [&](std::string_view decoded) {
-        text.clear();
-        form.Add(decoded, text);
-        cuts.Add(text, out.Bytes());
-        out.Pass();
-    });
-    text.clear();
-    form.End(text);
-    cuts.Add(text, out.Bytes());
-    cuts.End(out.Bytes());
     out.Flush();
+    RestoreRange(page, *line, kLineEnd, file, blockSize);
+}
+
+void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file, std::size_t blockSize)
+{
+    RestoreRange(textForm, size, {}, file, blockSize);
 }
 
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize)

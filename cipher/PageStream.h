@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@ struct TMakeStreamOptions {
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallback = TDoubleByteSet::Gbk;
     std::size_t blockSize = DefaultStreamBlock;
+    // The character set, when the caller has decided it; otherwise it is found from the file.
+    std::optional<TPageCharset> charset = std::nullopt;
     // Sees every byte of the file in order, a block at a time, then once more with `end` set. What it throws ends
     // the operation ahead of the page's own refusals (the companion's refusal of server-side code).
     std::function<void(std::string_view block, bool end)> watch;
@@ -33,6 +37,11 @@ void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name,
 
 // Throws vantrell::Exception with NotScriptPageMessage, and what the source throws.
 void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name,
+                       std::size_t blockSize = DefaultStreamBlock);
+
+// The classic page's restore by position alone, with no look at the page's shape: the text form `textForm` of
+// `size` bytes decoded, cut at a NUL, its line ends made CR LF, its first 19 and last 44 bytes cut off.
+void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file,
                        std::size_t blockSize = DefaultStreamBlock);
 
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);

@@ -4,22 +4,12 @@
 #include <bit>
 #include <cstdint>
 
-#include "LargeBuffer.h"
-#include "NMURL.h"
 #include "PercentCodec.h"
+#include "PageStream.h"
 #include "RunSplit.h"
 
 namespace vantrell {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-// RestorePageFrom cuts by position, as readers of this layout always have: it decodes first and only then cuts,
-// so the cut cannot look for the prefix and suffix in the encoded page. Callers that must not accept just any
-// file check the page's shape in front of it (PageFile.cpp).
-constexpr std::size_t kPrefixCut = PagePrefix.size();
-constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
-static_assert(kPrefixCut == 19 && kSuffixCut == 44, "the classic page's cuts are fixed by its readers");
 
 constexpr bool IsLineEnd(char c)
 {
@@ -161,41 +151,28 @@ TLineList RestorePage(const std::string& path)
 
 TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
 {
+    const std::string text = loaded.TakeTextForm();
+    TViewSource source(text);
     std::string page;
-    {
-        const std::string text = loaded.TakeTextForm();
-        // The page is built in place in one buffer: prefix, body, suffix, closing line end. A mended body is
-        // never longer than the plain one.
-        ReserveLarge(page, PagePrefix.size() + EncodedTextSize(text) + PageSuffix.size() + kLineEnd.size());
-        page.append(PagePrefix);
-        AppendPageBody(text, charset, page);
-    }
-    page.append(PageSuffix);
-    page.append(kLineEnd);
+    TStringSink sink(page);
+    MakePageStream(source, sink, {},
+                   {.layout = TPageLayout::Classic,
+                    .fallback = TDoubleByteSet::None,
+                    .blockSize = DefaultStreamBlock,
+                    .charset = charset,
+                    .watch = {}});
     // One line: no CR, LF or NUL inside, closed by CR LF.
     return AdoptTextForm(std::move(page));
 }
 
 TLineList RestorePageFrom(TLineList loaded)
 {
-    const TNMURL codec;
-    std::string decoded;
-    {
-        const std::string text = loaded.TakeTextForm();
-        decoded = DecodeText(text, codec);
-    }
-    // Cut at the first NUL and normalise line ends before cutting by position.
-    std::string form = SplitLines(std::move(decoded)).TakeTextForm();
-    if (form.size() <= kPrefixCut)
-        form.clear();
-    else
-        form.erase(0, kPrefixCut);
-    if (form.size() >= kSuffixCut)
-        form.resize(form.size() - kSuffixCut);
-    // The cuts keep the inside in text form; only a line end cut in two at either edge needs the split again.
-    if (form.empty() || (form.front() != '\n' && form.back() == '\n'))
-        return AdoptTextForm(std::move(form));
-    return SplitLines(std::move(form));
+    const std::string text = loaded.TakeTextForm();
+    TViewSource source(text);
+    std::string form;
+    TStringSink sink(form);
+    RestoreByPosition(source, text.size(), sink);
+    return AdoptTextForm(std::move(form));
 }
 
 } // namespace vantrell
