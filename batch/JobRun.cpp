@@ -11,7 +11,7 @@ namespace {
 
 void CopyStream(TByteSource& input, TByteSink& output)
 {
-    std::string block(DefaultStreamBlock, '\0');
+    std::string block(std::size_t{64} << 10, '\0');
     for (std::uint64_t at = 0;;) {
         const std::size_t got = input.ReadAt(at, block.data(), block.size());
         output.Append(std::string_view(block).substr(0, got));

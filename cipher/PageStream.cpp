@@ -65,31 +65,42 @@ std::size_t FindLineEnd(std::string_view s, std::size_t i)
         [](char c) { return c == '\r' || c == '\n'; });
 }
 
-// Reads a source front to back in blocks of one buffer.
+// Reads a source front to back in blocks of one buffer. The buffer starts small and grows to the block size as
+// the source goes on, so a small file costs no big buffer.
 class TBlockReader {
 public:
     TBlockReader(TByteSource& source, std::size_t blockSize, std::uint64_t from = 0,
                  std::uint64_t to = std::numeric_limits<std::uint64_t>::max())
-        : source_(source), size_(blockSize), buffer_(new char[blockSize]), offset_(from), to_(to)
+        : source_(source), size_(blockSize), offset_(from), to_(to)
     {
+        capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>({blockSize, to - from, kFirstBuffer}));
+        buffer_.reset(new char[std::max<std::size_t>(capacity_, 1)]);
     }
     // The next block; empty at the end.
     std::string_view Next()
     {
         if (offset_ >= to_)
             return {};
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size_, to_ - offset_));
+        if (grow_) {
+            capacity_ = std::min(size_, 4 * capacity_);
+            buffer_.reset(new char[capacity_]);
+            grow_ = false;
+        }
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_, to_ - offset_));
         const std::size_t got = source_.ReadAt(offset_, buffer_.get(), want);
         offset_ += got;
         if (got < want)
             to_ = offset_;
+        grow_ = got == capacity_ && capacity_ < size_;
         return {buffer_.get(), got};
     }
-    bool AtEnd() const { return offset_ >= to_; }
 
 private:
+    static constexpr std::uint64_t kFirstBuffer = std::uint64_t{64} << 10;
     TByteSource& source_;
     std::size_t size_;
+    std::size_t capacity_;
+    bool grow_ = false;
     std::unique_ptr<char[]> buffer_;
     std::uint64_t offset_;
     std::uint64_t to_;
