@@ -157,6 +157,9 @@ private:
             walk_.skipped.push_back({path, "dangling link"});
         else if (resolvedRoot_.empty() || !IsWithin(resolved, resolvedRoot_))
             walk_.skipped.push_back({path, "link out of the tree"});
+        else if (target == TEntryKind::File && outputDir_.empty())
+            // In place the file it names is done where it lies; a save here would turn the link into a copy.
+            walk_.skipped.push_back({path, "link to a file done in its own place"});
         else if (target == TEntryKind::File)
             AddFile(path, rel, size);
         else

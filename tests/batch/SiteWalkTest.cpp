@@ -140,10 +140,12 @@ TEST_F(SiteWalkTree, NamedFilesKeepTheirOldPathsAndInPlaceTouchesPagesOnly)
     for (const TJob& job : walk.jobs)
         EXPECT_EQ(job.input, job.output);
     EXPECT_EQ(Outputs(walk), (std::vector<std::string>{
-                                 "page " + site + "/alias.html", "page " + site + "/index.html",
+                                 "page " + site + "/index.html",
                                  "page " + site + "/sub/deep/index.html", "page " + site + "/sub/index.html",
                                  "page " + png}));
     EXPECT_TRUE(walk.folders.empty());
+    // A link inside the tree stays a link: the page it names is replaced where it lies.
+    EXPECT_EQ(walk.skipped[1].path, site + "/alias.html");
 
     walk = WalkInputs({site + "/.git", site + "/sub"}, "/out", {.recursive = true, .pagesOnly = true, .pages = {}},
                       TPathRules::Posix);

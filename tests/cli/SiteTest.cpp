@@ -204,6 +204,22 @@ TEST_F(Site, InPlaceReplacesEachPageAndKeepsTheOldOneUnderASuffix)
     }
 }
 
+TEST_F(Site, ProgressBarOnATerminalCountsFilesAndBytes)
+{
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-o", temp / "enc", site}, {test::TStdin::Terminal, ""});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // What the run writes: the site less its hidden folder and the link out of it.
+    std::size_t files = 0, bytes = 0;
+    for (const auto& [path, content] : Expected(false))
+        if (!path.ends_with('/')) {
+            ++files;
+            bytes += content.size();
+        }
+    const std::string count = std::to_string(files) + "/" + std::to_string(files);
+    const std::string size = std::to_string(bytes) + "/" + std::to_string(bytes);
+    EXPECT_THAT(run.err, HasSubstr("] 100% " + count + " files, " + size + " B"));
+}
+
 // Saves flushed together at the end must not hold a descriptor per folder until then.
 TEST(SiteFolders, ATreeOfMoreFoldersThanDescriptorsIsWritten)
 {
