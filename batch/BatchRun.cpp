@@ -1,12 +1,14 @@
 #include "BatchRun.h"
 
 #include <optional>
+#include <utility>
 
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileTest.h"
 #include "PageFile.h"
 #include "PageStream.h"
+#include "RunEnd.h"
 #include "ServerCode.h"
 
 namespace vantrell {
@@ -110,14 +112,17 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
                 break;
         }
     }
-    // The files listed so far reach the disk before the run ends, whether it ends done or failed.
+    return FinishRun(std::move(outcome), count, host, session);
+}
+
+TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TBatchHost& host, fileio::TSaveSession& session)
+{
     try {
         session.Flush();
     } catch (const Exception& failure) {
         outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
     }
     if (!outcome.failures.empty()) {
-        // The gauge keeps its progress: no pause and no reset after a failure.
         outcome.end = TBatchEnd::Failed;
         return outcome;
     }

@@ -1,10 +1,13 @@
 #include "JobRun.h"
 
+#include <utility>
+
 #include "AheadPool.h"
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileTest.h"
 #include "PageStream.h"
+#include "RunEnd.h"
 
 namespace vantrell {
 namespace {
@@ -106,18 +109,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
             }
         }
     }
-    try {
-        session.Flush();
-    } catch (const Exception& failure) {
-        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
-    }
-    if (!outcome.failures.empty()) {
-        outcome.end = TBatchEnd::Failed;
-        return outcome;
-    }
-    host.CompletionPause();
-    host.SetGaugeProgress(0);
-    return outcome;
+    return FinishRun(std::move(outcome), count, host, session);
 }
 
 } // namespace vantrell

@@ -236,6 +236,27 @@ void TSaveFile::Commit()
     SyncFolder(state_->folder);
 }
 
+namespace {
+
+// `size` bytes from `offset`, fewer only at the end of the file; -1 with errno set when a read fails.
+ssize_t ReadFullyAt(int fd, std::uint64_t offset, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+} // namespace
+
 struct TInputFile::TState {
     std::string path;
     FileDescriptor file;
@@ -247,18 +268,10 @@ TInputFile::~TInputFile() = default;
 
 std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(state_->file.Get(), buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            FailOpen(state_->path, ReasonOf(errno));
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    if (got < 0)
+        FailOpen(state_->path, ReasonOf(errno));
+    return static_cast<std::size_t>(got);
 }
 
 struct TScratchFile::TState {
@@ -294,18 +307,10 @@ void TScratchFile::Append(std::string_view data)
 
 std::size_t TScratchFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(state_->file.Get(), buffer + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Exception("Stream read error", ReasonOf(errno));
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    if (got < 0)
+        throw Exception("Stream read error", ReasonOf(errno));
+    return static_cast<std::size_t>(got);
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -31,6 +31,7 @@ constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 class FileHandle {
 public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept : handle_(other.Release()) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle() { Close(); }
@@ -112,9 +113,8 @@ bool MoveOver(const std::wstring& from, const std::wstring& target)
     return false;
 }
 
-} // namespace
-
-std::string ReadWholeFile(const std::string& path)
+// Throws "Cannot open file %s" for anything but a regular file that can be read.
+FileHandle OpenRegularFile(const std::string& path)
 {
     const std::optional<std::wstring> name = wide::FromUtf8(path);
     if (!name)
@@ -124,6 +124,14 @@ std::string ReadWholeFile(const std::string& path)
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid() || !IsRegularFile(file.Get()))
         FailOpen(path);
+    return file;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path)
+{
+    FileHandle file = OpenRegularFile(path);
 
     // The size is a hint only; the bytes come through a buffer that stays in the cache (see the POSIX side).
     LARGE_INTEGER size{};
@@ -143,27 +151,11 @@ std::string ReadWholeFile(const std::string& path)
     return data;
 }
 
-struct TInputFile::TState {
-    std::string path;
-    FileHandle file;
-};
+namespace {
 
-TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileHandle(INVALID_HANDLE_VALUE)})
-{
-    const std::optional<std::wstring> name = wide::FromUtf8(path);
-    if (!name)
-        FailOpen(path);
-    // Others may read meanwhile, not write; a file someone holds open for writing fails here.
-    FileHandle file(::CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid() || !IsRegularFile(file.Get()))
-        FailOpen(path);
-    state_->file.Reset(file.Release());
-}
-
-TInputFile::~TInputFile() = default;
-
-std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+// `size` bytes from `offset`, by position, as reads by position move the handle's own; fewer only at the end of
+// the file, nothing when a read fails.
+std::optional<std::size_t> ReadFullyAt(HANDLE file, std::uint64_t offset, char* buffer, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
@@ -173,16 +165,35 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
         at.OffsetHigh = static_cast<DWORD>(where >> 32);
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, kReadChunk));
-        if (!::ReadFile(state_->file.Get(), buffer + done, want, &got, &at)) {
+        if (!::ReadFile(file, buffer + done, want, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
-            FailOpen(state_->path);
+            return std::nullopt;
         }
         if (got == 0)
             break;
         done += got;
     }
     return done;
+}
+
+} // namespace
+
+struct TInputFile::TState {
+    std::string path;
+    FileHandle file;
+};
+
+TInputFile::TInputFile(const std::string& path) : state_(new TState{path, OpenRegularFile(path)}) {}
+
+TInputFile::~TInputFile() = default;
+
+std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    const std::optional<std::size_t> got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    if (!got)
+        FailOpen(state_->path);
+    return *got;
 }
 
 struct TScratchFile::TState {
@@ -225,24 +236,10 @@ void TScratchFile::Append(std::string_view data)
 
 std::size_t TScratchFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        OVERLAPPED at{};
-        const std::uint64_t where = offset + done;
-        at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(where >> 32);
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, kReadChunk));
-        if (!::ReadFile(state_->file.Get(), buffer + done, want, &got, &at)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            throw Exception("Stream read error");
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    const std::optional<std::size_t> got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    if (!got)
+        throw Exception("Stream read error");
+    return *got;
 }
 
 struct TSaveFile::TState {
