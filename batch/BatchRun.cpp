@@ -21,10 +21,6 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
-namespace {
-
-} // namespace
-
 void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
                    const TBatchOptions& options)
 {

@@ -14,14 +14,7 @@ namespace {
 
 void CopyStream(TByteSource& input, TByteSink& output)
 {
-    std::string block(std::size_t{64} << 10, '\0');
-    for (std::uint64_t at = 0;;) {
-        const std::size_t got = input.ReadAt(at, block.data(), block.size());
-        output.Append(std::string_view(block).substr(0, got));
-        at += got;
-        if (got < block.size())
-            return;
-    }
+    ForEachBlock(input, std::size_t{64} << 10, [&output](std::string_view block) { output.Append(block); });
 }
 
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.

@@ -24,6 +24,21 @@ public:
     virtual void Append(std::string_view data) = 0;
 };
 
+// Calls `visit` with each block of `source` from its start, `blockSize` bytes at a time, the last one shorter.
+template <class Visit>
+void ForEachBlock(TByteSource& source, std::size_t blockSize, Visit visit)
+{
+    std::string block(blockSize, '\0');
+    for (std::uint64_t at = 0;;) {
+        const std::size_t got = source.ReadAt(at, block.data(), block.size());
+        if (got > 0)
+            visit(std::string_view(block).substr(0, got));
+        at += got;
+        if (got < block.size())
+            return;
+    }
+}
+
 class TViewSource final : public TByteSource {
 public:
     explicit TViewSource(std::string_view bytes) : bytes_(bytes) {}

@@ -42,20 +42,6 @@ private:
     std::string memory_;
 };
 
-template <class Visit>
-void ForEachBlock(TByteSource& source, Visit visit)
-{
-    std::string block(DefaultStreamBlock, '\0');
-    for (std::uint64_t at = 0;;) {
-        const std::size_t got = source.ReadAt(at, block.data(), block.size());
-        if (got > 0)
-            visit(std::string_view(block).substr(0, got));
-        at += got;
-        if (got < block.size())
-            return;
-    }
-}
-
 } // namespace
 
 void RunStream(TBatchDirection direction, const TBatchOptions& options, bool warn, std::FILE* in, std::FILE* out)
@@ -75,7 +61,7 @@ void RunStream(TBatchDirection direction, const TBatchOptions& options, bool war
     const bool encrypt = direction == TBatchDirection::Encrypt;
     if (encrypt && options.refuseServerCode) {
         TServerCodeScan scan;
-        ForEachBlock(input, [&scan](std::string_view block) { scan.Add(block); });
+        ForEachBlock(input, DefaultStreamBlock, [&scan](std::string_view block) { scan.Add(block); });
         scan.End();
         if (!scan.Tag().empty())
             throw Exception(ServerCodeMessage(name, scan.Tag()));
@@ -90,7 +76,7 @@ void RunStream(TBatchDirection direction, const TBatchOptions& options, bool war
     TBatchOptions transform = options;
     transform.refuseServerCode = false;
     TransformFile(direction, input, result, name, transform);
-    ForEachBlock(result, [out](std::string_view block) {
+    ForEachBlock(result, DefaultStreamBlock, [out](std::string_view block) {
         if (std::fwrite(block.data(), 1, block.size(), out) != block.size())
             throw Exception("Stream write error");
     });
