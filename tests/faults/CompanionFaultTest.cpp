@@ -130,6 +130,7 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
 
     TRunOptions options;
+    std::string program = Cli;
     if (::geteuid() == 0) {
         // Root reads everything: the companion runs as an unprivileged user instead.
         const auto nobody = test::NobodyIds();
@@ -139,9 +140,13 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
         options.runAsGid = nobody->second;
         ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
         ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
+        // The build folder may be closed to that user (a clone in a folder made by mktemp -d): it runs a copy.
+        program = temp / "vantrell-cli";
+        std::filesystem::copy_file(Cli, program);
+        ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     }
 
-    const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, a, secret, c}, options);
+    const TRunResult run = RunProgram(program, {"encrypt", "-o", out, a, secret, c}, options);
 
     ASSERT_NE(run.exitCode, 127) << "the companion could not be started as the unprivileged user";
     ExpectFailure(run, "vantrell-cli: Cannot open file " + secret + ": Permission denied\n");
