@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,39 @@ void SaveViaTemporary(const std::string& path, const std::string& data, bool fsy
         Check(::fsync(fd) == 0, "fsync");
     Check(::close(fd) == 0, "close");
     Check(::rename(temporary.c_str(), path.c_str()) == 0, "rename");
+}
+
+// Written in 8 MiB pieces, each piece's write-back started as soon as it is written.
+void WriteStartingWriteback(int fd, const std::string& data)
+{
+    constexpr std::size_t piece = std::size_t{8} << 20;
+    for (std::size_t done = 0; done < data.size(); done += piece) {
+        const std::size_t size = std::min(piece, data.size() - done);
+        WriteAll(fd, std::string(data, done, size));
+        ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    }
+}
+
+// A file with no name until it is complete, then linked in under its final name: one change of the folder
+// instead of a create and a rename.
+void SaveUnnamed(const std::string& folder, const std::string& path, const std::string& data, bool startWriteback)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    Check(fd >= 0, "open unnamed");
+    if (startWriteback)
+        WriteStartingWriteback(fd, data);
+    else
+        WriteAll(fd, data);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    Check(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0, "linkat");
+    Check(::close(fd) == 0, "close");
+}
+
+void SyncFs(const std::string& folder)
+{
+    const int fd = OpenFolder(folder);
+    Check(fd >= 0 && ::syncfs(fd) == 0, "syncfs");
+    ::close(fd);
 }
 
 void FsyncEach(const std::vector<std::string>& paths)
@@ -141,6 +175,20 @@ const TNamed Strategies[] = {
          const int fd = OpenFolder(folder);
          Check(fd >= 0 && ::syncfs(fd) == 0, "syncfs");
          ::close(fd);
+     }},
+    {"unnamed + link, end: syncfs",
+     [](const std::string& folder, const auto& names, const auto& data) {
+         const auto paths = PathsIn(folder, names);
+         for (std::size_t i = 0; i < paths.size(); ++i)
+             SaveUnnamed(folder, paths[i], data[i], false);
+         SyncFs(folder);
+     }},
+    {"unnamed + link, 8 MiB writeback, syncfs",
+     [](const std::string& folder, const auto& names, const auto& data) {
+         const auto paths = PathsIn(folder, names);
+         for (std::size_t i = 0; i < paths.size(); ++i)
+             SaveUnnamed(folder, paths[i], data[i], true);
+         SyncFs(folder);
      }},
 };
 

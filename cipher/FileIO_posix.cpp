@@ -114,6 +114,39 @@ int CreateTemporary(const std::string& folder, std::string& name)
     return -1;
 }
 
+// A file with no name yet, given one only once complete: a new output then costs one change of its folder (the
+// link) where a named temporary costs two (create, rename), and a crash leaves no temporary behind. Linked through
+// /proc, the one way open to an unprivileged process; without it, or where the file system has no unnamed files,
+// -1 and the caller names its file at once. The mode is the one a named create gets, umask applied.
+int CreateUnnamed(const std::string& folder)
+{
+    static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canLink)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+std::string LinkSource(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives an unnamed file the name `path`; fails with EEXIST where something holds it.
+bool LinkUnnamed(int fd, const std::string& path)
+{
+    return ::linkat(AT_FDCWD, LinkSource(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives an unnamed file a temporary name beside its output, for a rename over a file that holds the final one.
+bool LinkTemporary(int fd, const std::string& folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(folder);
+        if (LinkUnnamed(fd, name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // A file that replaces another keeps who may read it: the old permission bits and group, plus the owner's write
 // bit that the Yes answer grants. Where the group cannot be given (the user is not in it), the group loses its
 // bits rather than handing them to another group. A new file keeps the usual default. True when `path` holds a
@@ -163,7 +196,7 @@ int OpenRegularFile(const std::string& path)
 struct TSaveFile::TState {
     std::string path;
     std::string folder;
-    std::string temporary;
+    std::string temporary; // empty while the file has no name
     int fd = -1;
     int createError = 0; // nonzero: the temporary file could not be made
     int writeError = 0;  // nonzero: a write failed; later ones are dropped
@@ -173,7 +206,9 @@ TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
     state_->folder = FolderOf(state_->path);
-    state_->fd = CreateTemporary(state_->folder, state_->temporary);
+    state_->fd = CreateUnnamed(state_->folder);
+    if (state_->fd < 0)
+        state_->fd = CreateTemporary(state_->folder, state_->temporary);
     if (state_->fd < 0)
         state_->createError = errno != 0 ? errno : EEXIST;
 }
@@ -195,7 +230,8 @@ void TSaveFile::Abandon()
     if (state_->fd < 0)
         return;
     ::close(std::exchange(state_->fd, -1));
-    ::unlink(state_->temporary.c_str());
+    if (!state_->temporary.empty())
+        ::unlink(state_->temporary.c_str());
 }
 
 // Puts the file in place. A file that replaces another is always flushed before the rename: after a crash the
@@ -208,6 +244,25 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
     FileDescriptor file(std::exchange(save.fd, -1));
     if (file.Get() < 0)
         FailWrite(EBADF);
+    if (save.temporary.empty()) {
+        if (save.writeError != 0)
+            FailWrite(save.writeError);
+        // Flushed before it is named, as a named temporary is before its rename.
+        if (newFileFlush == TNewFileFlush::Now && ::fsync(file.Get()) != 0)
+            FailWrite(errno);
+        if (LinkUnnamed(file.Get(), save.path)) {
+            if (::close(file.Release()) != 0) {
+                const int error = errno;
+                ::unlink(save.path.c_str());
+                FailWrite(error);
+            }
+            return;
+        }
+        // Something holds the name (an output replaced on Yes, or one made meanwhile): the file is named beside
+        // it and renamed over it below, flushed first as any replacement is.
+        if (errno != EEXIST || !LinkTemporary(file.Get(), save.folder, save.temporary))
+            FailCreate(save.path, errno);
+    }
     bool written = save.writeError == 0;
     int error = save.writeError;
     const bool replaces = written && TakeOverAccess(file.Get(), save.path);

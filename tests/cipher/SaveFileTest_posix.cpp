@@ -1,0 +1,114 @@
+// The safe save on POSIX ground: the mode a new output gets, and a file that takes the output's name while the
+// save is being written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "FileIO.h"
+#include "TempDir.h"
+
+namespace vantrell {
+namespace {
+
+using namespace test;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 07777;
+    return info.st_mode & 07777;
+}
+
+// The two ways a save is put in place: alone (the window's saves of lists) and in a run's session.
+struct TCommitWay {
+    const char* name;
+    std::function<void(fileio::TSaveFile&)> commit;
+};
+
+std::vector<TCommitWay> CommitWays()
+{
+    return {
+        {"alone", [](fileio::TSaveFile& save) { save.Commit(); }},
+        {"in a session",
+         [](fileio::TSaveFile& save) {
+             fileio::TSaveSession session;
+             session.Commit(save);
+             session.Flush();
+         }},
+    };
+}
+
+// A new output gets what a plain create of the same file would: 0666 less the umask.
+TEST(SaveFile, NewOutputHasThePlainCreatesMode)
+{
+    for (const TCommitWay& way : CommitWays()) {
+        for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
+            SCOPED_TRACE(std::string(way.name) + ", umask " + std::to_string(mask));
+            TTempDir dir;
+            const mode_t previous = ::umask(mask);
+            {
+                fileio::TSaveFile save(dir / "page.html");
+                save.Append("new");
+                way.commit(save);
+            }
+            const int plain = ::open((dir / "plain").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            ::umask(previous);
+            ASSERT_GE(plain, 0);
+            ::close(plain);
+            EXPECT_EQ(ModeOf(dir / "page.html"), ModeOf(dir / "plain"));
+            EXPECT_EQ(ModeOf(dir / "page.html"), 0666u & ~mask);
+            EXPECT_EQ(ReadBytes(dir / "page.html"), "new");
+        }
+    }
+}
+
+// The output's name is free when the save begins and taken before it is put in place (another program, or a
+// run's question answered meanwhile): the file there is replaced whole, as an output that existed is, and keeps
+// its readers; nothing is left beside it.
+TEST(SaveFile, FileThatTakesTheNameMeanwhileIsReplacedWhole)
+{
+    for (const TCommitWay& way : CommitWays()) {
+        SCOPED_TRACE(way.name);
+        TTempDir dir;
+        const std::string target = dir / "page.html";
+        fileio::TSaveFile save(target);
+        save.Append(std::string(100000, 'n'));
+        WriteBytes(target, "meanwhile");
+        ASSERT_EQ(::chmod(target.c_str(), 0440), 0);
+        save.Append("end");
+
+        way.commit(save);
+
+        EXPECT_EQ(ReadBytes(target), std::string(100000, 'n') + "end");
+        EXPECT_EQ(ModeOf(target), 0640u);
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.html"});
+    }
+}
+
+// A save dropped, on purpose or by an error, leaves nothing in the folder and the old output as it was.
+TEST(SaveFile, DroppedSaveLeavesNothingBehind)
+{
+    TTempDir dir;
+    WriteBytes(dir / "old.html", "old");
+    {
+        fileio::TSaveFile dropped(dir / "old.html");
+        dropped.Append("new");
+    }
+    {
+        fileio::TSaveFile abandoned(dir / "new.html");
+        abandoned.Append("new");
+        abandoned.Abandon();
+    }
+    EXPECT_EQ(ReadBytes(dir / "old.html"), "old");
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"old.html"});
+}
+
+} // namespace
+} // namespace vantrell
