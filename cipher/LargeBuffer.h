@@ -10,6 +10,11 @@ namespace vantrell {
 // file per platform, chosen in CMake.
 void AdviseHugePages(void* begin, std::size_t size) noexcept;
 
+// A run asks for buffers of a few MiB for each file and frees them after it; by default the allocator hands such
+// buffers back to the system and the next file faults them in afresh (measured: two thirds of the time of a run of
+// 20 pages of 4 MiB). Called once at a program's start, it keeps them for reuse instead; the peak stays the same.
+void KeepBuffersForReuse() noexcept;
+
 // Grows `buffer`'s capacity to at least `capacity` bytes, advising huge pages for the new room while it is still
 // untouched. The contents stay as they were.
 inline void ReserveLarge(std::string& buffer, std::size_t capacity)

@@ -1,5 +1,6 @@
 #include "LargeBuffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -9,7 +10,17 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
+constexpr int kLargestHeapBlock = 32 << 20; // the most the allocator takes
+
 } // namespace
+
+void KeepBuffersForReuse() noexcept
+{
+    // Blocks below this come from the heap, which keeps what is freed; above it each is a mapping of its own,
+    // unmapped when freed. A fixed value also stops the allocator from handing trimmed heap back between files.
+    ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+}
 
 void AdviseHugePages(void* begin, std::size_t size) noexcept
 {

@@ -13,6 +13,7 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "JobRun.h"
+#include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "StreamMode.h"
 #include "Terminal.h"
@@ -178,6 +179,7 @@ int RunFiles(const cli::TCliArguments& arguments)
 
 int main(int argc, char** argv)
 {
+    vantrell::KeepBuffersForReuse();
     const std::vector<std::string> args = cli::TakeCommandLine(argc, argv);
     const cli::TCliArguments arguments = cli::ParseCliArguments(args);
     if (!arguments.error.empty()) {

@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "LargeBuffer.h"
 #include "QtPlatform.h"
 #include "Texts.h"
 #include "Unit1.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    vantrell::KeepBuffersForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(vantrell::texts::ProgramTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrell/program.xpm")));
