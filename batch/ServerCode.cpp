@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace vantrell {
 
@@ -40,17 +39,44 @@ std::string_view TagAt(std::string_view rest)
     return {};
 }
 
+// Every tag is '<' and then one of these: a cheap test that passes over all the other markup.
+bool MayOpenTag(char lt, char next)
+{
+    return lt == '<' && (next == '?' || next == '%' || next == 'j');
+}
+
+// The first place in [from, to) where a tag may start; `to` is below text.size(), so the byte after is there.
+std::size_t NextCandidate(std::string_view text, std::size_t from, std::size_t to)
+{
+    const char* p = text.data();
+    // Whole chunks are tested without a branch, so the compiler can test many bytes at once.
+    constexpr std::size_t kChunk = 32;
+    for (; from + kChunk <= to; from += kChunk) {
+        unsigned char hit = 0;
+        for (std::size_t j = 0; j < kChunk; ++j) {
+            const char lt = p[from + j];
+            const char next = p[from + j + 1];
+            hit |= static_cast<unsigned char>(lt == '<') &
+                   static_cast<unsigned char>((next == '?') | (next == '%') | (next == 'j'));
+        }
+        if (hit != 0)
+            break;
+    }
+    for (; from < to; ++from)
+        if (MayOpenTag(p[from], p[from + 1]))
+            return from;
+    return std::string_view::npos;
+}
+
 // The first tag that starts in [from, to) of `text`.
 std::string_view FindTagStarting(std::string_view text, std::size_t from, std::size_t to)
 {
-    while (from < to) {
-        const void* at = std::memchr(text.data() + from, '<', to - from);
-        if (at == nullptr)
-            break;
-        from = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-        if (const std::string_view tag = TagAt(text.substr(from)); !tag.empty())
+    // Every tag is at least two bytes long: none starts at the last byte.
+    to = std::min(to, text.empty() ? 0 : text.size() - 1);
+    for (std::size_t at = NextCandidate(text, from, to); at != std::string_view::npos;
+         at = NextCandidate(text, at + 1, to)) {
+        if (const std::string_view tag = TagAt(text.substr(at)); !tag.empty())
             return tag;
-        ++from;
     }
     return {};
 }
@@ -86,18 +112,7 @@ void TServerCodeScan::End()
 
 std::string_view FindServerCodeTag(std::string_view text)
 {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* at = begin; at < end;) {
-        at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-        if (at == nullptr)
-            break;
-        if (const std::string_view tag = TagAt(std::string_view(at, static_cast<std::size_t>(end - at)));
-            !tag.empty())
-            return tag;
-        ++at;
-    }
-    return {};
+    return FindTagStarting(text, 0, text.size());
 }
 
 std::string ServerCodeMessage(std::string_view path, std::string_view tag)

@@ -36,5 +36,31 @@ TEST(ServerCodeScan, PiecesFindTheWholeTextsFirstTag)
     }
 }
 
+// Found wherever it lies among ordinary markup, across the stretches that are tested many bytes at once; the
+// near misses around it are not tags.
+TEST(ServerCodeScan, FindsTagsAtEveryPlaceAmongMarkup)
+{
+    const std::string markup = "<p><b>x</b><?xml <JSP: <j <? >";
+    std::string filler;
+    while (filler.size() < 150)
+        filler += markup;
+    EXPECT_EQ(FindServerCodeTag(filler), "");
+    EXPECT_EQ(FindServerCodeTag(filler + "<?"), "");
+    EXPECT_EQ(FindServerCodeTag(filler + "<"), "");
+    for (const std::string_view tag : {"<?php", "<?PhP", "<?=", "<%", "<jsp:"}) {
+        for (std::size_t at = 0; at <= 140; ++at) {
+            std::string text = filler;
+            text.insert(at, tag);
+            const std::string_view expected = tag == "<?PhP" ? "<?php" : tag;
+            EXPECT_EQ(FindServerCodeTag(text), expected) << tag << " at " << at;
+            TServerCodeScan scan;
+            scan.Add(std::string_view(text).substr(0, 64));
+            scan.Add(std::string_view(text).substr(64));
+            scan.End();
+            EXPECT_EQ(scan.Tag(), expected) << tag << " at " << at << " in two pieces";
+        }
+    }
+}
+
 } // namespace
 } // namespace vantrell
