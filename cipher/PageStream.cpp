@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "ByteScan.h"
 #include "Exception.h"
 #include "ModernPage.h"
 #include "NMURL.h"
@@ -24,46 +25,6 @@ constexpr std::size_t kHeadBytes = 1024 + 3;
 constexpr std::size_t kPrefixCut = PagePrefix.size();
 constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
 constexpr std::size_t kModernTail = ModernSuffix.size() + kLineEnd.size();
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-
-// Nonzero where `word` has a byte equal to `value`; the lowest set bit marks the first such byte exactly.
-constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char value)
-{
-    const std::uint64_t x = word ^ (kOnes * value);
-    return (x - kOnes) & ~x & (kOnes << 7);
-}
-
-std::uint64_t LoadWord(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    static_assert(std::endian::native == std::endian::little, "bytes are found by their place in a word");
-    return word;
-}
-
-// First position from `i` of a byte for which `match(word)` / `one(byte)` holds, or npos; eight bytes a step.
-template <class Word, class One>
-std::size_t FindFirst(std::string_view s, std::size_t i, Word match, One one)
-{
-    const std::size_t n = s.size();
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t m = match(LoadWord(s.data() + i));
-        if (m != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
-    }
-    for (; i < n; ++i)
-        if (one(s[i]))
-            return i;
-    return std::string_view::npos;
-}
-
-std::size_t FindLineEnd(std::string_view s, std::size_t i)
-{
-    return FindFirst(
-        s, i, [](std::uint64_t w) { return BytesEqual(w, '\r') | BytesEqual(w, '\n'); },
-        [](char c) { return c == '\r' || c == '\n'; });
-}
 
 // Reads a source front to back in blocks of one buffer. The buffer starts small and grows to the block size as
 // the source goes on, so a small file costs no big buffer.
@@ -187,26 +148,28 @@ public:
         }
         if (piece.empty())
             return;
-        std::size_t i = 0;
-        if (crDue_ && piece.front() == '\n')
-            i = 1;
-        crDue_ = false;
-        while (i < piece.size()) {
-            const std::size_t end = FindLineEnd(piece, i);
-            if (end == std::string_view::npos) {
-                out.append(piece.substr(i));
-                break;
-            }
-            out.append(piece.substr(i, end - i));
-            out.append(kLineEnd);
-            i = end + 1;
-            if (piece[end] == '\r') {
-                if (i == piece.size())
-                    crDue_ = true;
-                else if (piece[i] == '\n')
-                    ++i;
-            }
-        }
+        // Room for the worst case, every byte a line end that becomes two.
+        const std::size_t base = out.size();
+        out.resize(base + 2 * piece.size());
+        char* o = out.data() + base;
+        std::size_t copied = 0;
+        bool afterCr = crDue_;
+        std::size_t afterCrAt = 0; // where an LF belongs to the CR before it
+        ForEachMatch<'\r', '\n'>(piece, 0, [&](std::size_t at) {
+            std::memcpy(o, piece.data() + copied, at - copied);
+            o += at - copied;
+            copied = at + 1;
+            if (piece[at] == '\n' && afterCr && afterCrAt == at)
+                return;
+            *o++ = '\r';
+            *o++ = '\n';
+            afterCr = piece[at] == '\r';
+            afterCrAt = at + 1;
+        });
+        std::memcpy(o, piece.data() + copied, piece.size() - copied);
+        o += piece.size() - copied;
+        out.resize(static_cast<std::size_t>(o - out.data()));
+        crDue_ = piece.back() == '\r';
         last_ = piece.back();
         any_ = true;
     }
@@ -332,24 +295,18 @@ struct TPageSurvey {
     {
         if (head.size() < kPrefixCut)
             head.append(block.substr(0, kPrefixCut - head.size()));
-        const auto special = [](std::uint64_t w) {
-            return BytesEqual(w, '"') | BytesEqual(w, '\r') | BytesEqual(w, '\n') | BytesEqual(w, 0) |
-                   BytesEqual(w, '+');
-        };
-        const auto specialByte = [](char c) { return c == '"' || c == '\r' || c == '\n' || c == '\0' || c == '+'; };
-        for (std::size_t j = FindFirst(block, 0, special, specialByte); j != std::string_view::npos;
-             j = FindFirst(block, j + 1, special, specialByte)) {
+        ForEachMatch<'"', '\r', '\n', '\0', '+'>(block, 0, [&](std::size_t j) {
             const char c = block[j];
             const std::uint64_t at = size + j;
             if (c == '"') {
                 beforeLast = last;
                 last = TQuote{at, Before(block, j, ModernPrefix.size() - 1) == ModernPrefix.substr(0, ModernPrefix.size() - 1), true};
-                continue;
+                return;
             }
             if (last)
                 last->cleanAfter = false;
             if (c == '+' || nul)
-                continue;
+                return;
             if (!suffixAtStop)
                 suffixAtStop = Before(block, j, PageSuffix.size()) == PageSuffix;
             if (c == '\0') {
@@ -360,7 +317,7 @@ struct TPageSurvey {
             } else if (c == '\n' && lineEndCr && at == *lineEnd + 1) {
                 lfAfterCr = true;
             }
-        }
+        });
         size += block.size();
         constexpr std::size_t kKeep = 64;
         if (block.size() >= kKeep)

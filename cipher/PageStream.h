@@ -18,7 +18,8 @@ namespace vantrell {
 // forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
 // the layout is decided by bytes anywhere in the file), so the source must not change meanwhile. Whatever was
 // written to the sink before a refusal is to be dropped by the caller (TSaveFile does so unless committed).
-inline constexpr std::size_t DefaultStreamBlock = std::size_t{1} << 20;
+// Small enough that the blocks in hand stay in the processor's cache and cost few fresh pages of memory.
+inline constexpr std::size_t DefaultStreamBlock = std::size_t{128} << 10;
 
 struct TMakeStreamOptions {
     TPageLayout layout = TPageLayout::Classic;
