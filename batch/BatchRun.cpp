@@ -10,6 +10,7 @@
 #include "PageStream.h"
 #include "RunEnd.h"
 #include "ServerCode.h"
+#include "WriteBehind.h"
 
 namespace vantrell {
 
@@ -21,11 +22,13 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
-void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
+void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& sink, const std::string& item,
                    const TBatchOptions& options)
 {
+    TWriteBehind output(sink);
     if (direction == TBatchDirection::Decrypt) {
         RestorePageStream(input, output, item);
+        output.Finish();
         return;
     }
     TServerCodeScan scan;
@@ -45,6 +48,7 @@ void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& out
         };
     }
     MakePageStream(input, output, item, make);
+    output.Finish();
 }
 
 namespace {

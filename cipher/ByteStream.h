@@ -22,6 +22,12 @@ class TByteSink {
 public:
     virtual ~TByteSink() = default;
     virtual void Append(std::string_view data) = 0;
+    // Append, where the sink may take the bytes' buffer and leave another in its place; `bytes` is empty after.
+    virtual void Give(std::string& bytes)
+    {
+        Append(bytes);
+        bytes.clear();
+    }
 };
 
 // Calls `visit` with each block of `source` from its start, `blockSize` bytes at a time, the last one shorter.

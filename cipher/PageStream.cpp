@@ -80,8 +80,7 @@ public:
     void Flush()
     {
         if (!bytes_.empty())
-            sink_.Append(bytes_);
-        bytes_.clear();
+            sink_.Give(bytes_);
     }
 
 private:
