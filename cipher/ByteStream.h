@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ public:
     virtual ~TByteSource() = default;
     // Up to `size` bytes from `offset`; fewer only at the end.
     virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+    // The size, where the source can tell it without reading; it may choose a faster way, never other bytes.
+    virtual std::optional<std::uint64_t> Size() { return std::nullopt; }
 };
 
 // Where a streamed page operation writes to, in order.
@@ -56,6 +59,7 @@ public:
         std::memcpy(buffer, bytes_.data() + offset, n);
         return n;
     }
+    std::optional<std::uint64_t> Size() override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;

@@ -34,6 +34,7 @@ public:
     TInputFile& operator=(const TInputFile&) = delete;
 
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+    std::optional<std::uint64_t> Size() override;
 
 private:
     struct TState;

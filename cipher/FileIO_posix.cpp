@@ -329,6 +329,14 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
     return static_cast<std::size_t>(got);
 }
 
+std::optional<std::uint64_t> TInputFile::Size()
+{
+    struct stat info {};
+    if (::fstat(state_->file.Get(), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 struct TScratchFile::TState {
     FileDescriptor file{-1};
     std::uint64_t size = 0;

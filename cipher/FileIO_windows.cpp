@@ -196,6 +196,14 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
     return *got;
 }
 
+std::optional<std::uint64_t> TInputFile::Size()
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(state_->file.Get(), &size))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 struct TScratchFile::TState {
     FileHandle file{INVALID_HANDLE_VALUE};
     std::uint64_t size = 0;

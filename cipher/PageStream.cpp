@@ -365,6 +365,64 @@ TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)
     return survey;
 }
 
+// A page's bytes up to its first CR, LF or NUL, where a classic page's line ends, each byte read on the way also
+// going through the survey, the rest of the page at Finish: decoding the line then needs no pass of its own.
+class TLineSource final : public TByteSource {
+public:
+    TLineSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize)
+        : page_(page), survey_(survey), blockSize_(blockSize)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (offset > survey_.size)
+            SurveyTo(offset);
+        if (Stop() && offset >= *Stop())
+            return 0;
+        std::size_t got = page_.ReadAt(offset, buffer, size);
+        if (offset <= survey_.size && offset + got > survey_.size)
+            survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
+        if (Stop() && offset + got > *Stop())
+            got = static_cast<std::size_t>(*Stop() - offset);
+        return got;
+    }
+    // Surveys what no read reached.
+    void Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
+
+private:
+    std::optional<std::uint64_t> Stop() const
+    {
+        if (survey_.lineEnd && survey_.nul)
+            return std::min(*survey_.lineEnd, *survey_.nul);
+        return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
+    }
+    void SurveyTo(std::uint64_t end)
+    {
+        TBlockReader reader(page_, blockSize_, survey_.size, end);
+        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+            survey_.Add(block);
+    }
+
+    TByteSource& page_;
+    TPageSurvey& survey_;
+    std::size_t blockSize_;
+};
+
+// Whether the page's last bytes rule out the modern layout, read without a pass over the page; nothing when the
+// source cannot tell its size.
+std::optional<bool> EndsNotModern(TByteSource& page)
+{
+    const std::optional<std::uint64_t> size = page.Size();
+    if (!size)
+        return std::nullopt;
+    if (*size < kModernTail)
+        return true;
+    std::string tail(kModernTail, '\0');
+    if (page.ReadAt(*size - kModernTail, tail.data(), tail.size()) != tail.size())
+        return std::nullopt;
+    return !(tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd));
+}
+
 // Whether the codec decodes the low run that starts at `from`, within bytes that end at `to` and are followed by
 // `extra`, without meeting a malformed escape: the codec's own rule, where a place past the run reads as NUL.
 bool LowRunDecodes(TByteSource& source, std::uint64_t from, std::uint64_t to, std::string_view extra,
@@ -601,6 +659,16 @@ void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name,
 
 void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name, std::size_t blockSize)
 {
+    if (EndsNotModern(page).value_or(false)) {
+        // A classic page or none: its line is decoded while it is surveyed, and the result dropped if it is none.
+        TPageSurvey survey;
+        TLineSource line(page, survey, blockSize);
+        RestoreRange(line, std::numeric_limits<std::uint64_t>::max(), kLineEnd, file, blockSize);
+        line.Finish();
+        if (!survey.ClassicLine())
+            throw Exception(NotScriptPageMessage(name));
+        return;
+    }
     const TPageSurvey survey = SurveyPage(page, blockSize);
     TPageOut out(file, blockSize);
     // The modern check rejects a classic page at its last bytes, so it goes first.

@@ -40,11 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MakePageStream(source, sink, "f", {.layout = layout, .fallback = fallback, .blockSize = block, .watch = {}});
         return page;
     };
+    // A source that cannot tell its size, as standard input cannot, takes decrypt's two-pass way.
+    class TSizelessSource final : public TByteSource {
+    public:
+        explicit TSizelessSource(std::string_view bytes) : view_(bytes) {}
+        std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+        {
+            return view_.ReadAt(offset, buffer, size);
+        }
+
+    private:
+        TViewSource view_;
+    };
+    const bool sized = (data[2] & 4) != 0;
     const auto streamRestore = [&](const std::string& bytes) {
-        TViewSource source(bytes);
+        TViewSource view(bytes);
+        TSizelessSource sizeless(bytes);
         std::string restored;
         TStringSink sink(restored);
-        RestorePageStream(source, sink, "f", block);
+        RestorePageStream(sized ? static_cast<TByteSource&>(view) : sizeless, sink, "f", block);
         return restored;
     };
 

@@ -43,13 +43,37 @@ std::string StreamMake(const std::string& file, TPageLayout layout, TDoubleByteS
     return page;
 }
 
+// A source that cannot tell its size, as standard input cannot: decrypt then takes its two-pass way.
+class TSizelessSource final : public TByteSource {
+public:
+    explicit TSizelessSource(std::string_view bytes) : view_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        return view_.ReadAt(offset, buffer, size);
+    }
+
+private:
+    TViewSource view_;
+};
+
+// The decrypt of a source that tells its size; the same bytes or refusal come from one that cannot.
 std::string StreamRestore(const std::string& page, std::size_t block)
 {
-    TViewSource source(page);
-    std::string file;
-    TStringSink sink(file);
-    RestorePageStream(source, sink, "f", block);
-    return file;
+    const auto restore = [&](TByteSource& source) {
+        return Outcome([&] {
+            std::string file;
+            TStringSink sink(file);
+            RestorePageStream(source, sink, "f", block);
+            return file;
+        });
+    };
+    TViewSource sized(page);
+    TSizelessSource sizeless(page);
+    const std::string outcome = restore(sized);
+    EXPECT_EQ(restore(sizeless), outcome) << "without the size, block " << block;
+    if (!outcome.starts_with("bytes:"))
+        throw Exception(outcome.substr(outcome.find(':') + 1));
+    return outcome.substr(6);
 }
 
 // Every layout and fallback set, encrypt, then decrypt of what was made and of the input taken as a page.
