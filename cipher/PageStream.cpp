@@ -151,19 +151,41 @@ public:
         const std::size_t base = out.size();
         out.resize(base + 2 * piece.size());
         char* o = out.data() + base;
-        std::size_t copied = 0;
+        const char* p = piece.data();
         bool afterCr = crDue_;
         std::size_t afterCrAt = 0; // where an LF belongs to the CR before it
-        ForEachMatch<'\r', '\n'>(piece, 0, [&](std::size_t at) {
-            std::memcpy(o, piece.data() + copied, at - copied);
-            o += at - copied;
-            copied = at + 1;
-            if (piece[at] == '\n' && afterCr && afterCrAt == at)
+        // Writes the line end for the CR or LF at `at`, unless it is the LF of a CR LF already written.
+        const auto lineEnd = [&](std::size_t at) {
+            if (p[at] == '\n' && afterCr && afterCrAt == at)
                 return;
             *o++ = '\r';
             *o++ = '\n';
-            afterCr = piece[at] == '\r';
+            afterCr = p[at] == '\r';
             afterCrAt = at + 1;
+        };
+        // 64 bytes at a time, each copy of a fixed size the compiler inlines: a chunk is copied whole, and after
+        // each line end in it the rest again, one byte further on. The copies read and write up to 64 bytes past
+        // what they keep, which the chunk after this one and the room made hold.
+        std::size_t i = 0;
+        for (; i + 128 <= piece.size(); i += 64) {
+            std::uint64_t mask = MatchMask64<'\r', '\n'>(p + i);
+            std::memcpy(o, p + i, 64);
+            std::size_t kept = 0; // bytes of the chunk passed on
+            for (; mask != 0; mask &= mask - 1) {
+                const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+                o += k - kept;
+                lineEnd(i + k);
+                kept = k + 1;
+                std::memcpy(o, p + i + kept, 64);
+            }
+            o += 64 - kept;
+        }
+        std::size_t copied = i;
+        ForEachMatch<'\r', '\n'>(piece, i, [&](std::size_t at) {
+            std::memcpy(o, p + copied, at - copied);
+            o += at - copied;
+            copied = at + 1;
+            lineEnd(at);
         });
         std::memcpy(o, piece.data() + copied, piece.size() - copied);
         o += piece.size() - copied;
