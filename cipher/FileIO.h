@@ -20,7 +20,7 @@ inline constexpr std::string_view NotRegularFileReason = "Not a regular file";
 std::string ReadWholeFile(const std::string& path);
 
 // Replaces `path` with exactly `data`, or leaves it as it was: the data goes to a new file in the same folder
-// that is renamed over the target only once it is complete and on disk.
+// that takes the target's name only once it is complete and on disk.
 // Throws vantrell::Exception "Cannot create file %s" or "Stream write error".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
 

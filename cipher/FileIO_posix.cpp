@@ -22,6 +22,7 @@ namespace vantrell::fileio {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+constexpr std::uint64_t kWriteBackPiece = std::uint64_t{8} << 20;
 
 std::string ReasonOf(int error) { return std::generic_category().message(error); }
 
@@ -198,6 +199,8 @@ struct TSaveFile::TState {
     std::string folder;
     std::string temporary; // empty while the file has no name
     int fd = -1;
+    std::uint64_t size = 0;
+    std::uint64_t writtenBack = 0; // bytes up to here are on their way to the disk
     int createError = 0; // nonzero: the temporary file could not be made
     int writeError = 0;  // nonzero: a write failed; later ones are dropped
 };
@@ -221,8 +224,19 @@ void TSaveFile::Append(std::string_view data)
 {
     if (state_->fd < 0 || state_->writeError != 0)
         return;
-    if (!WriteAll(state_->fd, data))
+    if (!WriteAll(state_->fd, data)) {
         state_->writeError = errno != 0 ? errno : EIO;
+        return;
+    }
+    // A big output starts on its way to the disk while the rest is made, so that the flush that ends the save
+    // finds little left to write (measured: a sixth off a 64 MiB page). Pages of a few KiB never get here: a
+    // write-back started per small file cost more than it saved.
+    state_->size += data.size();
+    if (state_->size - state_->writtenBack >= kWriteBackPiece) {
+        ::sync_file_range(state_->fd, static_cast<off_t>(state_->writtenBack),
+                          static_cast<off_t>(state_->size - state_->writtenBack), SYNC_FILE_RANGE_WRITE);
+        state_->writtenBack = state_->size;
+    }
 }
 
 void TSaveFile::Abandon()

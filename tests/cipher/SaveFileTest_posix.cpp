@@ -9,6 +9,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "FileIO.h"
 #include "TempDir.h"
@@ -89,6 +91,27 @@ TEST(SaveFile, FileThatTakesTheNameMeanwhileIsReplacedWhole)
         EXPECT_EQ(ReadBytes(target), std::string(100000, 'n') + "end");
         EXPECT_EQ(ModeOf(target), 0640u);
         EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.html"});
+    }
+}
+
+// An output big enough to be sent to the disk in pieces while it is written arrives whole, new or replacing.
+TEST(SaveFile, BigOutputArrivesWhole)
+{
+    std::string expected;
+    for (int piece = 0; expected.size() < (std::size_t{20} << 20) + 12345; ++piece)
+        expected += std::string((std::size_t{1} << 20) + 77, static_cast<char>('a' + piece % 26));
+    for (const TCommitWay& way : CommitWays()) {
+        for (const bool replaces : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (replaces ? ", replacing" : ", new"));
+            TTempDir dir;
+            if (replaces)
+                WriteBytes(dir / "big.html", "old");
+            fileio::TSaveFile save(dir / "big.html");
+            for (std::size_t at = 0; at < expected.size(); at += 999999)
+                save.Append(std::string_view(expected).substr(at, 999999));
+            way.commit(save);
+            EXPECT_TRUE(ReadBytes(dir / "big.html") == expected);
+        }
     }
 }
 
