@@ -22,7 +22,7 @@ namespace vantrell::fileio {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
-constexpr std::uint64_t kWriteBackPiece = std::uint64_t{8} << 20;
+constexpr std::uint64_t kWriteBackPiece = std::uint64_t{2} << 20;
 
 std::string ReasonOf(int error) { return std::generic_category().message(error); }
 
@@ -229,7 +229,8 @@ void TSaveFile::Append(std::string_view data)
         return;
     }
     // A big output starts on its way to the disk while the rest is made, so that the flush that ends the save
-    // finds little left to write (measured: a sixth off a 64 MiB page). Pages of a few KiB never get here: a
+    // finds little left to write (measured: a sixth off a 64 MiB page and off 20 pages of 4 MiB; pieces of 1 to
+    // 4 MiB did alike, 8 MiB pieces left the 4 MiB pages as slow as none). Pages of a few KiB never get here: a
     // write-back started per small file cost more than it saved.
     state_->size += data.size();
     if (state_->size - state_->writtenBack >= kWriteBackPiece) {
