@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Whole-process time of vantrell-cli on many small pages, beside cp of the same files in the same run, and its
-peak memory on a tree of many pages beside its largest page.
+"""Whole-process time of vantrell-cli on many small pages and on 20 big ones, beside cp of the same files in the
+same run, and its peak memory on a tree of many pages beside its largest page.
 
 Usage: bench/site_rows.py CLI FOLDER [JOBS ...]   (default: the processors' count, and 1)
 
@@ -8,6 +8,7 @@ FOLDER must be disk-backed (not /dev/shm or another tmpfs, where a flush costs n
 with its outputs on disk. Rows:
 - 1,000 pages of 6-10 KB as FILE arguments (`encrypt --yes --quiet -o OUT FILES`) beside `cp FILES OUT/`, and
   the same pages as a folder (`encrypt -r`) beside `cp -r`; each the median of five runs into a fresh folder.
+- 20 pages of 4 MiB as FILE arguments beside `cp` (goal: 3x), the same way.
 - peak resident memory of `encrypt -r` over 10,000 pages (100 folders) whose largest is 64 KiB, beside the largest
   page (the goal: no more than it plus a few MiB).
 Everything made in FOLDER is removed at the end.
@@ -22,6 +23,7 @@ import tempfile
 import time
 
 GOAL_SMALL = 1.5
+GOAL_BIG = 3.0
 
 
 def page_bytes(rng, size):
@@ -94,8 +96,23 @@ def main():
             files = median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + pages, out)
             cp_tree = median_fresh(lambda o: ["cp", "-r", site, o + "/site"], out)
             tree = median_fresh(lambda o: [cli, "encrypt", "-r", "--yes", "--quiet", "-j", str(j), "-o", o, site], out)
-            rows.append((f"1,000 pages as FILEs, -j {j}", files, cp_files))
-            rows.append((f"1,000 pages as a folder, -j {j}", tree, cp_tree))
+            rows.append((f"1,000 pages as FILEs, -j {j}", files, cp_files, GOAL_SMALL))
+            rows.append((f"1,000 pages as a folder, -j {j}", tree, cp_tree, GOAL_SMALL))
+
+        # Big pages: a page's worth of text repeated, each page its own.
+        bigs = []
+        os.makedirs(os.path.join(work, "big4"))
+        for i in range(20):
+            unit = page_bytes(rng, 64 << 10)
+            bigs.append(os.path.join(work, "big4", f"page{i}.html"))
+            with open(bigs[-1], "wb") as f:
+                f.write(unit * 64)
+        subprocess.run(["sync"], check=True)
+        median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + bigs, out, runs=1)
+        for j in jobs:
+            cp_big = median_fresh(lambda o: ["cp"] + bigs + [o], out)
+            big_files = median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + bigs, out)
+            rows.append((f"20 pages of 4 MiB as FILEs, -j {j}", big_files, cp_big, GOAL_BIG))
 
         big = os.path.join(work, "big")
         largest = 64 << 10
@@ -108,9 +125,9 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print(f"{'run':<34}{'s':>7}{'cp s':>8}{'x cp':>7}  goal <= {GOAL_SMALL}x cp")
-    for name, s, cp in rows:
-        print(f"{name:<34}{s:>7.3f}{cp:>8.3f}{s / cp:>7.2f}  {'met' if s <= GOAL_SMALL * cp else 'NOT MET'}")
+    print(f"{'run':<38}{'s':>7}{'cp s':>8}{'x cp':>7}  goal")
+    for name, s, cp, goal in rows:
+        print(f"{name:<38}{s:>7.3f}{cp:>8.3f}{s / cp:>7.2f}  <= {goal}x cp {'met' if s <= goal * cp else 'NOT MET'}")
     for j, kib in memory:
         print(f"peak memory, 10,000 pages (largest 64 KiB), -j {j}: {kib / 1024:.1f} MiB; "
               f"the largest page alone: {one / 1024:.1f} MiB")
