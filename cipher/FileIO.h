@@ -103,11 +103,14 @@ public:
     // Throws vantrell::Exception "Stream write error" when something written could not reach the disk.
     void Flush();
 
+    struct TBackground; // flushes started while the run goes on, where the system has them
+
 private:
     // One descriptor per file system written to, open since its first save: syncfs flushes a whole file system,
     // and a descriptor per folder would run out of descriptors on a tree of many folders.
     std::map<unsigned long long, int> fileSystems_;
     std::string lastFolder_;
+    std::unique_ptr<TBackground> background_;
 };
 
 } // namespace vantrell::fileio

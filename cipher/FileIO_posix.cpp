@@ -8,12 +8,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "Exception.h"
 #include "LargeBuffer.h"
@@ -433,10 +437,91 @@ void MakeFolders(const std::string& path)
         throw Exception("Cannot create folder " + path, error.message());
 }
 
-TSaveSession::TSaveSession() = default;
+// The new files of a run go to the disk while the run makes more, so that its one flush at the end finds little
+// left to write: a thread flushes each file system written to, again whenever enough more has been saved. Its
+// own descriptors keep its flushes apart from the session's, whose flush alone reports an error: a write-back
+// error is told once to each descriptor that asks.
+struct TSaveSession::TBackground {
+    // Saved bytes that start a flush. Measured beside no flush before the end: 20 pages of 4 MiB 0.13 s instead of
+    // 0.18 s, 1,000 pages of 6-10 KB 0.086 s instead of 0.094 s; 1 and 2 MiB gained less on the small pages, and a
+    // flush per page nothing.
+    static constexpr std::uint64_t kFlushAfter = std::uint64_t{4} << 20;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<int> fileSystems;
+    bool due = false;
+    bool stop = false;
+    std::uint64_t unflushed = 0;
+    std::thread thread;
+
+    ~TBackground() { Stop(); }
+
+    void AddFileSystem(const std::string& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        const std::lock_guard lock(mutex);
+        fileSystems.push_back(fd);
+    }
+
+    void Saved(std::uint64_t bytes)
+    {
+        unflushed += bytes;
+        if (unflushed < kFlushAfter)
+            return;
+        unflushed = 0;
+        {
+            const std::lock_guard lock(mutex);
+            due = true;
+        }
+        if (!thread.joinable()) {
+            try {
+                thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return; // no thread to spare: the flush at the end does it all
+            }
+        }
+        wake.notify_one();
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return due || stop; });
+            if (stop)
+                return;
+            due = false;
+            const std::vector<int> targets = fileSystems;
+            lock.unlock();
+            for (const int fd : targets)
+                ::syncfs(fd);
+            lock.lock();
+        }
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        if (thread.joinable())
+            thread.join();
+        for (const int fd : fileSystems)
+            ::close(fd);
+        fileSystems.clear();
+    }
+};
+
+TSaveSession::TSaveSession() : background_(std::make_unique<TBackground>()) {}
 
 TSaveSession::~TSaveSession()
 {
+    background_.reset();
     for (const auto& [device, fd] : fileSystems_)
         ::close(fd);
 }
@@ -451,6 +536,7 @@ void TSaveSession::Replace(const std::string& path, std::string_view data)
 void TSaveSession::Commit(TSaveFile& file)
 {
     CommitSave(*file.state_, TNewFileFlush::Later);
+    background_->Saved(file.state_->size);
     const std::string& folder = file.state_->folder;
     if (folder == lastFolder_)
         return;
@@ -466,6 +552,7 @@ void TSaveSession::Commit(TSaveFile& file)
     if (fd < 0)
         FailWrite(errno);
     fileSystems_.emplace(device, fd);
+    background_->AddFileSystem(folder);
 }
 
 void TSaveSession::Flush()
@@ -473,6 +560,9 @@ void TSaveSession::Flush()
     // One flush of each file system written to: measured far cheaper than a flush per file for many small pages
     // (bench/SaveStrategies.cpp), and it also makes every rename of the run durable.
     lastFolder_.clear();
+    // What it has started is on its way to the disk: the flush below waits for that and writes the rest.
+    background_->Stop();
+    background_ = std::make_unique<TBackground>();
     for (auto it = fileSystems_.begin(); it != fileSystems_.end(); it = fileSystems_.erase(it)) {
         const int fd = it->second;
         const bool flushed = ::syncfs(fd) == 0;

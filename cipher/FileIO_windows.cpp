@@ -330,6 +330,8 @@ void MakeFolders(const std::string& path)
 }
 
 // Here every save is flushed as it is made; the run's one flush at the end has nothing left to do.
+struct TSaveSession::TBackground {};
+
 TSaveSession::TSaveSession() = default;
 TSaveSession::~TSaveSession() = default;
 
