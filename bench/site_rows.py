@@ -64,6 +64,8 @@ def median_fresh(cmd_of, out, runs=5):
     for _ in range(runs):
         shutil.rmtree(out, ignore_errors=True)
         os.makedirs(out)
+        # The last run's removal is the file system's work to flush, not the next run's.
+        os.sync()
         times.append(wall(cmd_of(out)))
     shutil.rmtree(out, ignore_errors=True)
     return statistics.median(times)
