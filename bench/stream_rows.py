@@ -4,10 +4,11 @@
 Usage: bench/stream_rows.py CLI CORPUS FOLDER [MiB ...]   (default sizes: 64 1024)
 
 Each page is CORPUS repeated to the size, written into FOLDER (use a disk-backed folder: the runs end with the
-outputs flushed to disk) and removed at the end with everything else made there. cp is timed on the same file in
-the same run, once alone and once followed by `sync` of its copy, since cp leaves its copy in memory where the
-companion's run ends with its outputs on disk. Each figure is the median of three runs. The restored page is
-compared with the original.
+outputs flushed to disk) and removed at the end with everything else made there. Each step is set beside cp of
+its own input (the page for encrypt, the encrypted page for decrypt) in the same run, once alone and once followed
+by `sync` of its copy, since cp leaves its copy in memory where the companion's run ends with its outputs on disk.
+Times are wall clock around the process, the median of five runs, each into a fresh output; peak memory is GNU
+time's reading of one more run. The restored page is compared with the original.
 """
 import filecmp
 import os
@@ -21,23 +22,24 @@ import time
 MiB = 1 << 20
 
 
-def timed(cmd):
-    """Wall seconds and peak resident KiB of one command, as GNU time reads them (this script's own memory, which
-    a child's figures from wait4 would include until its exec, stays out)."""
+def peak_kib(cmd):
+    """Peak resident KiB of one command, as GNU time reads it (this script's own memory, which a child's figures
+    from wait4 would include until its exec, stays out)."""
     with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", report.name] + cmd, stdout=subprocess.DEVNULL,
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, stdout=subprocess.DEVNULL,
                        check=True)
-        seconds, kib = report.read().split()[-2:]
-    return float(seconds), int(kib)
+        return int(report.read().split()[-1])
 
 
-def median_of(runs, cmd, before=None):
+def median_seconds(cmd, before, runs=5):
+    """Median wall seconds of `cmd` (a list, or a shell line), `before` run ahead of each run and not timed."""
     results = []
     for _ in range(runs):
-        if before:
-            before()
-        results.append(timed(cmd))
-    return statistics.median(r[0] for r in results), max(r[1] for r in results)
+        before()
+        start = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, shell=isinstance(cmd, str))
+        results.append(time.perf_counter() - start)
+    return statistics.median(results)
 
 
 def make_page(corpus, path, size):
@@ -72,22 +74,23 @@ def main():
             def fresh(path):
                 return lambda: os.path.exists(path) and os.remove(path)
 
-            cp_s, cp_kib = median_of(3, ["cp", page, copy], fresh(copy))
-            sync_s = []
-            for _ in range(3):
-                fresh(copy)()
-                start = time.monotonic()
-                subprocess.run(["cp", page, copy], check=True)
-                subprocess.run(["sync", copy], check=True)
-                sync_s.append(time.monotonic() - start)
-            cp_sync_s = statistics.median(sync_s)
+            def floor(source):
+                """cp of `source`, alone and followed by sync of the copy."""
+                quoted = f"cp '{source}' '{copy}' && sync '{copy}'"
+                return median_seconds(["cp", source, copy], fresh(copy)), median_seconds(quoted, fresh(copy))
+
             enc_page = os.path.join(enc, os.path.basename(page))
             dec_page = os.path.join(dec, os.path.basename(page))
-            e_s, e_kib = median_of(3, [cli, "encrypt", "--yes", "--quiet", "-o", enc, page], fresh(enc_page))
-            d_s, d_kib = median_of(3, [cli, "decrypt", "--yes", "--quiet", "-o", dec, enc_page], fresh(dec_page))
+            encrypt = [cli, "encrypt", "--yes", "--quiet", "-o", enc, page]
+            decrypt = [cli, "decrypt", "--yes", "--quiet", "-o", dec, enc_page]
+            e_s = median_seconds(encrypt, fresh(enc_page))
+            e_kib = peak_kib(encrypt)
+            d_s = median_seconds(decrypt, fresh(dec_page))
+            fresh(dec_page)()
+            d_kib = peak_kib(decrypt)
+            rows.append((mib, "encrypt", e_s, e_kib, *floor(page)))
+            rows.append((mib, "decrypt", d_s, d_kib, *floor(enc_page)))
             same = filecmp.cmp(page, dec_page, shallow=False)
-            rows.append((mib, "encrypt", e_s, e_kib, cp_s, cp_sync_s, cp_kib, os.path.getsize(enc_page)))
-            rows.append((mib, "decrypt", d_s, d_kib, cp_s, cp_sync_s, cp_kib, os.path.getsize(dec_page)))
             if not same:
                 sys.exit(f"the restored {mib} MiB page differs from the original")
             for path in (page, enc_page, dec_page, copy):
@@ -98,13 +101,12 @@ def main():
 
     print(f"{'page':<9}{'step':<9}{'s':>7}{'peak MiB':>10}{'cp s':>8}{'cp+sync s':>11}"
           f"{'x cp':>7}{'x cp+sync':>11}  goal")
-    for mib, step, s, kib, cp_s, cp_sync_s, cp_kib, _ in rows:
+    for mib, step, s, kib, cp_s, cp_sync_s in rows:
         peak = kib / 1024
         goal = "peak <= 32 MiB " + ("met" if peak <= 32 else "NOT MET") + ", <= 3x cp " + \
             ("met" if s <= 3 * cp_s else "NOT MET")
-        print(f"{str(mib) + ' MiB':<9}{step:<9}{s:>7.2f}{peak:>10.1f}{cp_s:>8.2f}{cp_sync_s:>11.2f}"
+        print(f"{str(mib) + ' MiB':<9}{step:<9}{s:>7.3f}{peak:>10.1f}{cp_s:>8.3f}{cp_sync_s:>11.3f}"
               f"{s / cp_s:>7.1f}{s / cp_sync_s:>11.2f}  {goal}")
-    print(f"(cp's own peak: {rows[0][6] / 1024:.1f} MiB)")
 
 
 if __name__ == "__main__":
