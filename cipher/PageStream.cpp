@@ -130,14 +130,14 @@ TPageCharset CharsetOf(TByteSource& source, std::string_view head, TDoubleByteSe
 }
 
 // SplitLines then JoinLines over bytes given in pieces: cut at the first NUL, every line end CR LF, the last line
-// closed by End.
+// closed by End. What Add returns stays valid until the next Add.
 class TTextFormWriter {
 public:
-    void Add(std::string_view piece, std::string& out)
+    std::string_view Add(std::string_view piece)
     {
         if (cut_) {
             textAfterNul_ = textAfterNul_ || piece.find_first_not_of('\0') != std::string_view::npos;
-            return;
+            return {};
         }
         if (const void* nul = std::memchr(piece.data(), 0, piece.size())) {
             const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
@@ -146,11 +146,11 @@ public:
             piece = piece.substr(0, at);
         }
         if (piece.empty())
-            return;
-        // Room for the worst case, every byte a line end that becomes two.
-        const std::size_t base = out.size();
-        out.resize(base + 2 * piece.size());
-        char* o = out.data() + base;
+            return {};
+        // Room for the worst case, every byte a line end that becomes two; made once, not cleared for each piece.
+        if (room_.size() < 2 * piece.size())
+            room_.resize(2 * piece.size());
+        char* o = room_.data();
         const char* p = piece.data();
         bool afterCr = crDue_;
         std::size_t afterCrAt = 0; // where an LF belongs to the CR before it
@@ -189,15 +189,16 @@ public:
         });
         std::memcpy(o, piece.data() + copied, piece.size() - copied);
         o += piece.size() - copied;
-        out.resize(static_cast<std::size_t>(o - out.data()));
         crDue_ = piece.back() == '\r';
         last_ = piece.back();
         any_ = true;
+        return {room_.data(), static_cast<std::size_t>(o - room_.data())};
     }
-    void End(std::string& out) const
+    std::string_view End() const
     {
         if (any_ && last_ != '\r' && last_ != '\n')
-            out.append(kLineEnd);
+            return kLineEnd;
+        return {};
     }
     bool TextAfterNul() const { return textAfterNul_; }
 
@@ -207,6 +208,7 @@ private:
     bool crDue_ = false; // the last piece ended with a CR: an LF first in the next belongs to it
     bool any_ = false;
     char last_ = 0;
+    std::string room_;
 };
 
 void Watch(const TMakeStreamOptions& options, std::string_view block, bool end)
@@ -221,23 +223,18 @@ void MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name
     TBlockReader reader(file, options.blockSize);
     TTextFormWriter form;
     TPageBodyWriter body(charset);
-    std::string text;
     out.Bytes().append(PagePrefix);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         Watch(options, block, false);
         if (form.TextAfterNul() && !options.watch)
             break;
-        text.clear();
-        form.Add(block, text);
-        body.Add(text, out.Bytes());
+        body.Add(form.Add(block), out.Bytes());
         out.Pass();
     }
     Watch(options, {}, true);
     if (form.TextAfterNul())
         throw Exception(NotTextMessage(name, head));
-    text.clear();
-    form.End(text);
-    body.Add(text, out.Bytes());
+    body.Add(form.End(), out.Bytes());
     out.Bytes().append(PageSuffix);
     out.Bytes().append(kLineEnd);
 }
@@ -632,16 +629,11 @@ void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, T
     TPageOut out(file, blockSize);
     TTextFormWriter form;
     TRestoreCuts cuts;
-    std::string text;
     DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
-        text.clear();
-        form.Add(decoded, text);
-        cuts.Add(text, out.Bytes());
+        cuts.Add(form.Add(decoded), out.Bytes());
         out.Pass();
     });
-    text.clear();
-    form.End(text);
-    cuts.Add(text, out.Bytes());
+    cuts.Add(form.End(), out.Bytes());
     cuts.End(out.Bytes());
     out.Flush();
 }
