@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "Exception.h"
 #include "PageStream.h"
+#include "SizelessSource.h"
 #include "WholePageReference.h"
 
 namespace {
@@ -40,18 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MakePageStream(source, sink, "f", {.layout = layout, .fallback = fallback, .blockSize = block, .watch = {}});
         return page;
     };
-    // A source that cannot tell its size, as standard input cannot, takes decrypt's two-pass way.
-    class TSizelessSource final : public TByteSource {
-    public:
-        explicit TSizelessSource(std::string_view bytes) : view_(bytes) {}
-        std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-        {
-            return view_.ReadAt(offset, buffer, size);
-        }
-
-    private:
-        TViewSource view_;
-    };
+    // A source that cannot tell its size takes decrypt's two-pass way.
     const bool sized = (data[2] & 4) != 0;
     const auto streamRestore = [&](const std::string& bytes) {
         TViewSource view(bytes);

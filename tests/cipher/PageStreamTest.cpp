@@ -15,6 +15,7 @@
 #include "PageStream.h"
 #include "RandomBytes.h"
 #include "ScriptPage.h"
+#include "SizelessSource.h"
 #include "WholePageReference.h"
 
 namespace vantrell {
@@ -42,19 +43,6 @@ std::string StreamMake(const std::string& file, TPageLayout layout, TDoubleByteS
     MakePageStream(source, sink, "f", {.layout = layout, .fallback = fallback, .blockSize = block, .watch = {}});
     return page;
 }
-
-// A source that cannot tell its size, as standard input cannot: decrypt then takes its two-pass way.
-class TSizelessSource final : public TByteSource {
-public:
-    explicit TSizelessSource(std::string_view bytes) : view_(bytes) {}
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        return view_.ReadAt(offset, buffer, size);
-    }
-
-private:
-    TViewSource view_;
-};
 
 // The decrypt of a source that tells its size; the same bytes or refusal come from one that cannot.
 std::string StreamRestore(const std::string& page, std::size_t block)
