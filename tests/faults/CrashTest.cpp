@@ -119,8 +119,11 @@ TEST_F(CrashPoints, EveryOutputIsOldOrCompleteNewWhereverTheRunIsKilled)
 {
     for (const bool withoutProc : {false, true}) {
         SCOPED_TRACE(withoutProc ? "named temporaries (no /proc)" : "files made with no name");
-        if (withoutProc && Shell(WithoutProc("test ! -e /proc/self")) != 0) {
-            std::cerr << "no mount namespace here (needs root): the named temporaries' crash points are not tried\n";
+        // A sanitizer build reads /proc as it starts and cannot run there.
+        const std::string runsThere = "test ! -e /proc/self && " + Quote(Cli) + " --version >/dev/null 2>&1";
+        if (withoutProc && Shell(WithoutProc(runsThere)) != 0) {
+            std::cerr << "no mount namespace here (needs root), or the companion needs /proc: the named temporaries' "
+                         "crash points are not tried\n";
             continue;
         }
         std::map<std::string, int> stops = KillEverywhere(withoutProc);
