@@ -30,11 +30,13 @@ constexpr std::size_t kModernTail = ModernSuffix.size() + kLineEnd.size();
 // the source goes on, so a small file costs no big buffer.
 class TBlockReader {
 public:
+    static constexpr std::size_t kFirstBuffer = std::size_t{64} << 10;
+
     TBlockReader(TByteSource& source, std::size_t blockSize, std::uint64_t from = 0,
-                 std::uint64_t to = std::numeric_limits<std::uint64_t>::max())
+                 std::uint64_t to = std::numeric_limits<std::uint64_t>::max(), std::size_t firstBuffer = kFirstBuffer)
         : source_(source), size_(blockSize), offset_(from), to_(to)
     {
-        capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>({blockSize, to - from, kFirstBuffer}));
+        capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>({blockSize, to - from, firstBuffer}));
         buffer_.reset(new char[std::max<std::size_t>(capacity_, 1)]);
     }
     // The next block; empty at the end.
@@ -57,7 +59,6 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kFirstBuffer = std::uint64_t{64} << 10;
     TByteSource& source_;
     std::size_t size_;
     std::size_t capacity_;
@@ -465,7 +466,8 @@ bool LowRunDecodes(TByteSource& source, std::uint64_t from, std::uint64_t to, st
         }
         return true;
     };
-    TBlockReader reader(source, blockSize, from, to);
+    // Most runs end within a few bytes: a small first read, growing only for a long run.
+    TBlockReader reader(source, blockSize, from, to, 1024);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         for (const char c : block) {
             if (IsHigh(c))
