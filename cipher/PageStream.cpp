@@ -68,6 +68,36 @@ private:
     std::uint64_t to_;
 };
 
+// A source whose first bytes are read once and kept, as many as a first block holds: a small file, then held
+// whole, serves every pass of a page operation (its head, the character set's look, the page) from one read.
+class TFrontCache final : public TByteSource {
+public:
+    explicit TFrontCache(TByteSource& source) : source_(source), front_(TBlockReader::kFirstBuffer, '\0')
+    {
+        front_.resize(source.ReadAt(0, front_.data(), front_.size()));
+        whole_ = front_.size() < TBlockReader::kFirstBuffer;
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (!whole_ && offset + size > front_.size())
+            return source_.ReadAt(offset, buffer, size);
+        if (offset >= front_.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(size, front_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, front_.data() + offset, n);
+        return n;
+    }
+    std::optional<std::uint64_t> Size() override
+    {
+        return whole_ ? std::optional<std::uint64_t>(front_.size()) : source_.Size();
+    }
+
+private:
+    TByteSource& source_;
+    std::string front_;
+    bool whole_;
+};
+
 // The page as it is made, handed on a block at a time.
 class TPageOut {
 public:
@@ -660,8 +690,9 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
 
 } // namespace
 
-void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options)
+void MakePageStream(TByteSource& source, TByteSink& page, const std::string& name, const TMakeStreamOptions& options)
 {
+    TFrontCache file(source);
     const std::string head = ReadHead(file);
     const TPageCharset charset =
         options.charset ? *options.charset : CharsetOf(file, head, options.fallback, options.blockSize);
@@ -673,8 +704,9 @@ void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name,
     out.Flush();
 }
 
-void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name, std::size_t blockSize)
+void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& name, std::size_t blockSize)
 {
+    TFrontCache page(source);
     if (EndsNotModern(page).value_or(false)) {
         // A classic page or none: its line is decoded while it is surveyed, and the result dropped if it is none.
         TPageSurvey survey;
