@@ -7,6 +7,8 @@ Each page is CORPUS repeated to the size, written into FOLDER (use a disk-backed
 outputs flushed to disk) and removed at the end with everything else made there. Each step is set beside cp of
 its own input (the page for encrypt, the encrypted page for decrypt) in the same run, once alone and once followed
 by `sync` of its copy, since cp leaves its copy in memory where the companion's run ends with its outputs on disk.
+The last column is what that alone costs: cp and `sync` of the step's own output, whose bytes the run has to put
+on the disk before it says it is done, against cp of the input.
 Times are wall clock around the process, the median of five runs, each into a fresh output; peak memory is GNU
 time's reading of one more run. The restored page is compared with the original.
 """
@@ -74,10 +76,11 @@ def main():
             def fresh(path):
                 return lambda: os.path.exists(path) and os.remove(path)
 
-            def floor(source):
-                """cp of `source`, alone and followed by sync of the copy."""
-                quoted = f"cp '{source}' '{copy}' && sync '{copy}'"
-                return median_seconds(["cp", source, copy], fresh(copy)), median_seconds(quoted, fresh(copy))
+            def floor(source, output):
+                """cp of `source`, alone and followed by sync of the copy, and cp and sync of `output`."""
+                def synced(path):
+                    return median_seconds(f"cp '{path}' '{copy}' && sync '{copy}'", fresh(copy))
+                return median_seconds(["cp", source, copy], fresh(copy)), synced(source), synced(output)
 
             enc_page = os.path.join(enc, os.path.basename(page))
             dec_page = os.path.join(dec, os.path.basename(page))
@@ -88,8 +91,8 @@ def main():
             d_s = median_seconds(decrypt, fresh(dec_page))
             fresh(dec_page)()
             d_kib = peak_kib(decrypt)
-            rows.append((mib, "encrypt", e_s, e_kib, *floor(page)))
-            rows.append((mib, "decrypt", d_s, d_kib, *floor(enc_page)))
+            rows.append((mib, "encrypt", e_s, e_kib, *floor(page, enc_page)))
+            rows.append((mib, "decrypt", d_s, d_kib, *floor(enc_page, dec_page)))
             same = filecmp.cmp(page, dec_page, shallow=False)
             if not same:
                 sys.exit(f"the restored {mib} MiB page differs from the original")
@@ -100,13 +103,13 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"{'page':<9}{'step':<9}{'s':>7}{'peak MiB':>10}{'cp s':>8}{'cp+sync s':>11}"
-          f"{'x cp':>7}{'x cp+sync':>11}  goal")
-    for mib, step, s, kib, cp_s, cp_sync_s in rows:
+          f"{'x cp':>7}{'x cp+sync':>11}  goal{'':<38}{'output to disk: x cp':>21}")
+    for mib, step, s, kib, cp_s, cp_sync_s, out_sync_s in rows:
         peak = kib / 1024
         goal = "peak <= 32 MiB " + ("met" if peak <= 32 else "NOT MET") + ", <= 3x cp " + \
             ("met" if s <= 3 * cp_s else "NOT MET")
         print(f"{str(mib) + ' MiB':<9}{step:<9}{s:>7.3f}{peak:>10.1f}{cp_s:>8.3f}{cp_sync_s:>11.3f}"
-              f"{s / cp_s:>7.1f}{s / cp_sync_s:>11.2f}  {goal}")
+              f"{s / cp_s:>7.1f}{s / cp_sync_s:>11.2f}  {goal:<42}{out_sync_s:>8.3f} s {out_sync_s / cp_s:>4.1f}")
 
 
 if __name__ == "__main__":
