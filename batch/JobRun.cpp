@@ -63,6 +63,9 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const T
 {
     if (options.inPlace)
         return CommitInPlace(job, prepared, host, options, session);
+    // A free name is taken at once; only a name something holds is looked at, and maybe asked about.
+    if (session.CommitIfNew(*prepared.output))
+        return TOutputFate::Written;
     // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
     const TOutputPathState state = ExamineOutputPath(job.output);
     ExpectReplaceable(job.output, state);

@@ -61,6 +61,7 @@ public:
 
 private:
     friend class TSaveSession;
+    bool LinkIfNew(); // see TSaveSession::CommitIfNew
     std::unique_ptr<TState> state_;
 };
 
@@ -100,12 +101,17 @@ public:
     void Replace(const std::string& path, std::string_view data);
     // As TSaveFile::Commit, the flush of a new file left for Flush().
     void Commit(TSaveFile& file);
+    // Commit where nothing holds the file's name: true once it is in place. False, the file as it was, where
+    // something holds the name or a commit's full way is needed to tell; a caller then looks at the name.
+    bool CommitIfNew(TSaveFile& file);
     // Throws vantrell::Exception "Stream write error" when something written could not reach the disk.
     void Flush();
 
     struct TBackground; // flushes started while the run goes on, where the system has them
 
 private:
+    void Track(TSaveFile& file);
+
     // One descriptor per file system written to, open since its first save: syncfs flushes a whole file system,
     // and a descriptor per folder would run out of descriptors on a tree of many folders.
     std::map<unsigned long long, int> fileSystems_;

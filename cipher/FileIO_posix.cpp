@@ -536,6 +536,37 @@ void TSaveSession::Replace(const std::string& path, std::string_view data)
 void TSaveSession::Commit(TSaveFile& file)
 {
     CommitSave(*file.state_, TNewFileFlush::Later);
+    Track(file);
+}
+
+bool TSaveFile::LinkIfNew()
+{
+    TState& save = *state_;
+    // A named temporary, or a save with an error to report, takes the commit's full way.
+    if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty() ||
+        !LinkUnnamed(save.fd, save.path))
+        return false;
+    if (::close(std::exchange(save.fd, -1)) != 0) {
+        const int error = errno;
+        ::unlink(save.path.c_str());
+        FailWrite(error);
+    }
+    return true;
+}
+
+bool TSaveSession::CommitIfNew(TSaveFile& file)
+{
+    // The link fails where anything holds the name, a dangling link or a folder too: one call instead of a look
+    // at the name and then the link.
+    if (!file.LinkIfNew())
+        return false;
+    Track(file);
+    return true;
+}
+
+// Notes a file put in place: its bytes for the background flushes, its file system for the flush at the end.
+void TSaveSession::Track(TSaveFile& file)
+{
     background_->Saved(file.state_->size);
     const std::string& folder = file.state_->folder;
     if (folder == lastFolder_)

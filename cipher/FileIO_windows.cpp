@@ -345,6 +345,12 @@ void TSaveSession::Commit(TSaveFile& file)
     file.Commit();
 }
 
+// A save here always has a temporary name: the caller looks at the output's name, then commits.
+bool TSaveSession::CommitIfNew(TSaveFile&)
+{
+    return false;
+}
+
 void TSaveSession::Flush() {}
 
 } // namespace vantrell::fileio

@@ -133,5 +133,36 @@ TEST(SaveFile, DroppedSaveLeavesNothingBehind)
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"old.html"});
 }
 
+// A run takes a free name at once and leaves a held one, whatever holds it, for its question: nothing there is
+// touched until the save is committed the full way, which then replaces a file whole.
+TEST(SaveFile, CommitIfNewTakesOnlyAFreeName)
+{
+    TTempDir dir;
+    WriteBytes(dir / "old.html", "old");
+    ASSERT_EQ(::mkdir((dir / "folder.html").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "dangling.html").c_str()), 0);
+    fileio::TSaveSession session;
+    for (const char* name : {"old.html", "folder.html", "dangling.html"}) {
+        SCOPED_TRACE(name);
+        fileio::TSaveFile save(dir / name);
+        save.Append("new");
+        EXPECT_FALSE(session.CommitIfNew(save));
+        if (std::string_view(name) == "old.html") {
+            EXPECT_EQ(ReadBytes(dir / name), "old");
+            session.Commit(save);
+            EXPECT_EQ(ReadBytes(dir / name), "new");
+        }
+    }
+    struct stat link {};
+    EXPECT_EQ(::lstat((dir / "dangling.html").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    fileio::TSaveFile fresh(dir / "new.html");
+    fresh.Append("fresh");
+    EXPECT_TRUE(session.CommitIfNew(fresh));
+    session.Flush();
+    EXPECT_EQ(ReadBytes(dir / "new.html"), "fresh");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"old.html", "folder.html", "dangling.html", "new.html"}));
+}
+
 } // namespace
 } // namespace vantrell
