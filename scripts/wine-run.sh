@@ -25,8 +25,13 @@ fi
 # Wine's server and the session's own programs (services, devices) outlive the program; started by it they
 # would inherit our output and hold the pipe of whoever reads it (ctest) open until they end. So they are
 # started here, detached, and kept up between short runs. A server already up makes this one leave at once
-# with a failure status.
-if "$(dirname "$wine")/wineserver" -p30 </dev/null >/dev/null 2>&1; then
-    "$wine" wineboot </dev/null >/dev/null 2>&1 || true
-fi
+# with a failure status. Under the lock: a program started while another run's session is still coming up
+# failed at once with no output (seen once in a suite of parallel tests).
+(
+    flock 9
+    # The lock's descriptor is closed for them: the server and the session outlive this and would hold it.
+    if "$(dirname "$wine")/wineserver" -p30 </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$WINEPREFIX.session-lock"
 exec "$wine" "$@"
