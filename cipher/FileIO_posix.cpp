@@ -139,6 +139,16 @@ bool LinkUnnamed(int fd, const std::string& path)
     return ::linkat(AT_FDCWD, LinkSource(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Closes a file just linked in as `path`; a failed close takes the name away again.
+void CloseLinked(int fd, const std::string& path)
+{
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        FailWrite(error);
+    }
+}
+
 // Gives an unnamed file a temporary name beside its output, for a rename over a file that holds the final one.
 bool LinkTemporary(int fd, const std::string& folder, std::string& name)
 {
@@ -270,11 +280,7 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
         if (newFileFlush == TNewFileFlush::Now && ::fsync(file.Get()) != 0)
             FailWrite(errno);
         if (LinkUnnamed(file.Get(), save.path)) {
-            if (::close(file.Release()) != 0) {
-                const int error = errno;
-                ::unlink(save.path.c_str());
-                FailWrite(error);
-            }
+            CloseLinked(file.Release(), save.path);
             return;
         }
         // Something holds the name (an output replaced on Yes, or one made meanwhile): the file is named beside
@@ -546,11 +552,7 @@ bool TSaveFile::LinkIfNew()
     if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty() ||
         !LinkUnnamed(save.fd, save.path))
         return false;
-    if (::close(std::exchange(save.fd, -1)) != 0) {
-        const int error = errno;
-        ::unlink(save.path.c_str());
-        FailWrite(error);
-    }
+    CloseLinked(std::exchange(save.fd, -1), save.path);
     return true;
 }
 

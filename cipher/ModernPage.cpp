@@ -70,15 +70,12 @@ bool DoctypeHeadSettled(std::string_view text)
 std::string MakeModernPage(std::string_view file, const TPageCharset& charset)
 {
     TViewSource source(file);
-    std::string page;
-    TStringSink sink(page);
-    MakePageStream(source, sink, {},
-                   {.layout = TPageLayout::Modern,
-                    .fallback = TDoubleByteSet::None,
-                    .blockSize = DefaultStreamBlock,
-                    .charset = charset,
-                    .watch = {}});
-    return page;
+    return MakePageString(source, {},
+                          {.layout = TPageLayout::Modern,
+                           .fallback = TDoubleByteSet::None,
+                           .blockSize = DefaultStreamBlock,
+                           .charset = charset,
+                           .watch = {}});
 }
 
 std::optional<std::string> RestoreModernPage(std::string_view page)
@@ -86,10 +83,7 @@ std::optional<std::string> RestoreModernPage(std::string_view page)
     TViewSource source(page);
     if (FindPageLayout(source) != TPageLayout::Modern)
         return std::nullopt;
-    std::string file;
-    TStringSink sink(file);
-    RestorePageStream(source, sink, {});
-    return file;
+    return RestorePageString(source, {});
 }
 
 } // namespace vantrell

@@ -39,37 +39,25 @@ std::string NotTextMessage(const std::string& name, std::string_view file)
 std::string MakePageFile(const std::string& path, TPageLayout layout, TDoubleByteSet fallback)
 {
     fileio::TInputFile file(path);
-    std::string page;
-    TStringSink sink(page);
-    MakePageStream(file, sink, path, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
-    return page;
+    return MakePageString(file, path, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
 }
 
 std::string RestorePageFile(const std::string& path)
 {
     fileio::TInputFile page(path);
-    std::string file;
-    TStringSink sink(file);
-    RestorePageStream(page, sink, path);
-    return file;
+    return RestorePageString(page, path);
 }
 
 std::string MakePageBytes(std::string file, TPageLayout layout, const std::string& name, TDoubleByteSet fallback)
 {
     TViewSource source(file);
-    std::string page;
-    TStringSink sink(page);
-    MakePageStream(source, sink, name, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
-    return page;
+    return MakePageString(source, name, {.layout = layout, .fallback = fallback, .blockSize = DefaultStreamBlock, .watch = {}});
 }
 
 std::string RestorePageBytes(std::string page, const std::string& name)
 {
     TViewSource source(page);
-    std::string file;
-    TStringSink sink(file);
-    RestorePageStream(source, sink, name);
-    return file;
+    return RestorePageString(source, name);
 }
 
 std::optional<TPageLayout> FindPageLayout(std::string_view page)

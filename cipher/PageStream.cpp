@@ -183,7 +183,7 @@ public:
             room_.resize(2 * piece.size());
         char* o = room_.data();
         const char* p = piece.data();
-        bool afterCr = crDue_;
+        bool afterCr = last_ == '\r'; // an LF first in this piece belongs to a CR that ended the last one
         std::size_t afterCrAt = 0; // where an LF belongs to the CR before it
         // Writes the line end for the CR or LF at `at`, unless it is the LF of a CR LF already written.
         const auto lineEnd = [&](std::size_t at) {
@@ -220,7 +220,6 @@ public:
         });
         std::memcpy(o, piece.data() + copied, piece.size() - copied);
         o += piece.size() - copied;
-        crDue_ = piece.back() == '\r';
         last_ = piece.back();
         any_ = true;
         return {room_.data(), static_cast<std::size_t>(o - room_.data())};
@@ -236,7 +235,6 @@ public:
 private:
     bool cut_ = false;
     bool textAfterNul_ = false;
-    bool crDue_ = false; // the last piece ended with a CR: an LF first in the next belongs to it
     bool any_ = false;
     char last_ = 0;
     std::string room_;
@@ -458,18 +456,18 @@ private:
     std::size_t blockSize_;
 };
 
-// Whether the page's last bytes rule out the modern layout, read without a pass over the page; nothing when the
-// source cannot tell its size.
-std::optional<bool> EndsNotModern(TByteSource& page)
+// Whether the page's last bytes are known to rule out the modern layout, read without a pass over the page; false
+// also when the source cannot tell its size.
+bool EndsNotModern(TByteSource& page)
 {
     const std::optional<std::uint64_t> size = page.Size();
     if (!size)
-        return std::nullopt;
+        return false;
     if (*size < kModernTail)
         return true;
     std::string tail(kModernTail, '\0');
     if (page.ReadAt(*size - kModernTail, tail.data(), tail.size()) != tail.size())
-        return std::nullopt;
+        return false;
     return !(tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd));
 }
 
@@ -707,7 +705,7 @@ void MakePageStream(TByteSource& source, TByteSink& page, const std::string& nam
 void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& name, std::size_t blockSize)
 {
     TFrontCache page(source);
-    if (EndsNotModern(page).value_or(false)) {
+    if (EndsNotModern(page)) {
         // A classic page or none: its line is decoded while it is surveyed, and the result dropped if it is none.
         TPageSurvey survey;
         TLineSource line(page, survey, blockSize);
@@ -736,6 +734,22 @@ void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& 
         throw Exception(NotScriptPageMessage(name));
     out.Flush();
     RestoreRange(page, *line, kLineEnd, file, blockSize);
+}
+
+std::string MakePageString(TByteSource& file, const std::string& name, const TMakeStreamOptions& options)
+{
+    std::string page;
+    TStringSink sink(page);
+    MakePageStream(file, sink, name, options);
+    return page;
+}
+
+std::string RestorePageString(TByteSource& page, const std::string& name)
+{
+    std::string file;
+    TStringSink sink(file);
+    RestorePageStream(page, sink, name);
+    return file;
 }
 
 void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file, std::size_t blockSize)

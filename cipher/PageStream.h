@@ -40,6 +40,10 @@ void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name,
 void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name,
                        std::size_t blockSize = DefaultStreamBlock);
 
+// The two above, their result held whole in a string.
+std::string MakePageString(TByteSource& file, const std::string& name, const TMakeStreamOptions& options);
+std::string RestorePageString(TByteSource& page, const std::string& name);
+
 // The classic page's restore by position alone, with no look at the page's shape: the text form `textForm` of
 // `size` bytes decoded, cut at a NUL, its line ends made CR LF, its first 19 and last 44 bytes cut off.
 void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file,

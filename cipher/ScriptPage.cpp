@@ -153,16 +153,13 @@ TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
 {
     const std::string text = loaded.TakeTextForm();
     TViewSource source(text);
-    std::string page;
-    TStringSink sink(page);
-    MakePageStream(source, sink, {},
-                   {.layout = TPageLayout::Classic,
-                    .fallback = TDoubleByteSet::None,
-                    .blockSize = DefaultStreamBlock,
-                    .charset = charset,
-                    .watch = {}});
     // One line: no CR, LF or NUL inside, closed by CR LF.
-    return AdoptTextForm(std::move(page));
+    return AdoptTextForm(MakePageString(source, {},
+                                        {.layout = TPageLayout::Classic,
+                                         .fallback = TDoubleByteSet::None,
+                                         .blockSize = DefaultStreamBlock,
+                                         .charset = charset,
+                                         .watch = {}}));
 }
 
 TLineList RestorePageFrom(TLineList loaded)
