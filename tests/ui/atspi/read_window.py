@@ -88,13 +88,25 @@ def main():
     changes = []
     listener = Atspi.EventListener.new(lambda event: changes.append(event))
     listener.register("object:text-changed:insert")
-    box = buttons[0].get_extents(Atspi.CoordType.SCREEN)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2)], check=True)
 
     def hint_announced():
         return any(e.source == hint and e.any_data == VIEW_HINT for e in changes)
 
-    if not pump(10, hint_announced):
+    # On a busy machine the window manager may still be placing the window when it first shows on the bus, so the
+    # button's place is read afresh for each try and the pointer comes in from outside the window every time.
+    window = next(node for node in walk(app) if node.get_role() == Atspi.Role.FRAME)
+    for _ in range(5):
+        pump(0.3, lambda: False)
+        frame = window.get_extents(Atspi.CoordType.SCREEN)
+        box = buttons[0].get_extents(Atspi.CoordType.SCREEN)
+        outside = next(((x, y) for x, y in ((799, 599), (0, 599), (799, 0), (0, 0))
+                        if not (frame.x <= x < frame.x + frame.width and frame.y <= y < frame.y + frame.height)),
+                       (799, 599))
+        for x, y in (outside, (box.x + box.width // 2, box.y + box.height // 2)):
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        if pump(4, hint_announced):
+            break
+    else:
         fail("resting on 浏览 did not announce its hint (panel reads %r, %d text events)"
              % (hint.get_name(), len(changes)))
     if "Text" not in hint.get_interfaces() or hint.get_text(0, -1) != VIEW_HINT:

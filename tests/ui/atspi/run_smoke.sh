@@ -29,7 +29,10 @@ export DISPLAY=":$(cat "$work/display")"
 dbus-run-session -- sh -c '
     openbox >/dev/null 2>&1 &
     /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >/dev/null 2>&1 &
-    sleep 1
+    # A window mapped before the window manager runs is never made active, and then it sees no pointer come in.
+    # The desktop number exists once the window manager is up.
+    for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
+    sleep 0.5
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1" >"$3/program.log" 2>&1 &
     program=$!
     status=0
