@@ -92,10 +92,14 @@ def main():
     def hint_announced():
         return any(e.source == hint and e.any_data == VIEW_HINT for e in changes)
 
-    # On a busy machine the window manager may still be placing the window when it first shows on the bus, so the
-    # button's place is read afresh for each try and the pointer comes in from outside the window every time.
+    # A window that is not active sees no pointer come in, and on a busy machine the window manager may not have
+    # made it active, or may still be placing it, when it first shows on the bus: it is made active as a user's
+    # click would, the button's place is read afresh for each try and the pointer comes in from outside every time.
     window = next(node for node in walk(app) if node.get_role() == Atspi.Role.FRAME)
     for _ in range(5):
+        if not window.get_state_set().contains(Atspi.StateType.ACTIVE):
+            subprocess.run(["xdotool", "search", "--name", "^Vantrell Ver", "windowactivate", "--sync"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
         pump(0.3, lambda: False)
         frame = window.get_extents(Atspi.CoordType.SCREEN)
         box = buttons[0].get_extents(Atspi.CoordType.SCREEN)
@@ -107,8 +111,12 @@ def main():
         if pump(4, hint_announced):
             break
     else:
-        fail("resting on 浏览 did not announce its hint (panel reads %r, %d text events)"
-             % (hint.get_name(), len(changes)))
+        pointer = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True).stdout.strip()
+        fail("resting on 浏览 did not announce its hint (panel reads %r, %d text events; window %s at %d,%d %dx%d, "
+             "button at %d,%d %dx%d, pointer %s)"
+             % (hint.get_name(), len(changes), "active" if window.get_state_set().contains(Atspi.StateType.ACTIVE)
+                else "not active", frame.x, frame.y, frame.width, frame.height, box.x, box.y, box.width, box.height,
+                pointer))
     if "Text" not in hint.get_interfaces() or hint.get_text(0, -1) != VIEW_HINT:
         fail("the hint panel's text is not the hint")
     print("atspi smoke: progress bar, status bar with two panels, named lists, hint announced")
