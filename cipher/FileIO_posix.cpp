@@ -192,7 +192,8 @@ void SyncFolder(const std::string& folder)
 enum class TNewFileFlush { Now, Later };
 
 // Opens `path` for reading as ReadWholeFile does: a regular file only.
-int OpenRegularFile(const std::string& path)
+// Also gives the file's length when opened.
+int OpenRegularFile(const std::string& path, std::uint64_t* length = nullptr)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -203,6 +204,8 @@ int OpenRegularFile(const std::string& path)
         FailOpen(path, ReasonOf(errno));
     if (!S_ISREG(info.st_mode))
         FailOpen(path, S_ISDIR(info.st_mode) ? ReasonOf(EISDIR) : std::string(NotRegularFileReason));
+    if (length != nullptr)
+        *length = static_cast<std::uint64_t>(info.st_size);
     return file.Release();
 }
 
@@ -318,8 +321,10 @@ void TSaveFile::Commit()
 
 namespace {
 
-// `size` bytes from `offset`, fewer only at the end of the file; -1 with errno set when a read fails.
-ssize_t ReadFullyAt(int fd, std::uint64_t offset, char* buffer, std::size_t size)
+// `size` bytes from `offset`, fewer only at the end of the file; -1 with errno set when a read fails. A read that
+// comes short right at `length`, the file's length as last seen, has found the end without one more call to say so;
+// any other short read is followed up, as files of /proc, which tell no length, need.
+ssize_t ReadFullyAt(int fd, std::uint64_t offset, char* buffer, std::size_t size, std::uint64_t length)
 {
     std::size_t done = 0;
     while (done < size) {
@@ -331,6 +336,8 @@ ssize_t ReadFullyAt(int fd, std::uint64_t offset, char* buffer, std::size_t size
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
+        if (done < size && offset + done == length)
+            break;
     }
     return static_cast<ssize_t>(done);
 }
@@ -340,15 +347,19 @@ ssize_t ReadFullyAt(int fd, std::uint64_t offset, char* buffer, std::size_t size
 struct TInputFile::TState {
     std::string path;
     FileDescriptor file;
+    std::uint64_t length = 0;
 };
 
-TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileDescriptor(OpenRegularFile(path))}) {}
+TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileDescriptor(-1)})
+{
+    state_->file = FileDescriptor(OpenRegularFile(path, &state_->length));
+}
 
 TInputFile::~TInputFile() = default;
 
 std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
 {
-    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size, state_->length);
     if (got < 0)
         FailOpen(state_->path, ReasonOf(errno));
     return static_cast<std::size_t>(got);
@@ -395,7 +406,7 @@ void TScratchFile::Append(std::string_view data)
 
 std::size_t TScratchFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
 {
-    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size);
+    const ssize_t got = ReadFullyAt(state_->file.Get(), offset, buffer, size, state_->size);
     if (got < 0)
         throw Exception("Stream read error", ReasonOf(errno));
     return static_cast<std::size_t>(got);
@@ -403,15 +414,13 @@ std::size_t TScratchFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t
 
 std::string ReadWholeFile(const std::string& path)
 {
-    FileDescriptor file(OpenRegularFile(path));
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        FailOpen(path, ReasonOf(errno));
+    std::uint64_t length = 0;
+    FileDescriptor file(OpenRegularFile(path, &length));
 
     // The size is a hint only: the file may grow or shrink while it is read. The bytes come through a buffer
     // small enough to stay in the cache: reading straight into the string would first have to fill it with
     // zeros, a second pass over memory as large as the file.
-    const auto expected = static_cast<std::size_t>(info.st_size);
+    const auto expected = static_cast<std::size_t>(length);
     std::string data;
     ReserveLarge(data, expected + 1);
     // A file that claims no size (as some system files do) may still hold bytes: never read one at a time.

@@ -72,29 +72,31 @@ private:
 // whole, serves every pass of a page operation (its head, the character set's look, the page) from one read.
 class TFrontCache final : public TByteSource {
 public:
-    explicit TFrontCache(TByteSource& source) : source_(source), front_(TBlockReader::kFirstBuffer, '\0')
+    // Left unfilled until read: zeroing it first cost a pass over 64 KiB for every small page.
+    explicit TFrontCache(TByteSource& source)
+        : source_(source), front_(new char[TBlockReader::kFirstBuffer]),
+          size_(source.ReadAt(0, front_.get(), TBlockReader::kFirstBuffer)), whole_(size_ < TBlockReader::kFirstBuffer)
     {
-        front_.resize(source.ReadAt(0, front_.data(), front_.size()));
-        whole_ = front_.size() < TBlockReader::kFirstBuffer;
     }
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
-        if (!whole_ && offset + size > front_.size())
+        if (!whole_ && offset + size > size_)
             return source_.ReadAt(offset, buffer, size);
-        if (offset >= front_.size())
+        if (offset >= size_)
             return 0;
-        const std::size_t n = std::min<std::size_t>(size, front_.size() - static_cast<std::size_t>(offset));
-        std::memcpy(buffer, front_.data() + offset, n);
+        const std::size_t n = std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, front_.get() + offset, n);
         return n;
     }
     std::optional<std::uint64_t> Size() override
     {
-        return whole_ ? std::optional<std::uint64_t>(front_.size()) : source_.Size();
+        return whole_ ? std::optional<std::uint64_t>(size_) : source_.Size();
     }
 
 private:
     TByteSource& source_;
-    std::string front_;
+    std::unique_ptr<char[]> front_;
+    std::size_t size_;
     bool whole_;
 };
 

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 
 #include "Failure.h"
+#include "FileIO.h"
 #include "LineFilesTestSupport.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
@@ -39,6 +42,20 @@ TEST(LoadLines, FailsOnDeviceAndSocket)
 }
 
 // Opened the plain way, a FIFO without a writer blocks the reader for good.
+// Files of /proc tell a length of 0 yet hold bytes: a read that comes short of what it asked is not taken for the end
+// unless it stops at the length the file told.
+TEST(InputFile, SystemFileThatTellsNoLengthIsReadWhole)
+{
+    std::ifstream stream("/proc/version", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(expected.empty());
+    fileio::TInputFile file("/proc/version");
+    std::string got(64 << 10, '\0');
+    got.resize(file.ReadAt(0, got.data(), got.size()));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(file.ReadAt(got.size(), got.data(), 16), 0u);
+}
+
 TEST(LoadLines, FailsAtOnceOnFifo)
 {
     TTempDir dir;
