@@ -8,7 +8,8 @@ TAheadPool::TAheadPool(std::size_t count, unsigned workers, std::size_t ahead, T
     if (workers <= 1)
         return;
     slots_.resize(count);
-    for (unsigned i = 0; i < workers; ++i)
+    // The caller is the last worker.
+    for (unsigned i = 1; i < workers; ++i)
         threads_.emplace_back([this] { Work(); });
 }
 
@@ -18,30 +19,37 @@ TAheadPool::~TAheadPool()
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    startable_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
+}
+
+void TAheadPool::WorkOut(std::unique_lock<std::mutex>& lock, std::size_t index)
+{
+    lock.unlock();
+    TSlot slot;
+    try {
+        slot.result = work_(index);
+    } catch (...) {
+        slot.failure = std::current_exception();
+    }
+    slot.ready = true;
+    lock.lock();
+    slots_[index] = std::move(slot);
 }
 
 void TAheadPool::Work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || (next_ < count_ && next_ < taken_ + ahead_); });
+        startable_.wait(lock, [this] { return stopping_ || CanStart(); });
         if (stopping_)
             return;
         const std::size_t index = next_++;
-        lock.unlock();
-        TSlot slot;
-        try {
-            slot.result = work_(index);
-        } catch (...) {
-            slot.failure = std::current_exception();
-        }
-        slot.ready = true;
-        lock.lock();
-        slots_[index] = std::move(slot);
-        changed_.notify_all();
+        WorkOut(lock, index);
+        // Only the item the caller takes next can be waited for.
+        if (index == taken_)
+            finished_.notify_one();
     }
 }
 
@@ -52,12 +60,18 @@ TPrepared TAheadPool::Take(std::size_t index)
     TSlot slot;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return slots_[index].ready; });
+        while (!slots_[index].ready) {
+            if (CanStart())
+                WorkOut(lock, next_++);
+            else
+                finished_.wait(lock);
+        }
         slot = std::move(slots_[index]);
         slots_[index] = TSlot{};
         taken_ = index + 1;
     }
-    changed_.notify_all();
+    // One more item may start; each worker that starts one makes room for no other.
+    startable_.notify_one();
     if (slot.failure)
         std::rethrow_exception(slot.failure);
     return std::move(slot.result);

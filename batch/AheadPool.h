@@ -22,9 +22,10 @@ struct TPrepared {
     std::unique_ptr<fileio::TSaveFile> original;
 };
 
-// Works out items 0..count-1 on `workers` threads, at most `ahead` items past the one last taken, while one
-// caller takes the results in order. With one worker nothing runs in the background: Take works the item out
-// itself, so a run is exactly the sequential one.
+// Works out items 0..count-1, `workers` at a time, at most `ahead` items past the one last taken, while one caller
+// takes the results in order. The caller is one of the workers: waiting for an item another is still on, it starts
+// the next one itself, so `workers` threads share the cores and none sits idle while the caller waits. With one
+// worker nothing runs in the background: Take works the item out itself, so a run is exactly the sequential one.
 class TAheadPool {
 public:
     using TWork = std::function<TPrepared(std::size_t)>;
@@ -43,15 +44,19 @@ private:
         TPrepared result;
         std::exception_ptr failure;
     };
+    bool CanStart() const { return next_ < count_ && next_ < taken_ + ahead_; }
+    // Works out item `index` (claimed under the lock, which is released meanwhile) into its slot.
+    void WorkOut(std::unique_lock<std::mutex>& lock, std::size_t index);
     void Work();
 
     std::size_t count_;
     std::size_t ahead_;
     TWork work_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable startable_; // a background worker may start an item
+    std::condition_variable finished_;  // the item the caller waits for is ready
     std::vector<TSlot> slots_;
-    std::size_t next_ = 0;   // the next item a worker starts
+    std::size_t next_ = 0;   // the next item to start
     std::size_t taken_ = 0;  // items taken so far
     bool stopping_ = false;
     std::vector<std::thread> threads_;

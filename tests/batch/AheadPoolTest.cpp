@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AheadPool.h"
+
+namespace vantrell {
+namespace {
+
+// Each item's result carries its number in the output's path, so a result can be told from another's.
+class AheadPoolTest : public ::testing::Test {
+protected:
+    std::string PathOf(std::size_t index) const { return (folder_ / ("item" + std::to_string(index))).string(); }
+
+    TPrepared Made(std::size_t index) const
+    {
+        TPrepared prepared;
+        prepared.output = std::make_unique<fileio::TSaveFile>(PathOf(index));
+        return prepared;
+    }
+
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vantrell-ahead-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+};
+
+// Every item is worked out once and taken in order, never more than `ahead` items past the last one taken, and a
+// failure reaches the one who takes that item only.
+TEST_F(AheadPoolTest, TakesEveryItemOnceInOrderWithinItsWindow)
+{
+    for (const unsigned workers : {1u, 2u, 3u, 8u})
+        for (const std::size_t ahead : {std::size_t{1}, std::size_t{2}, std::size_t{5}})
+            for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                            std::size_t{60}}) {
+                SCOPED_TRACE(testing::Message() << workers << " workers, " << ahead << " ahead, " << count
+                                                << " items");
+                std::vector<std::atomic<int>> runs(count);
+                std::atomic<std::size_t> taken{0};
+                std::atomic<bool> outsideWindow{false};
+                const auto failing = [](std::size_t index) { return index % 5 == 3; };
+                {
+                    TAheadPool pool(count, workers, ahead, [&](std::size_t index) {
+                        // `taken` is counted after Take returns, so it may lag the pool's own count by one.
+                        if (index > taken + ahead)
+                            outsideWindow = true;
+                        ++runs[index];
+                        if (failing(index))
+                            throw std::runtime_error("item " + std::to_string(index));
+                        return Made(index);
+                    });
+                    for (std::size_t i = 0; i < count; ++i) {
+                        if (failing(i)) {
+                            EXPECT_THROW(pool.Take(i), std::runtime_error) << "item " << i;
+                        } else {
+                            const TPrepared prepared = pool.Take(i);
+                            ASSERT_NE(prepared.output, nullptr);
+                            EXPECT_EQ(prepared.output->Path(), PathOf(i));
+                        }
+                        ++taken;
+                    }
+                }
+                for (std::size_t i = 0; i < count; ++i)
+                    EXPECT_EQ(runs[i], 1) << "item " << i;
+                EXPECT_FALSE(outsideWindow);
+            }
+}
+
+// N workers have N items in hand at once, the caller's thread being one of them: each of the first N items waits
+// until all N have started, which only N at once can pass.
+TEST_F(AheadPoolTest, WorkersWorkOnThatManyItemsAtOnceTheCallerAmongThem)
+{
+    for (const unsigned workers : {2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        std::mutex mutex;
+        std::condition_variable allStarted;
+        unsigned started = 0;
+        bool metAll = true;
+        const auto caller = std::this_thread::get_id();
+        std::atomic<bool> callerWorked{false};
+        TAheadPool pool(workers, workers, workers, [&](std::size_t index) {
+            if (std::this_thread::get_id() == caller)
+                callerWorked = true;
+            std::unique_lock lock(mutex);
+            ++started;
+            allStarted.notify_all();
+            if (!allStarted.wait_for(lock, std::chrono::seconds(20), [&] { return started == workers; }))
+                metAll = false;
+            return Made(index);
+        });
+        for (std::size_t i = 0; i < workers; ++i)
+            EXPECT_EQ(pool.Take(i).output->Path(), PathOf(i));
+        EXPECT_TRUE(metAll) << "fewer than " << workers << " items were in hand at once";
+        EXPECT_TRUE(callerWorked);
+    }
+}
+
+} // namespace
+} // namespace vantrell
