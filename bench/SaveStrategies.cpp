@@ -69,6 +69,15 @@ void SaveViaTemporary(const std::string& path, const std::string& data, bool fsy
     Check(::rename(temporary.c_str(), path.c_str()) == 0, "rename");
 }
 
+// Straight under the final name, as cp does: a crash or a kill midway leaves a part of the file there.
+void SaveInPlace(const std::string& path, const std::string& data)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    Check(fd >= 0, "open");
+    WriteAll(fd, data);
+    Check(::close(fd) == 0, "close");
+}
+
 // Written in 8 MiB pieces, each piece's write-back started as soon as it is written.
 void WriteStartingWriteback(int fd, const std::string& data)
 {
@@ -175,6 +184,25 @@ const TNamed Strategies[] = {
          const int fd = OpenFolder(folder);
          Check(fd >= 0 && ::syncfs(fd) == 0, "syncfs");
          ::close(fd);
+     }},
+    {"in place (no temporary), no flush",
+     [](const std::string& folder, const auto& names, const auto& data) {
+         const auto paths = PathsIn(folder, names);
+         for (std::size_t i = 0; i < paths.size(); ++i)
+             SaveInPlace(paths[i], data[i]);
+     }},
+    {"in place (no temporary), end: syncfs",
+     [](const std::string& folder, const auto& names, const auto& data) {
+         const auto paths = PathsIn(folder, names);
+         for (std::size_t i = 0; i < paths.size(); ++i)
+             SaveInPlace(paths[i], data[i]);
+         SyncFs(folder);
+     }},
+    {"unnamed + link, no flush",
+     [](const std::string& folder, const auto& names, const auto& data) {
+         const auto paths = PathsIn(folder, names);
+         for (std::size_t i = 0; i < paths.size(); ++i)
+             SaveUnnamed(folder, paths[i], data[i], false);
      }},
     {"unnamed + link, end: syncfs",
      [](const std::string& folder, const auto& names, const auto& data) {
