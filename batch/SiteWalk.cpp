@@ -217,7 +217,8 @@ TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& ou
     TWalker walker(outputDir, options, rules, walk);
     for (const std::string& operand : operands) {
         std::uint64_t size = 0;
-        const TEntryKind kind = TargetKindOf(operand, &size);
+        const TEntryKind kind =
+            options.recursive || options.sizes ? TargetKindOf(operand, &size) : TEntryKind::Absent;
         if (options.recursive && kind == TEntryKind::Folder) {
             walker.WalkFolder(operand);
             continue;

@@ -32,6 +32,8 @@ public:
     void CompletionPause() override;
     void AddBytesDone(std::uint64_t bytes) override;
 
+    // Whether a progress bar may show at all: on a terminal, unless quiet.
+    bool MayShowProgress() const { return mayShowBar_; }
     // What the run will do, for the bar: it shows on a terminal for more than one file.
     void SetRunSize(std::size_t files, std::uint64_t bytes);
 

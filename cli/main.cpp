@@ -56,12 +56,13 @@ unsigned WorkerCount(unsigned asked)
     return processors > 0 ? processors : 1;
 }
 
-TWalk WalkArguments(const cli::TCliArguments& arguments)
+TWalk WalkArguments(const cli::TCliArguments& arguments, bool sizes)
 {
     const TWalkOptions options{
         .recursive = arguments.recursive,
         .pagesOnly = arguments.pagesOnly,
         .pages = arguments.pages,
+        .sizes = sizes,
     };
     return WalkInputs(arguments.files, arguments.inPlace ? std::string() : arguments.outputDir, options,
                       NativePathRules);
@@ -124,7 +125,8 @@ void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 
 int RunFiles(const cli::TCliArguments& arguments)
 {
-    const TWalk walk = WalkArguments(arguments);
+    cli::TCliHost host(arguments, cli::DetectTerminal());
+    const TWalk walk = WalkArguments(arguments, host.MayShowProgress());
     if (const int status = RefuseRun(arguments, walk); status != 0)
         return status;
     if (arguments.dryRun)
@@ -145,7 +147,6 @@ int RunFiles(const cli::TCliArguments& arguments)
     if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
         !arguments.quiet)
         cli::WarnOfClassicLayout(pages, stderr);
-    cli::TCliHost host(arguments, cli::DetectTerminal());
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments),
