@@ -517,13 +517,19 @@ struct TSaveSession::TBackground {
         }
     }
 
-    void Stop()
+    // Its thread ends after any flush it is in; Stop waits for that.
+    void AskToStop()
     {
         {
             const std::lock_guard lock(mutex);
             stop = true;
         }
         wake.notify_one();
+    }
+
+    void Stop()
+    {
+        AskToStop();
         if (thread.joinable())
             thread.join();
         for (const int fd : fileSystems)
@@ -602,9 +608,10 @@ void TSaveSession::Flush()
     // One flush of each file system written to: measured far cheaper than a flush per file for many small pages
     // (bench/SaveStrategies.cpp), and it also makes every rename of the run durable.
     lastFolder_.clear();
-    // What it has started is on its way to the disk: the flush below waits for that and writes the rest.
-    background_->Stop();
-    background_ = std::make_unique<TBackground>();
+    // What it has started is on its way to the disk: the flush below waits for that and writes the rest, at the
+    // same time as a background flush still running rather than after it.
+    const std::unique_ptr<TBackground> finishing = std::exchange(background_, std::make_unique<TBackground>());
+    finishing->AskToStop();
     for (auto it = fileSystems_.begin(); it != fileSystems_.end(); it = fileSystems_.erase(it)) {
         const int fd = it->second;
         const bool flushed = ::syncfs(fd) == 0;
