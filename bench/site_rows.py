@@ -7,7 +7,8 @@ Usage: bench/site_rows.py CLI FOLDER [JOBS ...]   (default: the processors' coun
 FOLDER must be disk-backed (not /dev/shm or another tmpfs, where a flush costs nothing): the companion's run ends
 with its outputs on disk. Rows:
 - 1,000 pages of 6-10 KB as FILE arguments (`encrypt --yes --quiet -o OUT FILES`) beside `cp FILES OUT/`, and
-  the same pages as a folder (`encrypt -r`) beside `cp -r`; each the median of five runs into a fresh folder.
+  the same pages as a folder (`encrypt -r`) beside `cp -r`; each the median of nine runs into a fresh folder, the
+  companion and cp taking turns.
 - 20 pages of 4 MiB as FILE arguments beside `cp` (goal: 3x), the same way.
 - peak resident memory of `encrypt -r` over 10,000 pages (100 folders) whose largest is 64 KiB, beside the largest
   page (the goal: no more than it plus a few MiB).
@@ -24,6 +25,7 @@ import time
 
 GOAL_SMALL = 1.5
 GOAL_BIG = 3.0
+RUNS = 9
 
 
 def page_bytes(rng, size):
@@ -59,16 +61,24 @@ def wall(cmd):
     return time.monotonic() - start
 
 
-def median_fresh(cmd_of, out, runs=5):
-    times = []
-    for _ in range(runs):
-        shutil.rmtree(out, ignore_errors=True)
-        os.makedirs(out)
-        # The last run's removal is the file system's work to flush, not the next run's.
-        os.sync()
-        times.append(wall(cmd_of(out)))
+def run_fresh(cmd_of, out):
     shutil.rmtree(out, ignore_errors=True)
-    return statistics.median(times)
+    os.makedirs(out)
+    # The last run's removal is the file system's work to flush, not the next run's.
+    os.sync()
+    return wall(cmd_of(out))
+
+
+def medians_side_by_side(cmds_of, out, runs=RUNS):
+    """Median wall time of each command, run in turns (the first to go changing each round) into a fresh folder, so
+    that a change in the machine's load over the rounds falls on all of them alike."""
+    times = [[] for _ in cmds_of]
+    for round_ in range(runs):
+        for k in range(len(cmds_of)):
+            i = (k + round_) % len(cmds_of)
+            times[i].append(run_fresh(cmds_of[i], out))
+    shutil.rmtree(out, ignore_errors=True)
+    return [statistics.median(t) for t in times]
 
 
 def peak_kib(cmd):
@@ -90,14 +100,16 @@ def main():
         subprocess.run(["sync"], check=True)
         out = os.path.join(work, "out")
         # Warm the cache and the program once.
-        median_fresh(lambda o: ["cp"] + pages + [o], out, runs=1)
-        median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + pages, out, runs=1)
+        medians_side_by_side([lambda o: ["cp"] + pages + [o],
+                              lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + pages], out, runs=1)
         rows = []
         for j in jobs:
-            cp_files = median_fresh(lambda o: ["cp"] + pages + [o], out)
-            files = median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + pages, out)
-            cp_tree = median_fresh(lambda o: ["cp", "-r", site, o + "/site"], out)
-            tree = median_fresh(lambda o: [cli, "encrypt", "-r", "--yes", "--quiet", "-j", str(j), "-o", o, site], out)
+            cp_files, files = medians_side_by_side(
+                [lambda o: ["cp"] + pages + [o],
+                 lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + pages], out)
+            cp_tree, tree = medians_side_by_side(
+                [lambda o: ["cp", "-r", site, o + "/site"],
+                 lambda o: [cli, "encrypt", "-r", "--yes", "--quiet", "-j", str(j), "-o", o, site]], out)
             rows.append((f"1,000 pages as FILEs, -j {j}", files, cp_files, GOAL_SMALL))
             rows.append((f"1,000 pages as a folder, -j {j}", tree, cp_tree, GOAL_SMALL))
 
@@ -110,10 +122,11 @@ def main():
             with open(bigs[-1], "wb") as f:
                 f.write(unit * 64)
         subprocess.run(["sync"], check=True)
-        median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + bigs, out, runs=1)
+        medians_side_by_side([lambda o: [cli, "encrypt", "--yes", "--quiet", "-o", o] + bigs], out, runs=1)
         for j in jobs:
-            cp_big = median_fresh(lambda o: ["cp"] + bigs + [o], out)
-            big_files = median_fresh(lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + bigs, out)
+            cp_big, big_files = medians_side_by_side(
+                [lambda o: ["cp"] + bigs + [o],
+                 lambda o: [cli, "encrypt", "--yes", "--quiet", "-j", str(j), "-o", o] + bigs], out)
             rows.append((f"20 pages of 4 MiB as FILEs, -j {j}", big_files, cp_big, GOAL_BIG))
 
         big = os.path.join(work, "big")
