@@ -15,9 +15,10 @@ struct TFolderEntry {
     std::uint64_t size = 0;               // for a File
 };
 
-// The entries of the folder `path`, in no particular order, "." and ".." left out.
+// The entries of the folder `path`, in no particular order, "." and ".." left out. Without `sizes` a file's size
+// may be left 0, which spares a look at each entry where the listing tells its kind.
 // Throws vantrell::Exception "Cannot open folder %s" with the system's reason.
-std::vector<TFolderEntry> ListFolder(const std::string& path);
+std::vector<TFolderEntry> ListFolder(const std::string& path, bool sizes = true);
 
 // What `path` is, not following a link at its end; and what it names, following links.
 TEntryKind EntryKindOf(const std::string& path);

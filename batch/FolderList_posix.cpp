@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "Exception.h"
@@ -40,9 +41,26 @@ private:
     DIR* folder_;
 };
 
+// The kind the listing tells, where it tells one.
+std::optional<TEntryKind> KindOfType(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return TEntryKind::File;
+    case DT_DIR:
+        return TEntryKind::Folder;
+    case DT_LNK:
+        return TEntryKind::Link;
+    case DT_UNKNOWN:
+        return std::nullopt;
+    default:
+        return TEntryKind::Other;
+    }
+}
+
 } // namespace
 
-std::vector<TFolderEntry> ListFolder(const std::string& path)
+std::vector<TFolderEntry> ListFolder(const std::string& path, bool sizes)
 {
     const FolderStream folder(::opendir(path.c_str()));
     if (folder.Get() == nullptr)
@@ -60,6 +78,10 @@ std::vector<TFolderEntry> ListFolder(const std::string& path)
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        if (const std::optional<TEntryKind> kind = KindOfType(entry->d_type); kind && !sizes) {
+            entries.push_back({name, *kind, 0});
+            continue;
+        }
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;  // gone since it was listed

@@ -39,7 +39,7 @@ TEntryKind KindOfStatus(const std::filesystem::file_status& status)
 
 } // namespace
 
-std::vector<TFolderEntry> ListFolder(const std::string& path)
+std::vector<TFolderEntry> ListFolder(const std::string& path, bool /*sizes: the listing tells them anyway*/)
 {
     const std::optional<std::filesystem::path> folder = WidePath(path);
     if (!folder)

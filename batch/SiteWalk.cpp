@@ -117,7 +117,7 @@ public:
 private:
     void Walk(const std::string& folder, const std::string& relative)
     {
-        std::vector<TFolderEntry> entries = ListFolder(folder);
+        std::vector<TFolderEntry> entries = ListFolder(folder, options_.sizes);
         std::sort(entries.begin(), entries.end(),
                   [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
         for (const TFolderEntry& entry : entries) {

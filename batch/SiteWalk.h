@@ -44,7 +44,7 @@ struct TWalkOptions {
     bool recursive = false;
     bool pagesOnly = false;  // other files are not copied
     TPageRules pages;
-    // A named FILE's size, for a progress bar: a look at each file before the run, skipped where no bar shows.
+    // Each file's size, for a progress bar: a look at each file before the run, skipped where no bar shows.
     bool sizes = true;
 };
 

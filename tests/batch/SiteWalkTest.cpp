@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,33 @@ TEST_F(SiteWalkTree, NamedFilesKeepTheirOldPathsAndInPlaceTouchesPagesOnly)
                       TPathRules::Posix);
     // A hidden folder that is named is walked; --pages-only leaves its config out, as it is no page.
     EXPECT_EQ(Outputs(walk), (std::vector<std::string>{"page /out/deep/index.html", "page /out/index.html"}));
+}
+
+// Without sizes the walk takes each entry's kind from the listing instead of looking at it, and must see the
+// same tree: the same jobs, folders and skips, a FIFO among them.
+TEST_F(SiteWalkTree, WalkWithoutSizesSeesTheSameTree)
+{
+    ASSERT_EQ(::mkfifo((temp / "site/sub/pipe").c_str(), 0644), 0);
+    const auto walkOf = [&](bool sizes) {
+        return WalkInputs({site, site + "/logo.png"}, "/out",
+                          {.recursive = true, .pagesOnly = false, .pages = {}, .sizes = sizes}, TPathRules::Posix);
+    };
+    const TWalk sized = walkOf(true);
+    const TWalk unsized = walkOf(false);
+    EXPECT_EQ(Outputs(unsized), Outputs(sized));
+    EXPECT_EQ(unsized.folders, sized.folders);
+    ASSERT_EQ(unsized.skipped.size(), sized.skipped.size());
+    for (std::size_t i = 0; i < sized.skipped.size(); ++i) {
+        EXPECT_EQ(unsized.skipped[i].path, sized.skipped[i].path);
+        EXPECT_EQ(unsized.skipped[i].reason, sized.skipped[i].reason);
+    }
+    EXPECT_NE(std::find_if(sized.skipped.begin(), sized.skipped.end(),
+                           [](const TSkipped& s) { return s.reason == "not a regular file"; }),
+              sized.skipped.end());
+    ASSERT_EQ(sized.jobs.size(), unsized.jobs.size());
+    for (std::size_t i = 0; i < sized.jobs.size(); ++i)
+        EXPECT_EQ(unsized.jobs[i].input, sized.jobs[i].input);
+    EXPECT_EQ(sized.jobs.back().size, 5u);  // logo.png, named
 }
 
 TEST_F(SiteWalkTree, OutputInsideAnInputFolderIsFound)
