@@ -93,12 +93,12 @@ def main():
         return any(e.source == hint and e.any_data == VIEW_HINT for e in changes)
 
     # A window that is not active sees no pointer come in, and on a busy machine the window manager may not have
-    # made it active, or may still be placing it, when it first shows on the bus: it is made active as a user's
+    # made it active, or may still be placing it, when it first shows on the bus: it is given the focus as a user's
     # click would, the button's place is read afresh for each try and the pointer comes in from outside every time.
     window = next(node for node in walk(app) if node.get_role() == Atspi.Role.FRAME)
     for _ in range(5):
         if not window.get_state_set().contains(Atspi.StateType.ACTIVE):
-            subprocess.run(["xdotool", "search", "--name", "^Vantrell Ver", "windowactivate", "--sync"],
+            subprocess.run(["xdotool", "search", "--name", "^Vantrell Ver", "windowfocus", "--sync"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
         pump(0.3, lambda: False)
         frame = window.get_extents(Atspi.CoordType.SCREEN)

@@ -27,17 +27,29 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 dbus-run-session -- sh -c '
-    openbox >/dev/null 2>&1 &
     /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >/dev/null 2>&1 &
     # A window mapped before the window manager runs is never made active, and then it sees no pointer come in.
-    # The desktop number exists once the window manager is up.
-    for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
+    # On a busy machine the new display may turn the window manager away ("Failed to open the display"): it is
+    # started again, up to three times. The desktop number exists once it is up.
+    tries=0
+    while :; do
+        openbox >"$3/openbox.log" 2>&1 &
+        wm=$!
+        waited=0
+        while ! xdotool get_desktop >/dev/null 2>&1 && kill -0 $wm 2>/dev/null && [ $waited -lt 100 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        tries=$((tries + 1))
+        kill -0 $wm 2>/dev/null || [ $tries -ge 3 ] || continue
+        break
+    done
     sleep 0.5
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1" >"$3/program.log" 2>&1 &
     program=$!
     status=0
     /usr/bin/python3 "$2/read_window.py" || status=$?
     kill $program 2>/dev/null
-    [ $status -eq 0 ] || cat "$3/program.log" >&2
+    [ $status -eq 0 ] || cat "$3/program.log" "$3/openbox.log" >&2
     exit $status
 ' smoke "$program" "$here" "$work"
