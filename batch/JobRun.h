@@ -20,7 +20,7 @@ public:
 
 struct TJobOptions {
     TBatchOptions batch;
-    unsigned workers = 1;     // threads that read and transform; 1: none, all in order on the caller's
+    unsigned workers = 1;     // files read and transformed at once, the caller among them; 1: all in order
     bool inPlace = false;     // each job's output is its input, replaced without a question
     std::string backupSuffix; // in place: the old file is kept at its path with this added first
 };
