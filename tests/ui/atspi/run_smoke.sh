@@ -29,8 +29,10 @@ export DISPLAY=":$(cat "$work/display")"
 dbus-run-session -- sh -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >/dev/null 2>&1 &
     # A window mapped before the window manager runs is never made active, and then it sees no pointer come in.
-    # On a busy machine the new display may turn the window manager away ("Failed to open the display"): it is
-    # started again, up to three times. The desktop number exists once it is up.
+    # On a busy machine the new display may turn the window manager away ("Failed to open the display"): the
+    # display is first asked to answer a client, and the manager started again, up to three times. The desktop
+    # number exists once it is up.
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
     tries=0
     while :; do
         openbox >"$3/openbox.log" 2>&1 &
