@@ -365,13 +365,8 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
     return static_cast<std::size_t>(got);
 }
 
-std::optional<std::uint64_t> TInputFile::Size()
-{
-    struct stat info {};
-    if (::fstat(state_->file.Get(), &info) != 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
-}
+// As it was when opened: the file must not change while it is in hand.
+std::optional<std::uint64_t> TInputFile::Size() { return state_->length; }
 
 struct TScratchFile::TState {
     FileDescriptor file{-1};
