@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BatchRun.h"
 #include "FileIO.h"
 
 namespace vantrell {
@@ -20,6 +21,8 @@ namespace vantrell {
 struct TPrepared {
     std::unique_ptr<fileio::TSaveFile> output;
     std::unique_ptr<fileio::TSaveFile> original;
+    TFileNotes notes;
+    bool scriptPage = false; // the input of a forced encrypt already is a script page
 };
 
 // Works out items 0..count-1, `workers` at a time, at most `ahead` items past the one last taken, while one caller

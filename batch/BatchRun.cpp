@@ -22,33 +22,38 @@ std::string FailureReportText(std::string_view message)
     return text;
 }
 
-void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& sink, const std::string& item,
-                   const TBatchOptions& options)
+TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& sink, const std::string& item,
+                         const TBatchOptions& options)
 {
     TWriteBehind output(sink);
+    TFileNotes notes;
     if (direction == TBatchDirection::Decrypt) {
         RestorePageStream(input, output, item);
         output.Finish();
-        return;
+        return notes;
     }
     TServerCodeScan scan;
     TMakeStreamOptions make{.layout = options.layout,
                             .fallback = options.fallbackCharset,
                             .blockSize = DefaultStreamBlock,
-                            .watch = {}};
+                            .watch = {},
+                            .refuseScriptPage = options.refuseScriptPage};
     if (options.refuseServerCode) {
-        make.watch = [&scan, &item](std::string_view block, bool end) {
+        make.watch = [&](std::string_view block, bool end) {
             if (!end) {
                 scan.Add(block);
                 return;
             }
             scan.End();
-            if (!scan.Tag().empty())
-                throw Exception(ServerCodeMessage(item, scan.Tag()));
+            if (scan.HoldsPhp() || (!scan.Tag().empty() && IsServerPageName(item)))
+                throw Exception(ServerCodeMessage(item, scan.HoldsPhp() ? "<?php" : scan.Tag()));
+            notes.serverTag = scan.Tag();
+            notes.serverLine = scan.Line();
         };
     }
-    MakePageStream(input, output, item, make);
+    notes.classicLimits = MakePageStream(input, output, item, make).classicLimits;
     output.Finish();
+    return notes;
 }
 
 namespace {

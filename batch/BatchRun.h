@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,10 @@ struct TBatchOptions {
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;
     // Encrypt fails on a file holding server-side code (the companion without --force). The window encrypts it.
     bool refuseServerCode = false;
+    // Encrypt fails on a file that already is a script page (the companion's --force encrypts it again).
+    bool refuseScriptPage = true;
 };
+
 
 struct TFileFailure {
     int index = 0;         // in the input list; the item count for the final flush of the run's files
@@ -69,14 +73,28 @@ enum class TBatchEnd {
     Failed,    // at least one item failed; see the failures
 };
 
+// What a run learned of a file while transforming it, for the warnings told after the run.
+struct TFileNotes {
+    std::vector<std::string> classicLimits; // why its classic page will not show like the original
+    std::string serverTag;                  // server-side code its name says no server runs, kept as text
+    std::uint64_t serverLine = 0;           // the tag's line, from 1
+};
+
+struct TNotedFile {
+    int index = 0;
+    std::string item;
+    TFileNotes notes;
+};
+
 struct TBatchOutcome {
     TBatchEnd end = TBatchEnd::Done;
     std::vector<TFileFailure> failures;  // in input order; at most one unless keepGoing
+    std::vector<TNotedFile> notes;       // of the files written, in input order, where there is something to tell
 };
 
 // What a run writes for one input file, streamed from `input` into `output`; `item` is what messages call it. On
 // a refusal what was written is to be dropped (a TSaveFile not committed).
-void TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
+TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
                    const TBatchOptions& options);
 
 // One Encrypt or Decrypt run over the host's input list. A failure of a file (vantrell::Exception) stops the run

@@ -17,11 +17,25 @@ void CopyStream(TByteSource& input, TByteSink& output)
     ForEachBlock(input, std::size_t{64} << 10, [&output](std::string_view block) { output.Append(block); });
 }
 
+// What a dry run makes of a file: nothing kept, every refusal met.
+class TDiscardSink final : public TByteSink {
+public:
+    void Append(std::string_view) override {}
+};
+
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
 TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
 {
     fileio::TInputFile input(job.input);
     TPrepared prepared;
+    if (!options.backupSuffix.empty() && direction == TBatchDirection::Encrypt && !options.batch.refuseScriptPage)
+        prepared.scriptPage = IsScriptPage(input);
+    if (options.dryRun) {
+        TDiscardSink discard;
+        if (job.kind == TJobKind::Page)
+            prepared.notes = TransformFile(direction, input, discard, job.input, options.batch);
+        return prepared;
+    }
     if (!options.backupSuffix.empty()) {
         prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix);
         CopyStream(input, *prepared.original);
@@ -30,7 +44,7 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     if (job.kind == TJobKind::Copy)
         CopyStream(input, *prepared.output);
     else
-        TransformFile(direction, input, *prepared.output, job.input, options.batch);
+        prepared.notes = TransformFile(direction, input, *prepared.output, job.input, options.batch);
     return prepared;
 }
 
@@ -38,6 +52,13 @@ void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 {
     if (state.kind == TOutputPathState::TKind::Other)
         throw Exception("Cannot create file " + path, state.reason);
+}
+
+// Where a dry run would write: told to the host, which lists it in place of the path written.
+void Plan(TJobHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
+{
+    if (options.dryRun)
+        host.ListPlanned(verb, path);
 }
 
 TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
@@ -48,13 +69,21 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, 
         const std::string backup = job.output + options.backupSuffix;
         const TOutputPathState state = ExamineOutputPath(backup);
         ExpectReplaceable(backup, state);
+        // The backup may hold the only copy of the original.
+        if (prepared.scriptPage && state.kind != TOutputPathState::TKind::Absent)
+            throw Exception(AlreadyScriptPageMessage(job.output) + ", and its backup " + backup +
+                            " is never replaced by a script page");
         // A backup that cannot be kept leaves the page as it is.
         if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
             return TOutputFate::Kept;
+        Plan(host, options, "backup", backup);
         // On disk before the page is replaced: a crash between the two must not lose the old bytes.
-        prepared.original->Commit();
+        if (!options.dryRun)
+            prepared.original->Commit();
     }
-    session.Commit(*prepared.output);
+    Plan(host, options, "write", job.output);
+    if (!options.dryRun)
+        session.Commit(*prepared.output);
     return TOutputFate::Written;
 }
 
@@ -63,6 +92,15 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const T
 {
     if (options.inPlace)
         return CommitInPlace(job, prepared, host, options, session);
+    const std::string_view verb = job.kind == TJobKind::Page ? "write" : "copy";
+    if (options.dryRun) {
+        const TOutputPathState state = ExamineOutputPath(job.output);
+        ExpectReplaceable(job.output, state);
+        if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+            return TOutputFate::Kept;
+        host.ListPlanned(verb, job.output);
+        return TOutputFate::Written;
+    }
     // A free name is taken at once; only a name something holds is looked at, and maybe asked about.
     if (session.CommitIfNew(*prepared.output))
         return TOutputFate::Written;
@@ -95,7 +133,11 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
                 TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
                 const TOutputFate fate = Commit(job, prepared, host, options, session);
-                host.AppendOutput(job.output, fate);
+                if (!options.dryRun || fate == TOutputFate::Kept)
+                    host.AppendOutput(job.output, fate);
+                if (fate == TOutputFate::Written &&
+                    (!prepared.notes.classicLimits.empty() || !prepared.notes.serverTag.empty()))
+                    outcome.notes.push_back({i, job.input, std::move(prepared.notes)});
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
                 host.AddBytesDone(job.size);
             } catch (const Exception& failure) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BatchHost.h"
@@ -16,6 +17,8 @@ class TJobHost : public TBatchHost {
 public:
     // After each job, with the size the walk saw for it.
     virtual void AddBytesDone(std::uint64_t bytes) = 0;
+    // In a dry run, instead of AppendOutput for what would be written: `verb` is "write", "copy" or "backup".
+    virtual void ListPlanned(std::string_view verb, const std::string& path) = 0;
 };
 
 struct TJobOptions {
@@ -23,6 +26,8 @@ struct TJobOptions {
     unsigned workers = 1;     // files read and transformed at once, the caller among them; 1: all in order
     bool inPlace = false;     // each job's output is its input, replaced without a question
     std::string backupSuffix; // in place: the old file is kept at its path with this added first
+    // Every step but the writing: inputs read and transformed, outputs examined and asked about, nothing created.
+    bool dryRun = false;
 };
 
 // Every job in order: its output is examined, asked about, saved (TSaveSession) and listed on the one calling

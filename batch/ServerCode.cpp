@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace vantrell {
 
@@ -26,7 +28,8 @@ struct TTag {
     std::string_view text;
     bool anyCase;
 };
-constexpr std::array<TTag, 4> kTags{{{"<?php", true}, {"<?=", false}, {"<%", false}, {"<jsp:", false}}};
+constexpr std::string_view kPhp = "<?php";
+constexpr std::array<TTag, 4> kTags{{{kPhp, true}, {"<?=", false}, {"<%", false}, {"<jsp:", false}}};
 // Bytes after a tag's '<' that decide it.
 constexpr std::size_t kDecided = 5;
 
@@ -83,15 +86,39 @@ std::string_view FindTagStarting(std::string_view text, std::size_t from, std::s
 
 } // namespace
 
+void TServerCodeScan::Scan(std::string_view text, std::size_t to)
+{
+    const bool counting = tag_.empty();
+    // Every tag is at least two bytes long: none starts at the last byte.
+    const std::size_t last = std::min(to, text.empty() ? 0 : text.size() - 1);
+    for (std::size_t at = NextCandidate(text, 0, last); at != std::string_view::npos;
+         at = NextCandidate(text, at + 1, last)) {
+        const std::string_view tag = TagAt(text.substr(at));
+        if (tag.empty())
+            continue;
+        if (tag_.empty()) {
+            linesBefore_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + at, '\n'));
+            tag_ = tag;
+            line_ = linesBefore_ + 1;
+        }
+        if (tag == kPhp) {
+            php_ = true;
+            return;
+        }
+    }
+    if (counting && tag_.empty())
+        linesBefore_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + to, '\n'));
+}
+
 void TServerCodeScan::Add(std::string_view piece)
 {
-    if (!tag_.empty() || piece.empty())
+    if (php_ || piece.empty())
         return;
     // Tags that start among the held bytes are told with the next bytes beside them.
     const std::string joined = held_ + std::string(piece.substr(0, std::min(piece.size(), 2 * kDecided)));
     const std::size_t heldDecided = joined.size() >= kDecided ? std::min(held_.size(), joined.size() - kDecided + 1) : 0;
-    tag_ = FindTagStarting(joined, 0, heldDecided);
-    if (!tag_.empty())
+    Scan(joined, heldDecided);
+    if (php_)
         return;
     if (heldDecided < held_.size()) {
         // A piece too short to decide even the held bytes: hold them all.
@@ -99,15 +126,29 @@ void TServerCodeScan::Add(std::string_view piece)
         return;
     }
     const std::size_t decided = piece.size() >= kDecided ? piece.size() - kDecided + 1 : 0;
-    tag_ = FindTagStarting(piece, 0, decided);
+    Scan(piece, decided);
     held_.assign(piece.substr(decided));
 }
 
 void TServerCodeScan::End()
 {
-    if (tag_.empty())
-        tag_ = FindTagStarting(held_, 0, held_.size());
+    if (!php_)
+        Scan(held_, held_.size());
     held_.clear();
+}
+
+bool IsServerPageName(std::string_view path)
+{
+    static constexpr std::array<std::string_view, 16> kEndings{
+        ".php", ".php3", ".php4", ".php5", ".php7", ".phtml", ".asp", ".aspx",
+        ".ascx", ".ashx", ".asmx", ".jsp", ".jspx", ".cfm", ".cfml", ".cshtml"};
+    const std::size_t dot = path.find_last_of("./\\");
+    if (dot == std::string_view::npos || path[dot] != '.')
+        return false;
+    const std::string_view ending = path.substr(dot);
+    return std::any_of(kEndings.begin(), kEndings.end(), [ending](std::string_view known) {
+        return ending.size() == known.size() && StartsWithNoCase(ending, known);
+    });
 }
 
 std::string_view FindServerCodeTag(std::string_view text)

@@ -26,6 +26,11 @@ std::string NotScriptPageMessage(const std::string& name)
     return "File " + name + " is not a script page";
 }
 
+std::string AlreadyScriptPageMessage(const std::string& name)
+{
+    return "File " + name + " is already a script page";
+}
+
 std::string NotTextMessage(const std::string& name, std::string_view file)
 {
     const std::string_view wide = WideTextName(file);

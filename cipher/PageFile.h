@@ -30,6 +30,9 @@ std::optional<TPageLayout> FindPageLayout(std::string_view page);
 
 // "File %s is not a script page": Decrypt of anything else would cut and decode bytes that were never encoded.
 std::string NotScriptPageMessage(const std::string& name);
+// "File %s is already a script page": Encrypt of a script page would leave the original bytes nowhere but
+// inside the page it replaces or backs up.
+std::string AlreadyScriptPageMessage(const std::string& name);
 // A file with bytes other than NUL after its first NUL (binary, UTF-16, UTF-32), which the classic layout would
 // cut short.
 std::string NotTextMessage(const std::string& name, std::string_view file);

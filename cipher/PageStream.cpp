@@ -690,18 +690,25 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
 
 } // namespace
 
-void MakePageStream(TByteSource& source, TByteSink& page, const std::string& name, const TMakeStreamOptions& options)
+TMadePage MakePageStream(TByteSource& source, TByteSink& page, const std::string& name,
+                         const TMakeStreamOptions& options)
 {
     TFrontCache file(source);
+    if (options.refuseScriptPage && IsScriptPage(file, options.blockSize))
+        throw Exception(AlreadyScriptPageMessage(name));
     const std::string head = ReadHead(file);
-    const TPageCharset charset =
-        options.charset ? *options.charset : CharsetOf(file, head, options.fallback, options.blockSize);
+    TMadePage made{.charset = options.charset ? *options.charset
+                                              : CharsetOf(file, head, options.fallback, options.blockSize),
+                   .classicLimits = {}};
     TPageOut out(page, options.blockSize);
-    if (options.layout == TPageLayout::Modern)
-        MakeModernStream(file, out, options, charset, head);
-    else
-        MakeClassicStream(file, out, name, options, charset, head);
+    if (options.layout == TPageLayout::Modern) {
+        MakeModernStream(file, out, options, made.charset, head);
+    } else {
+        MakeClassicStream(file, out, name, options, made.charset, head);
+        made.classicLimits = LimitsOf(head, made.charset);
+    }
     out.Flush();
+    return made;
 }
 
 void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& name, std::size_t blockSize)
@@ -767,6 +774,26 @@ std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSi
     if (survey.ClassicLine())
         return TPageLayout::Classic;
     return std::nullopt;
+}
+
+bool IsScriptPage(TByteSource& page, std::size_t blockSize)
+{
+    // Every layout's page starts with the classic prefix or ends with the modern suffix, give or take the line
+    // ends an editor changes at its end.
+    constexpr std::size_t kLook = 64;
+    std::string look(kLook, '\0');
+    look.resize(page.ReadAt(0, look.data(), PagePrefix.size()));
+    bool maybe = look == PagePrefix;
+    if (!maybe) {
+        const std::optional<std::uint64_t> size = page.Size();
+        if (!size)
+            return FindPageLayout(page, blockSize).has_value();
+        const std::uint64_t from = *size > kLook ? *size - kLook : 0;
+        look.resize(kLook);
+        look.resize(page.ReadAt(from, look.data(), kLook));
+        maybe = look.find(ModernSuffix) != std::string::npos;
+    }
+    return maybe && FindPageLayout(page, blockSize).has_value();
 }
 
 std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize)

@@ -30,11 +30,20 @@ struct TMakeStreamOptions {
     // Sees every byte of the file in order, a block at a time, then once more with `end` set. What it throws ends
     // the operation ahead of the page's own refusals (the companion's refusal of server-side code).
     std::function<void(std::string_view block, bool end)> watch;
+    // A file that already is a script page, in any layout, is refused with AlreadyScriptPageMessage.
+    bool refuseScriptPage = false;
 };
 
-// Throws vantrell::Exception with NotTextMessage for a classic page of a file with text after a NUL, and what the
-// source throws.
-void MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options);
+// What making a page learned of the file on the way, so that a caller need not read it again to warn.
+struct TMadePage {
+    TPageCharset charset;
+    // The classic layout's ClassicLayoutLimits; empty for the modern layout.
+    std::vector<std::string> classicLimits;
+};
+
+// Throws vantrell::Exception with NotTextMessage for a classic page of a file with text after a NUL,
+// AlreadyScriptPageMessage where asked to, and what the source throws.
+TMadePage MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options);
 
 // Throws vantrell::Exception with NotScriptPageMessage, and what the source throws.
 void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name,
@@ -50,6 +59,10 @@ void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& fil
                        std::size_t blockSize = DefaultStreamBlock);
 
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
+
+// FindPageLayout(page) has a layout: a look at the page's first and last bytes decides most files, and only a
+// file that passes it is surveyed whole.
+bool IsScriptPage(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
 
 // ClassicLayoutLimits of the whole file, reading only what decides it.
 std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize = DefaultStreamBlock);

@@ -67,7 +67,14 @@ bool TCliHost::AskOverwrite(const std::string& outputPath)
     if (arguments_.answer != TOverwriteAnswer::Ask)
         return arguments_.answer == TOverwriteAnswer::Yes;
     // Without a terminal to ask on, nothing is ever overwritten silently.
-    return stdinIsTerminal_ && AskOnTerminal(outputPath);
+    if (!stdinIsTerminal_)
+        return false;
+    if (arguments_.dryRun) {
+        // Asking would be no help: the answer changes nothing. The listing says the run will ask.
+        askDue_ = true;
+        return true;
+    }
+    return AskOnTerminal(outputPath);
 }
 
 bool TCliHost::AskOnTerminal(const std::string& path)
@@ -95,6 +102,14 @@ void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
         PutLine(stdout, path);
     else
         PutLine(stderr, "kept: " + path);
+}
+
+void TCliHost::ListPlanned(std::string_view verb, const std::string& path)
+{
+    ++written_;
+    EraseProgressBar();
+    PutLine(stdout, (askDue_ ? std::string("ask") : std::string(verb)) + " " + path);
+    askDue_ = false;
 }
 
 void TCliHost::CompletionPause()

@@ -31,6 +31,7 @@ public:
     void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
     void AddBytesDone(std::uint64_t bytes) override;
+    void ListPlanned(std::string_view verb, const std::string& path) override;
 
     // Whether a progress bar may show at all: on a terminal, unless quiet.
     bool MayShowProgress() const { return mayShowBar_; }
@@ -52,6 +53,7 @@ private:
     bool stdinIsTerminal_;
     bool barOnScreen_ = false;
     bool runDone_ = false;
+    bool askDue_ = false; // a dry run met a file the run would ask about
     int written_ = 0;
     int kept_ = 0;
     TGaugeState gauge_;

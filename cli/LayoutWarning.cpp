@@ -1,45 +1,68 @@
 #include "LayoutWarning.h"
 
-#include "Exception.h"
-#include "FileIO.h"
-#include "PageFile.h"
-#include "PageStream.h"
+#include <cstddef>
+#include <utility>
 
 namespace vantrell::cli {
+namespace {
 
-std::string ClassicLayoutWarning(const std::string& name, std::string_view file)
+// Past these, a reason's line says how many more it applies to.
+constexpr std::size_t kNamedFiles = 3;
+
+struct TReason {
+    bool classic = false;
+    std::string text;
+    std::vector<std::string> names; // the files, each as the line will name it
+};
+
+std::string NamesText(const std::vector<std::string>& names)
 {
-    return ClassicLayoutWarning(name, ClassicLayoutLimits(file));
+    if (names.size() == 1)
+        return names[0];
+    std::string text = std::to_string(names.size()) + " pages (";
+    for (std::size_t i = 0; i < names.size() && i < kNamedFiles; ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > kNamedFiles)
+        text += " and " + std::to_string(names.size() - kNamedFiles) + " more";
+    return text + ")";
 }
 
-std::string ClassicLayoutWarning(const std::string& name, const std::vector<std::string>& limits)
+std::string ReasonLine(const TReason& reason)
 {
-    if (limits.empty())
-        return {};
-    std::string line = "vantrell-cli: warning: " + name + ": a browser will not show its classic page like the original: ";
-    for (std::size_t i = 0; i < limits.size(); ++i)
-        line += (i == 0 ? "" : "; ") + limits[i];
-    line += " (--layout modern keeps it as it is)";
-    return line;
+    const bool one = reason.names.size() == 1;
+    std::string line = "vantrell-cli: warning: " + NamesText(reason.names) + ": ";
+    if (reason.classic)
+        return line + "a browser will not show " + (one ? "its classic page" : "their classic pages") +
+               " like the original: " + reason.text + " (--layout modern keeps " +
+               (one ? "it as it is" : "them as they are") + ")";
+    return line + (one ? "holds " : "hold ") + reason.text +
+           ", which a server runs only in a server page (.php, .asp, .jsp...); it is encrypted as text";
 }
 
-void WarnOfClassicLayout(const std::vector<std::string>& files, std::FILE* err)
+TReason& ReasonFor(std::vector<TReason>& reasons, bool classic, const std::string& text)
 {
-    for (const std::string& path : files) {
-        // Only the head is read, and the rest only while it might not be UTF-8.
-        std::vector<std::string> limits;
-        try {
-            fileio::TInputFile file(path);
-            limits = ClassicLayoutLimits(file);
-        } catch (const Exception&) {
-            continue;
-        }
-        const std::string line = ClassicLayoutWarning(path, limits);
-        if (!line.empty()) {
-            std::fwrite(line.data(), 1, line.size(), err);
-            std::fputc('\n', err);
-        }
+    for (TReason& reason : reasons)
+        if (reason.classic == classic && reason.text == text)
+            return reason;
+    return reasons.emplace_back(TReason{classic, text, {}});
+}
+
+} // namespace
+
+std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
+{
+    std::vector<TReason> reasons;
+    for (const TNotedFile& file : noted) {
+        for (const std::string& limit : file.notes.classicLimits)
+            ReasonFor(reasons, true, limit).names.push_back(file.item);
+        if (!file.notes.serverTag.empty())
+            ReasonFor(reasons, false, file.notes.serverTag)
+                .names.push_back(file.item + ":" + std::to_string(file.notes.serverLine));
     }
+    std::vector<std::string> lines;
+    for (const TReason& reason : reasons)
+        lines.push_back(ReasonLine(reason));
+    return lines;
 }
 
 } // namespace vantrell::cli

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "BatchRun.h"
 
 namespace vantrell::cli {
 
-// The one line that tells, for a file whose classic page a browser will show differently, why and what keeps it
-// as it is; empty when the classic page shows like the original.
-std::string ClassicLayoutWarning(const std::string& name, std::string_view file);
-std::string ClassicLayoutWarning(const std::string& name, const std::vector<std::string>& limits);
-
-// Reads each file and puts its warning, if any, on `err`. A file that cannot be read is left to the run, which
-// reports it.
-void WarnOfClassicLayout(const std::vector<std::string>& files, std::FILE* err);
+// The warnings after a run, for the files it wrote: one line per reason, naming its files, the first few of a
+// crowd and how many more, so that a large site's warnings neither flood the terminal nor hide its questions.
+// Reasons: why a browser will not show a classic page like the original (naming --layout modern), and
+// server-side code kept as text in a page whose name says no server runs it (naming the line).
+std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted);
 
 } // namespace vantrell::cli

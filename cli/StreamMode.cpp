@@ -7,7 +7,6 @@
 #include "FileIO.h"
 #include "LayoutWarning.h"
 #include "PageStream.h"
-#include "ServerCode.h"
 
 namespace vantrell::cli {
 namespace {
@@ -58,24 +57,12 @@ void RunStream(TBatchDirection direction, const TBatchOptions& options, bool war
     }
 
     const std::string name = "standard input";
-    const bool encrypt = direction == TBatchDirection::Encrypt;
-    if (encrypt && options.refuseServerCode) {
-        TServerCodeScan scan;
-        ForEachBlock(input, DefaultStreamBlock, [&scan](std::string_view block) { scan.Add(block); });
-        scan.End();
-        if (!scan.Tag().empty())
-            throw Exception(ServerCodeMessage(name, scan.Tag()));
-    }
-    if (encrypt && options.layout == TPageLayout::Classic && warn) {
-        const std::string line = ClassicLayoutWarning(name, ClassicLayoutLimits(input));
-        if (!line.empty())
-            std::fprintf(stderr, "%s\n", line.c_str());
-    }
     // The result reaches `out` only once complete, so a refusal writes nothing there.
     TSpool result;
-    TBatchOptions transform = options;
-    transform.refuseServerCode = false;
-    TransformFile(direction, input, result, name, transform);
+    const TFileNotes notes = TransformFile(direction, input, result, name, options);
+    if (warn)
+        for (const std::string& line : RunWarnings({{0, name, notes}}))
+            std::fprintf(stderr, "%s\n", line.c_str());
     ForEachBlock(result, DefaultStreamBlock, [out](std::string_view block) {
         if (std::fwrite(block.data(), 1, block.size(), out) != block.size())
             throw Exception("Stream write error");

@@ -92,31 +92,13 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments)
         .layout = arguments.layout,
         .fallbackCharset = arguments.fallbackCharset,
         .refuseServerCode = !arguments.force,
+        .refuseScriptPage = !arguments.force,
     };
-}
-
-int ListDryRun(const cli::TCliArguments& arguments, const TWalk& walk)
-{
-    for (const TSkipped& skipped : walk.skipped)
-        if (!arguments.quiet)
-            PutLine(SkippedText(skipped));
-    std::string listing;
-    for (const TJob& job : walk.jobs) {
-        if (arguments.inPlace && !arguments.backupSuffix.empty())
-            listing += "backup " + job.output + arguments.backupSuffix + "\n";
-        listing += (job.kind == TJobKind::Page ? "write " : "copy ") + job.output + "\n";
-    }
-    std::fwrite(listing.data(), 1, listing.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PutError("cannot write the list of files to standard output");
-        return ExitFailure;
-    }
-    return 0;
 }
 
 void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 {
-    if (arguments.inPlace)
+    if (arguments.inPlace || arguments.dryRun)
         return;
     fileio::MakeFolders(arguments.outputDir);
     for (const std::string& folder : walk.folders)
@@ -129,33 +111,28 @@ int RunFiles(const cli::TCliArguments& arguments)
     const TWalk walk = WalkArguments(arguments, host.MayShowProgress());
     if (const int status = RefuseRun(arguments, walk); status != 0)
         return status;
-    if (arguments.dryRun)
-        return ListDryRun(arguments, walk);
     MakeOutputFolders(arguments, walk);
 
-    std::vector<std::string> pages;
     std::uint64_t bytes = 0;
-    for (const TJob& job : walk.jobs) {
+    for (const TJob& job : walk.jobs)
         bytes += job.size;
-        if (job.kind == TJobKind::Page)
-            pages.push_back(job.input);
-    }
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
-            if (skipped.reason != HiddenFolderReason)
+            if (arguments.dryRun || skipped.reason != HiddenFolderReason)
                 PutLine(SkippedText(skipped));
-    if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
-        !arguments.quiet)
-        cli::WarnOfClassicLayout(pages, stderr);
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments),
         .workers = WorkerCount(arguments.jobs),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
+        .dryRun = arguments.dryRun,
     };
     const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
     host.EraseProgressBar();
+    if (!arguments.quiet)
+        for (const std::string& line : cli::RunWarnings(outcome.notes))
+            PutLine(line);
     for (const TFileFailure& failure : outcome.failures)
         PutError(failure.message, failure.reason);
     if (arguments.keepGoing && (!arguments.quiet || !outcome.failures.empty()))

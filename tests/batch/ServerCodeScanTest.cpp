@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +62,58 @@ TEST(ServerCodeScan, FindsTagsAtEveryPlaceAmongMarkup)
             EXPECT_EQ(scan.Tag(), expected) << tag << " at " << at << " in two pieces";
         }
     }
+}
+
+// The first tag's line and whether "<?php" stands anywhere, after other tags too, wherever the pieces cut.
+TEST(ServerCodeScan, PiecesFindTheLineOfTheFirstTagAndAnyPhp)
+{
+    const std::string alphabet = "<?%=pPhHjs:x\n\n";
+    std::mt19937 rng(5);
+    std::vector<std::string> texts{"\n\n<%\n<?php", "<?=\n\n<?PHP", "a\nb<jsp:\n", "\n<?ph\np<?php"};
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        for (std::size_t k = rng() % 30; k > 0; --k)
+            text.push_back(alphabet[rng() % alphabet.size()]);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        // What the whole text says: the first tag's line by counting, "<?php" by looking everywhere.
+        const std::string_view first = FindServerCodeTag(text);
+        std::size_t firstAt = std::string::npos;
+        for (std::size_t at = 0; at < text.size() && !first.empty(); ++at) {
+            // A tag that fills a window of its own length starts at the window's start.
+            const std::string_view here = FindServerCodeTag(text.substr(at, 5));
+            if (!here.empty() && FindServerCodeTag(text.substr(at, here.size())) == here) {
+                firstAt = at;
+                break;
+            }
+        }
+        const std::uint64_t line =
+            first.empty() ? 0 : 1 + static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + firstAt, '\n'));
+        bool php = false;
+        for (std::size_t at = 0; at < text.size(); ++at)
+            php = php || FindServerCodeTag(text.substr(at, 5)) == "<?php";
+        for (std::size_t piece = 1; piece <= 7; ++piece) {
+            TServerCodeScan scan;
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                scan.Add(std::string_view(text).substr(at, piece));
+            scan.End();
+            EXPECT_EQ(scan.HoldsPhp(), php) << ::testing::PrintToString(text) << " in pieces of " << piece;
+            if (!php) {
+                EXPECT_EQ(scan.Line(), line) << ::testing::PrintToString(text) << " in pieces of " << piece;
+            }
+        }
+    }
+}
+
+TEST(ServerCodeScan, ServerPagesAreKnownByTheirNames)
+{
+    for (const std::string_view name : {"a.php", "dir/A.PHP", "x.phtml", "x.asp", "x.aspx", "x.jsp", "x.cfm",
+                                        "c:\\site\\x.Jsp"})
+        EXPECT_TRUE(IsServerPageName(name)) << name;
+    for (const std::string_view name : {"a.html", "a.htm", "php", "a.php.html", "a.php/index.html", "a.phpx",
+                                        ".php.bak", "x.shtml", ""})
+        EXPECT_FALSE(IsServerPageName(name)) << name;
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "RandomBytes.h"
+#include "PageStream.h"
 #include "PageText.h"
 #include "ScriptPage.h"
+#include "SizelessSource.h"
 
 namespace vantrell {
 namespace {
@@ -164,6 +166,41 @@ TEST(PageLayout, EachLayoutIsToldByItsOwnBytes)
     };
     for (const std::string& page : neither)
         EXPECT_EQ(FindPageLayout(page), std::nullopt) << ::testing::PrintToString(page);
+}
+
+// Encrypt's refusal of its own pages takes a quick look first; it must never miss a page the survey knows, nor
+// take a file for one that the survey does not, whether or not the source tells its size.
+TEST(PageLayout, TheQuickLookAgreesWithTheSurvey)
+{
+    const std::string longProlog = "<!--" + std::string(100000, 'c') + "--><!DOCTYPE html><p>x</p>";
+    const std::string classic = ClassicPageOf("<p>x</p>", {});
+    std::vector<std::string> files = {
+        "",
+        "<p>x</p>",
+        classic,
+        classic + std::string(4, '\0') + "after",
+        classic.substr(0, classic.size() - 3),
+        std::string(PagePrefix),
+        std::string(ModernSuffix) + "\r\n",
+        MakeModernPage("<p>x</p>", FindPageCharset("<p>x</p>")),
+        MakeModernPage(longProlog, FindPageCharset(longProlog)),
+        "\xEF\xBB\xBF<!DOCTYPE html>" + MakeModernPage("\xEF\xBB\xBF<!DOCTYPE html><p>\xE4\xBD\xA0</p>",
+                                                        FindPageCharset("\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>")),
+    };
+    std::mt19937 rng(11);
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = testing::RandomFrom(rng, "<>!\"%+a\r\n\0\xC4", rng() % 300);
+        files.push_back(ClassicPageOf(text, {}));
+        files.push_back(MakeModernPage(text, FindPageCharset(text)));
+        files.push_back(text);
+    }
+    for (const std::string& file : files) {
+        const bool page = FindPageLayout(file).has_value();
+        TViewSource sized(file);
+        TSizelessSource sizeless(file);
+        EXPECT_EQ(IsScriptPage(sized, 64), page) << ::testing::PrintToString(file.substr(0, 200));
+        EXPECT_EQ(IsScriptPage(sizeless, 64), page) << ::testing::PrintToString(file.substr(0, 200));
+    }
 }
 
 } // namespace

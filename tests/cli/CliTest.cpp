@@ -49,8 +49,8 @@ TEST_F(VantrellCli, EncryptThenDecryptGivesEachFilesTextFormBack)
     const auto encrypted = RunProgram(Cli, encryptArgs);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, expectedList);
-    // Only the warnings for the three files that are neither UTF-8 nor ASCII.
-    EXPECT_THAT(encrypted.err, MatchesRegex("(vantrell-cli: warning: [^\n]*--layout modern[^\n]*\n){3}"));
+    // Only the warning for the three files that are neither UTF-8 nor ASCII, one line for their one reason.
+    EXPECT_THAT(encrypted.err, MatchesRegex("vantrell-cli: warning: 3 pages [^\n]*--layout modern[^\n]*\n"));
 
     const std::string restored = temp / "restored";
     ASSERT_EQ(::mkdir(restored.c_str(), 0755), 0);

@@ -273,22 +273,23 @@ TEST_F(Misuse, ServerSideCodeIsRefusedByEncryptUnlessForced)
 {
     struct TCase {
         std::string text;
-        std::string tag;  // empty: not server-side code
+        std::string tag;   // empty: not server-side code
+        std::string name;  // a server runs every tag in a page of such a name, and only <?php in any other
     };
     const std::vector<TCase> cases = {
-        {"<?php echo 1; ?>", "<?php"},
-        {"<p>\n<?PHP echo 1; ?>\n</p>", "<?php"},
-        {"<title><?= $title ?></title>", "<?="},
-        {"<% Response.Write(1) %>", "<%"},
-        {"<jsp:include page=\"x.jsp\"/>", "<jsp:"},
-        {"<?xml version=\"1.0\"?><p>fine</p>", ""},
-        {"<p>1 < 2, 50% off, <b>?</b></p>", ""},
-        {"<p>JSP: not a tag</p>", ""},
+        {"<?php echo 1; ?>", "<?php", "page.html"},
+        {"<p>\n<?PHP echo 1; ?>\n</p>", "<?php", "page.html"},
+        {"<title><?= $title ?></title>", "<?=", "page.php"},
+        {"<% Response.Write(1) %>", "<%", "page.asp"},
+        {"<jsp:include page=\"x.jsp\"/>", "<jsp:", "page.jsp"},
+        {"<?xml version=\"1.0\"?><p>fine</p>", "", "page.html"},
+        {"<p>1 < 2, 50% off, <b>?</b></p>", "", "page.html"},
+        {"<p>JSP: not a tag</p>", "", "page.html"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string input = Input("page.html", c.text);
-        const std::string target = out + "/page.html";
+        const std::string input = Input(c.name, c.text);
+        const std::string target = out + "/" + c.name;
         std::filesystem::remove(target);
 
         const auto run = RunProgram(Cli(), {"encrypt", "-o", out, input});
@@ -302,8 +303,11 @@ TEST_F(Misuse, ServerSideCodeIsRefusedByEncryptUnlessForced)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_THAT(run.err, HasSubstr("server-side code (" + c.tag + ")"));
         EXPECT_FALSE(std::filesystem::exists(target));
-        EXPECT_EQ(streamed.exitCode, 1);
-        EXPECT_EQ(streamed.out, "");
+        // Standard input has no name: only what a server runs anywhere is refused.
+        EXPECT_EQ(streamed.exitCode, c.tag == "<?php" ? 1 : 0);
+        if (c.tag == "<?php") {
+            EXPECT_EQ(streamed.out, "");
+        }
         const auto forced = RunProgram(Cli(), {"encrypt", "-f", "-o", out, input});
         EXPECT_EQ(forced.exitCode, 0) << forced.err;
         EXPECT_EQ(ReadBytes(target), MakeScriptPage(input).TextForm());

@@ -194,7 +194,7 @@ TEST_F(Site, InPlaceReplacesEachPageAndKeepsTheOldOneUnderASuffix)
             EXPECT_EQ(ReadBytes(page + ".orig"), original);
             // A second run would overwrite that backup: without a yes it is kept, and so is the page.
             const std::string encrypted = ReadBytes(page);
-            const TRunResult again = RunProgram(Cli, {"encrypt", option, page});
+            const TRunResult again = RunProgram(Cli, {"decrypt", option, page});
             EXPECT_THAT(again.err, HasSubstr("kept: " + page + "\n"));
             EXPECT_EQ(ReadBytes(page), encrypted);
             EXPECT_EQ(ReadBytes(page + ".orig"), original);

@@ -271,6 +271,13 @@ private slots:
         QTest::newRow("encrypt, UTF-16") << "mnuOperateE1" << QByteArray("\xFF\xFE<\0p\0>\0", 8)
                                          << " is UTF-16 text: the classic layout would lose everything after its "
                                             "first NUL byte.";
+        // Encrypting a script page again would leave its original nowhere.
+        const std::string classic = MakeScriptPageFrom(SplitLines("<p>hello</p>")).TextForm();
+        QTest::newRow("encrypt, classic page") << "mnuOperateE1" << QByteArray::fromStdString(classic)
+                                               << " is already a script page.";
+        const std::string modern = MakeModernPage("<p>hello</p>", FindPageCharset("<p>hello</p>"));
+        QTest::newRow("encrypt, modern page") << "mnuOperateE1" << QByteArray::fromStdString(modern)
+                                              << " is already a script page.";
     }
 
     void misusedFileIsReportedAndLeftAsItWas()
