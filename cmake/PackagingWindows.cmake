@@ -1,15 +1,10 @@
 # The Windows build ships the companion alone, as a zip (the window needs Qt for Windows, not available here):
 #   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-cli-VERSION-win64.zip
-# holding vantrell-cli.exe, the README's companion section as README-vantrell-cli.txt, and the licence notices
+# holding vantrell-cli.exe, docs/companion.md as README-vantrell-cli.txt, and the licence notices
 # of what is linked into the program.
 
-# The companion's section of the README, from its heading to the next one of the same or higher level, with
-# Windows line ends so that every editor shows it.
-file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-string(REGEX MATCH "### Command line: `vantrell-cli`\n[^#]*(#[^#][^\n]*\n[^#]*)*" companion "${readme}")
-if(NOT companion)
-    message(FATAL_ERROR "README.md has no section \"### Command line: `vantrell-cli`\"")
-endif()
+# The companion's page of the docs, with Windows line ends so that every editor shows it.
+file(READ ${PROJECT_SOURCE_DIR}/docs/companion.md companion)
 string(STRIP "${companion}" companion)
 string(REPLACE "\n" "\r\n" companion "vantrell-cli ${PROJECT_VERSION}\n\n${companion}\n")
 file(WRITE ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt "${companion}")
