@@ -20,7 +20,7 @@ inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输
 
 // How a platform names files: the separator put between folder and name, and how the name is cut from an item.
 // Windows: names in the double-byte ANSI code page, as the window's lists hold them. WindowsUtf8: the same rule
-// for names held as UTF-8, which is how the Windows build holds them (see cipher/WideNames.h).
+// for names held as UTF-8, which is how the Windows build holds them (see files/WideNames.h).
 enum class TPathRules { Posix, Windows, WindowsUtf8 };
 
 #ifdef _WIN32

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds cipher/, batch/, cli/ and their tests for 64-bit Windows (MinGW-w64, runtime linked statically)
+# Cross-builds files/, codec/, page/, batch/, cli/ and their tests for 64-bit Windows (MinGW-w64, runtime linked statically)
 # and runs the tests under Wine, through ctest with a Wine prefix kept in the build folder. No window: Qt for
 # Windows is not available here. The pages the Windows companion writes are compared with those of the Linux
 # companion, which this brings up to date in the Linux build folder first.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Slow, obvious forms of the cipher's byte rules, written straight from the rules and apart from cipher/, to check
-// the fast code against in the tests and under the fuzzer. Nothing here shares code with cipher/.
+// Slow, obvious forms of the cipher's byte rules, written straight from the rules and apart from codec/ and page/, to check
+// the fast code against in the tests and under the fuzzer. Nothing here shares code with them.
 
 #include <algorithm>
 #include <cstddef>
