@@ -142,8 +142,7 @@ int RunFiles(const cli::TCliArguments& arguments)
     }
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
-            if (skipped.reason != HiddenFolderReason)
-                PutLine(SkippedText(skipped));
+            PutLine(SkippedText(skipped));
     if (arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Classic &&
         !arguments.quiet)
         cli::WarnOfClassicLayout(pages, stderr);
