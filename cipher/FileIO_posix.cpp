@@ -39,7 +39,10 @@ std::string ReasonOf(int error) { return std::generic_category().message(error);
 {
     throw Exception("Cannot create file " + path, ReasonOf(error));
 }
-[[noreturn]] void FailWrite(int error) { throw Exception("Stream write error", ReasonOf(error)); }
+[[noreturn]] void FailWrite(const std::string& path, int error)
+{
+    throw Exception("Cannot write file " + path, ReasonOf(error));
+}
 
 class FileDescriptor {
 public:
@@ -145,7 +148,7 @@ void CloseLinked(int fd, const std::string& path)
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(path.c_str());
-        FailWrite(error);
+        FailWrite(path, error);
     }
 }
 
@@ -275,13 +278,13 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
         FailCreate(save.path, save.createError);
     FileDescriptor file(std::exchange(save.fd, -1));
     if (file.Get() < 0)
-        FailWrite(EBADF);
+        FailWrite(save.path, EBADF);
     if (save.temporary.empty()) {
         if (save.writeError != 0)
-            FailWrite(save.writeError);
+            FailWrite(save.path, save.writeError);
         // Flushed before it is named, as a named temporary is before its rename.
         if (newFileFlush == TNewFileFlush::Now && ::fsync(file.Get()) != 0)
-            FailWrite(errno);
+            FailWrite(save.path, errno);
         if (LinkUnnamed(file.Get(), save.path)) {
             CloseLinked(file.Release(), save.path);
             return;
@@ -304,7 +307,7 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
     }
     if (!written) {
         ::unlink(save.temporary.c_str());
-        FailWrite(error);
+        FailWrite(save.path, error);
     }
     if (::rename(save.temporary.c_str(), save.path.c_str()) != 0) {
         error = errno;
@@ -371,6 +374,7 @@ std::optional<std::uint64_t> TInputFile::Size() { return state_->length; }
 struct TScratchFile::TState {
     FileDescriptor file{-1};
     std::uint64_t size = 0;
+    std::string folder;
 };
 
 TScratchFile::TScratchFile() : state_(std::make_unique<TState>())
@@ -388,6 +392,7 @@ TScratchFile::TScratchFile() : state_(std::make_unique<TState>())
     if (fd < 0)
         FailCreate(folder + "/", errno);
     state_->file = FileDescriptor(fd);
+    state_->folder = folder;
 }
 
 TScratchFile::~TScratchFile() = default;
@@ -395,7 +400,7 @@ TScratchFile::~TScratchFile() = default;
 void TScratchFile::Append(std::string_view data)
 {
     if (!WriteAll(state_->file.Get(), data))
-        FailWrite(errno);
+        throw Exception("Cannot write a temporary file in " + state_->folder, ReasonOf(errno));
     state_->size += data.size();
 }
 
@@ -538,8 +543,8 @@ TSaveSession::TSaveSession() : background_(std::make_unique<TBackground>()) {}
 TSaveSession::~TSaveSession()
 {
     background_.reset();
-    for (const auto& [device, fd] : fileSystems_)
-        ::close(fd);
+    for (const auto& [device, fileSystem] : fileSystems_)
+        ::close(fileSystem.fd);
 }
 
 void TSaveSession::Replace(const std::string& path, std::string_view data)
@@ -585,7 +590,7 @@ void TSaveSession::Track(TSaveFile& file)
         return;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
-        FailWrite(errno);
+        FailWrite(file.Path(), errno);
     lastFolder_ = folder;
     const auto device = static_cast<unsigned long long>(info.st_dev);
     if (fileSystems_.count(device) != 0)
@@ -593,8 +598,8 @@ void TSaveSession::Track(TSaveFile& file)
     // Open now and kept open: syncfs reports the write-back errors seen since its descriptor was opened.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        FailWrite(errno);
-    fileSystems_.emplace(device, fd);
+        FailWrite(file.Path(), errno);
+    fileSystems_.emplace(device, TFileSystem{fd, folder});
     background_->AddFileSystem(folder);
 }
 
@@ -608,15 +613,17 @@ void TSaveSession::Flush()
     const std::unique_ptr<TBackground> finishing = std::exchange(background_, std::make_unique<TBackground>());
     finishing->AskToStop();
     for (auto it = fileSystems_.begin(); it != fileSystems_.end(); it = fileSystems_.erase(it)) {
-        const int fd = it->second;
+        const int fd = it->second.fd;
         const bool flushed = ::syncfs(fd) == 0;
         const int error = errno;
         ::close(fd);
         if (!flushed) {
+            const std::string folder = it->second.firstFolder;
             for (auto rest = std::next(it); rest != fileSystems_.end(); ++rest)
-                ::close(rest->second);
+                ::close(rest->second.fd);
             fileSystems_.clear();
-            FailWrite(error);
+            // The system tells no file: the one folder known on that file system stands for them.
+            throw Exception("Cannot write the files saved in " + folder, ReasonOf(error));
         }
     }
 }

@@ -26,7 +26,7 @@ constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 
 [[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
 [[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
-[[noreturn]] void FailWrite() { throw Exception("Stream write error"); }
+[[noreturn]] void FailWrite(const std::string& path) { throw Exception("Cannot write file " + path); }
 
 class FileHandle {
 public:
@@ -236,7 +236,7 @@ void TScratchFile::Append(std::string_view data)
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), kWriteChunk));
         DWORD put = 0;
         if (!::WriteFile(state_->file.Get(), data.data(), want, &put, &at) || put == 0)
-            FailWrite();
+            throw Exception("Cannot write a temporary file");
         data.remove_prefix(put);
         state_->size += put;
     }
@@ -297,12 +297,12 @@ void TSaveFile::Commit()
     if (save.createFailed)
         FailCreate(save.path);
     if (!save.file.Valid())
-        FailWrite();
+        FailWrite(save.path);
     bool written = !save.writeFailed && ::FlushFileBuffers(save.file.Get());
     written = save.file.Close() && written;
     if (!written) {
         ::DeleteFileW(save.temporary.c_str());
-        FailWrite();
+        FailWrite(save.path);
     }
     if (!MoveOver(save.temporary, save.target)) {
         ::DeleteFileW(save.temporary.c_str());

@@ -267,7 +267,7 @@ TEST_F(BatchRun, FailedWriteAfterYesLeavesTheOldFileAsItWas)
 
     const std::string message = RunExpectingFailure(TBatchDirection::Encrypt, host);
 
-    EXPECT_THAT(message, ::testing::AnyOf("Stream write error", "Cannot create file " + out + "/a.html"));
+    EXPECT_THAT(message, ::testing::AnyOf("Cannot write file " + out + "/a.html", "Cannot create file " + out + "/a.html"));
     EXPECT_EQ(ReadBytes(out + "/a.html"), "old contents");
     EXPECT_TRUE(host.outputList.empty());
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
@@ -63,11 +65,33 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
 
     const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", a, b, c});
 
-    ExpectFailure(run, "vantrell-cli: Stream write error: No space left on device\n");
+    ExpectFailure(run, "vantrell-cli: Cannot write file " + out + "/b.html: No space left on device\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
     EXPECT_TRUE(ReadBytes(out + "/b.html") == oldPage) << "the old output was changed";
     EXPECT_EQ(Names(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
         << "a temporary file was left behind, or an item after the failure was processed";
+}
+
+// Under -k each file that does not fit fails on its own line, and each line names that file.
+TEST_F(CompanionFaults, FullDiskUnderKeepGoingNamesEachFileThatFailed)
+{
+    std::string whyNot;
+    auto disk = test::TTmpfsMount::Mount(out, "size=64k,mode=0755", false, whyNot);
+    if (!disk)
+        GTEST_SKIP() << whyNot;
+    const std::vector<std::string> names = {"a.html", "b.html", "c.txt", "d.html"};
+    std::vector<std::string> args = {"encrypt", "-k", "-o", out};
+    for (const std::string& name : names)
+        args.push_back(Input(name, std::string(100 * 1024, '<')));
+    const TRunResult run = RunProgram(Cli, args);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    for (const std::string& name : names)
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: Cannot write file " + out + "/" + name +
+                                       ": No space left on device\n"));
+    EXPECT_THAT(run.err, HasSubstr("0 written, 0 kept, 4 failed"));
+    EXPECT_THAT(run.err, Not(HasSubstr("Stream write error")));
+    EXPECT_TRUE(Names(out).empty());
 }
 
 TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
