@@ -22,11 +22,15 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
 {
     fileio::TInputFile input(job.input);
     TPrepared prepared;
+    // A new output takes its input's bits, less the umask, as a copy does; a backup and a page replaced in place
+    // keep the page's exactly.
+    const unsigned bits = input.PermissionBits();
     if (!options.backupSuffix.empty()) {
-        prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix);
+        prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
+                                                                fileio::TNewFileMode{bits, true});
         CopyStream(input, *prepared.original);
     }
-    prepared.output = std::make_unique<fileio::TSaveFile>(job.output);
+    prepared.output = std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace});
     if (job.kind == TJobKind::Copy)
         CopyStream(input, *prepared.output);
     else

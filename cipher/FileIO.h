@@ -24,6 +24,14 @@ std::string ReadWholeFile(const std::string& path);
 // Throws vantrell::Exception "Cannot create file %s" or "Cannot write file %s".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
 
+// Who may use a new file: by default the bits a create asks for less the umask, as any new file gets them (a copy
+// of a 0600 file stays private, a 0755 script keeps its execute bits); `exact` gives the file exactly `bits`.
+// Windows has no such bits and takes none of this.
+struct TNewFileMode {
+    unsigned bits = 0666;
+    bool exact = false;
+};
+
 // An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.
 // Throws vantrell::Exception "Cannot open file %s", when opened and when a read fails.
 class TInputFile final : public TByteSource {
@@ -35,6 +43,8 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
     std::optional<std::uint64_t> Size() override;
+    // Its permission bits when opened (0666 where the system has none).
+    unsigned PermissionBits() const;
 
 private:
     struct TState;
@@ -46,7 +56,9 @@ private:
 // as they always did: the commit throws it ("Cannot create file %s", "Cannot write file %s"), and the file is gone.
 class TSaveFile final : public TByteSink {
 public:
-    explicit TSaveFile(std::string path);
+    // The file has `mode` from its creation on, before any byte is in it. Replacing a file, it keeps who may read
+    // that one (plus the owner's write bit), unless the mode is exact.
+    explicit TSaveFile(std::string path, TNewFileMode mode = {});
     ~TSaveFile() override;  // drops an uncommitted file
     TSaveFile(const TSaveFile&) = delete;
     TSaveFile& operator=(const TSaveFile&) = delete;

@@ -196,6 +196,8 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
     return *got;
 }
 
+unsigned TInputFile::PermissionBits() const { return 0666; }
+
 std::optional<std::uint64_t> TInputFile::Size()
 {
     LARGE_INTEGER size{};
@@ -259,7 +261,7 @@ struct TSaveFile::TState {
     bool writeFailed = false;
 };
 
-TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
+TSaveFile::TSaveFile(std::string path, TNewFileMode) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
     const std::optional<std::wstring> target = wide::FromUtf8(state_->path);

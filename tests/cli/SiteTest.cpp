@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -168,6 +169,45 @@ TEST_F(Site, PagesAreChosenByExtIncludeAndExcludeAndOthersCopiedUnlessPagesOnly)
         std::replace(listing.begin(), listing.end(), '\n', '|');
         EXPECT_EQ(listing, c.listing) << ::testing::PrintToString(c.options);
         EXPECT_FALSE(std::filesystem::exists(enc)) << "a dry run writes nothing";
+    }
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Who may read a file stays as it was: a new output takes its input's bits less the umask, as cp does; a backup
+// and a page replaced in place keep the page's bits exactly.
+TEST_F(Site, OutputsKeepTheirInputsPermissionBits)
+{
+    const std::vector<std::pair<std::string, mode_t>> files = {
+        {"secret.txt", 0600}, {"private.html", 0600}, {"run.cgi", 0755}, {"blog/index.html", 0640}};
+    for (const auto& [name, mode] : files) {
+        WriteBytes(site + "/" + name, "<p>" + name + "</p>\n");
+        ASSERT_EQ(::chmod((site + "/" + name).c_str(), mode), 0);
+    }
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const std::string enc = temp / ("enc-" + std::to_string(mask));
+        const mode_t previous = ::umask(mask);  // the companion inherits it
+        const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-q", "-o", enc, site});
+        ::umask(previous);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const auto& [name, mode] : files)
+            EXPECT_EQ(ModeOf(enc + "/" + name), mode & ~mask) << name;
+    }
+
+    const mode_t previous = ::umask(077);
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-q", "--in-place=.orig", site});
+    ::umask(previous);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string page : {"private.html", "blog/index.html"}) {
+        const mode_t mode = page == "private.html" ? 0600 : 0640;
+        EXPECT_EQ(ModeOf(site + "/" + page + ".orig"), mode) << page << ": the backup";
+        EXPECT_EQ(ModeOf(site + "/" + page), mode) << page << ": the page replaced";
     }
 }
 
