@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <utility>
 
 #include "ProgressBar.h"
 
@@ -27,8 +28,11 @@ bool IsYes(std::string answer)
 
 } // namespace
 
-TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal)
+TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::FILE* barStream,
+                   TRedrawPace::TClock clock)
     : arguments_(arguments),
+      barStream_(barStream),
+      pace_(std::move(clock)),
       mayShowBar_(!arguments.quiet && terminal.stderrIsTerminal),
       showBar_(mayShowBar_ && arguments.files.size() > 1),
       stdinIsTerminal_(terminal.stdinIsTerminal)
@@ -120,12 +124,15 @@ void TCliHost::DrawProgressBar()
 {
     if (!showBar_ || runDone_)
         return;
+    const bool final = gauge_.MaxValue() > gauge_.MinValue() && gauge_.Progress() >= gauge_.MaxValue();
+    if (!pace_.Due(final))
+        return;
     std::string line(1, '\r');
     line += ProgressBarText(gauge_, BarWidth);
     if (bytesTotal_ > 0)
         line += BytesText(bytesDone_, bytesTotal_);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), barStream_);
+    std::fflush(barStream_);
     barOnScreen_ = true;
 }
 
@@ -133,8 +140,8 @@ void TCliHost::EraseProgressBar()
 {
     if (!barOnScreen_)
         return;
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    std::fputs("\r\x1b[K", barStream_);
+    std::fflush(barStream_);
     barOnScreen_ = false;
 }
 

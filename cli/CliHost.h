@@ -9,6 +9,7 @@
 #include "JobRun.h"
 #include "CliArguments.h"
 #include "Gauge.h"
+#include "ProgressBar.h"
 #include "Terminal.h"
 
 namespace vantrell::cli {
@@ -17,7 +18,9 @@ namespace vantrell::cli {
 // output, questions and progress to standard error.
 class TCliHost : public TJobHost {
 public:
-    TCliHost(const TCliArguments& arguments, TCliTerminal terminal);
+    // The bar goes to `barStream`, drawn again as `clock` says time passes (see TRedrawPace).
+    TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::FILE* barStream = stderr,
+             TRedrawPace::TClock clock = std::chrono::steady_clock::now);
 
     int InputCount() override;
     std::string InputItem(int index) override;
@@ -47,6 +50,8 @@ private:
     void DrawProgressBar();
 
     const TCliArguments& arguments_;
+    std::FILE* barStream_;
+    TRedrawPace pace_;
     bool mayShowBar_;
     bool showBar_;
     bool stdinIsTerminal_;
