@@ -93,7 +93,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
         // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
         TAheadPool pool(jobs.size(), options.workers, 2 * std::size_t{options.workers},
                         [&](std::size_t i) { return Prepare(direction, jobs[i], options); });
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !host.StopAsked(); ++i) {
             const TJob& job = jobs[static_cast<std::size_t>(i)];
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.

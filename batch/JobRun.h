@@ -16,6 +16,8 @@ class TJobHost : public TBatchHost {
 public:
     // After each job, with the size the walk saw for it.
     virtual void AddBytesDone(std::uint64_t bytes) = 0;
+    // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
+    virtual bool StopAsked() { return false; }
 };
 
 struct TJobOptions {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "Interrupt.h"
 #include "ProgressBar.h"
 
 namespace vantrell::cli {
@@ -81,7 +82,7 @@ bool TCliHost::AskOnTerminal(const std::string& path)
     std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     std::fflush(stderr);
     std::string answer;
-    if (!std::getline(std::cin, answer)) {
+    if (!WaitForInput() || !std::getline(std::cin, answer)) {
         std::fputc('\n', stderr);
         return false;
     }
@@ -113,6 +114,8 @@ void TCliHost::AddBytesDone(std::uint64_t bytes)
     bytesDone_ += bytes;
     DrawProgressBar();
 }
+
+bool TCliHost::StopAsked() { return Interrupted(); }
 
 void TCliHost::SetRunSize(std::size_t files, std::uint64_t bytes)
 {

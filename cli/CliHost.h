@@ -34,6 +34,7 @@ public:
     void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
     void AddBytesDone(std::uint64_t bytes) override;
+    bool StopAsked() override;
 
     // Whether a progress bar may show at all: on a terminal, unless quiet.
     bool MayShowProgress() const { return mayShowBar_; }

@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
 void PutLine(const std::string& text)
 {
@@ -131,6 +133,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         return status;
     if (arguments.dryRun)
         return ListDryRun(arguments, walk);
+    cli::CatchInterrupt();
     MakeOutputFolders(arguments, walk);
 
     std::vector<std::string> pages;
@@ -163,6 +166,10 @@ int RunFiles(const cli::TCliArguments& arguments)
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PutError("cannot write the list of files to standard output");
         return ExitFailure;
+    }
+    if (cli::Interrupted()) {
+        PutError("interrupted");
+        return ExitInterrupted;
     }
     switch (outcome.end) {
     case TBatchEnd::Done:

@@ -1,4 +1,5 @@
 // Failures of the file system under the real companion: what is left on disk, what the user reads, the exit code.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,58 @@ TEST_F(CompanionFaults, FullDiskUnderKeepGoingNamesEachFileThatFailed)
     EXPECT_THAT(run.err, HasSubstr("0 written, 0 kept, 4 failed"));
     EXPECT_THAT(run.err, Not(HasSubstr("Stream write error")));
     EXPECT_TRUE(Names(out).empty());
+}
+
+// Ctrl+C in the middle of a run, sent while the companion waits at a question, so the point is known: the run
+// stops there, and every file in the output folder is listed or was there before; nothing half done is left.
+TEST_F(CompanionFaults, InterruptedRunListsWhatIsInPlaceAndSaysSo)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const std::vector<TCase> cases = {
+        {"named files", {}},
+        {"a tree on several workers", {"-r", "-j", "4"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string site = temp / ("site-" + std::to_string(&c - cases.data()));
+        const std::string enc = temp / ("enc-" + std::to_string(&c - cases.data()));
+        std::filesystem::create_directories(site);
+        std::filesystem::create_directories(enc);
+        std::vector<std::string> args = {"encrypt", "-o", enc};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> inputs;
+        for (char letter = 'a'; letter <= 't'; ++letter) {
+            const std::string name = std::string(1, letter) + ".html";
+            WriteBytes(site + "/" + name, "<p>" + name + "</p>\n");
+            inputs.push_back(site + "/" + name);
+        }
+        // The question for k.html holds the run there.
+        WriteBytes(enc + "/k.html", "from before");
+        if (c.options.empty())
+            args.insert(args.end(), inputs.begin(), inputs.end());
+        else
+            args.push_back(site);
+        TRunOptions options(TStdin::Terminal);
+        options.signalWhen = "Overwrite? [y/N] ";
+        options.signalToSend = SIGINT;
+
+        const TRunResult run = RunProgram(Cli, args, options);
+
+        EXPECT_EQ(run.exitCode, 130) << "ended by signal " << run.signal << "; " << run.err;
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: interrupted"));
+        std::string listing;
+        std::set<std::string> expected = {"k.html"};
+        for (char letter = 'a'; letter < 'k'; ++letter) {
+            listing += enc + "/" + letter + ".html\n";
+            expected.insert(std::string(1, letter) + ".html");
+        }
+        EXPECT_EQ(run.out, listing);
+        EXPECT_EQ(Names(enc), expected) << "a file in place is not listed, or one was left half done";
+        EXPECT_EQ(ReadBytes(enc + "/k.html"), "from before");
+    }
 }
 
 TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
