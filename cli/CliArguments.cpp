@@ -71,8 +71,12 @@ const char* const UsageText =
     "included) stays readable in the page source; only ASCII (markup and Latin text) is\n"
     "hidden. Spaces stay spaces.\n"
     "\n"
+    "A new output takes its input's permission bits less the umask, as cp does; a backup and a\n"
+    "page replaced in place keep the page's bits exactly.\n"
+    "\n"
     "Exit status: 0 done (kept files included), 1 a file could not be read or written,\n"
-    "2 usage error.\n";
+    "2 usage error, 130 interrupted (Ctrl+C: the run stops after the file in hand, every file\n"
+    "in place listed).\n";
 
 const char* const TryHelpText = "Try 'vantrell-cli --help'";
 
