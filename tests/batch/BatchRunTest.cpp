@@ -156,6 +156,7 @@ TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
     EXPECT_NE(ModeOf(out + "/a.html") & S_IWUSR, 0u) << "the new file kept the read-only state";
 }
 
+#ifndef _WIN32  // no such bits there
 // A new output has its input's permission bits less the umask, as a copy has: a private page stays private and
 // a script keeps its execute bits.
 TEST_F(BatchRun, NewOutputTakesItsInputsBitsLessTheUmask)
@@ -172,6 +173,7 @@ TEST_F(BatchRun, NewOutputTakesItsInputsBitsLessTheUmask)
     for (const auto& [name, mode] : inputs)
         EXPECT_EQ(ModeOf(out + "/" + name), mode & ~mode_t{022}) << name;
 }
+#endif
 
 TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
 {
