@@ -66,7 +66,8 @@ void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string&
     // Made before the question, into a new file beside the output: with the output folder equal to the input's,
     // Yes must write the transformed form of the file it replaces. A failure to create or write it is told only
     // at the commit, after the item's own refusals and the question, as when the page was held whole.
-    fileio::TSaveFile save(outputPath);
+    // With its input's permission bits, less the umask, as a copy has them.
+    fileio::TSaveFile save(outputPath, {input->PermissionBits(), false});
     TransformFile(direction, *input, save, item, options);
     // Closed before the commit: Windows replaces no file that is held open, and the output may be the input.
     input.reset();

@@ -36,11 +36,15 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
             prepared.notes = TransformFile(direction, input, discard, job.input, options.batch);
         return prepared;
     }
+    // A new output takes its input's bits, less the umask, as a copy does; a backup and a page replaced in place
+    // keep the page's exactly.
+    const unsigned bits = input.PermissionBits();
     if (!options.backupSuffix.empty()) {
-        prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix);
+        prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
+                                                                fileio::TNewFileMode{bits, true});
         CopyStream(input, *prepared.original);
     }
-    prepared.output = std::make_unique<fileio::TSaveFile>(job.output);
+    prepared.output = std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace});
     if (job.kind == TJobKind::Copy)
         CopyStream(input, *prepared.output);
     else
@@ -127,7 +131,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
         // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
         TAheadPool pool(jobs.size(), options.workers, 2 * std::size_t{options.workers},
                         [&](std::size_t i) { return Prepare(direction, jobs[i], options); });
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !host.StopAsked(); ++i) {
             const TJob& job = jobs[static_cast<std::size_t>(i)];
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.

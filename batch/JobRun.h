@@ -19,6 +19,8 @@ public:
     virtual void AddBytesDone(std::uint64_t bytes) = 0;
     // In a dry run, instead of AppendOutput for what would be written: `verb` is "write", "copy" or "backup".
     virtual void ListPlanned(std::string_view verb, const std::string& path) = 0;
+    // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
+    virtual bool StopAsked() { return false; }
 };
 
 struct TJobOptions {

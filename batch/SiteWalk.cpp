@@ -7,6 +7,15 @@
 namespace vantrell {
 namespace {
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool InRange(char c, char low, char high)
+{
+    return static_cast<unsigned char>(c) >= static_cast<unsigned char>(low) &&
+           static_cast<unsigned char>(c) <= static_cast<unsigned char>(high);
+}
+
 // One class "[...]" at the start of `glob` against `c`; `length` gets the class's length, 0 when it is unclosed.
 bool MatchClass(std::string_view glob, char c, std::size_t& length)
 {
@@ -18,11 +27,11 @@ bool MatchClass(std::string_view glob, char c, std::size_t& length)
     const std::size_t first = i;
     for (; i < glob.size() && (glob[i] != ']' || i == first); ++i) {
         if (i + 2 < glob.size() && glob[i + 1] == '-' && glob[i + 2] != ']') {
-            matched = matched || (static_cast<unsigned char>(c) >= static_cast<unsigned char>(glob[i]) &&
-                                  static_cast<unsigned char>(c) <= static_cast<unsigned char>(glob[i + 2]));
+            matched = matched || InRange(AsciiLower(c), glob[i], glob[i + 2]) ||
+                      InRange(AsciiUpper(c), glob[i], glob[i + 2]);
             i += 2;
         } else {
-            matched = matched || c == glob[i];
+            matched = matched || AsciiLower(c) == AsciiLower(glob[i]);
         }
     }
     length = i < glob.size() ? i + 1 : 0;
@@ -61,7 +70,7 @@ bool Match(std::string_view glob, std::string_view text)
             } else if (!inClass) {
                 return false;
             }
-        } else if (glob[0] != '?' && glob[0] != text[0]) {
+        } else if (glob[0] != '?' && AsciiLower(glob[0]) != AsciiLower(text[0])) {
             return false;
         }
         glob.remove_prefix(length);
@@ -69,8 +78,6 @@ bool Match(std::string_view glob, std::string_view text)
     }
     return text.empty();
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EndsWithAnyCase(std::string_view text, std::string_view tail)
 {
@@ -101,6 +108,8 @@ std::string JoinInput(const std::string& folder, const std::string& name)
     return path + name;
 }
 
+constexpr std::string_view VersionControlFolders[] = {".git", ".svn", ".hg"};
+
 class TWalker {
 public:
     TWalker(const std::string& outputDir, const TWalkOptions& options, TPathRules rules, TWalk& walk)
@@ -125,8 +134,8 @@ private:
             const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
             switch (entry.kind) {
             case TEntryKind::Folder:
-                if (entry.name.starts_with('.')) {
-                    walk_.skipped.push_back({path, std::string(HiddenFolderReason)});
+                if (IsVersionControlFolder(entry.name)) {
+                    walk_.skipped.push_back({path, std::string(VersionControlFolderReason)});
                     break;
                 }
                 if (!outputDir_.empty())
@@ -196,10 +205,31 @@ bool MatchGlob(std::string_view glob, std::string_view relativePath)
     return Match(glob, relativePath);
 }
 
+bool IsVersionControlFolder(std::string_view name)
+{
+    // In any case: a file system that ignores case serves ".GIT" as ".git".
+    return std::any_of(std::begin(VersionControlFolders), std::end(VersionControlFolders),
+                       [name](std::string_view folder) {
+                           return name.size() == folder.size() && EndsWithAnyCase(name, folder);
+                       });
+}
+
 bool IsPagePath(std::string_view relativePath, const TPageRules& rules)
 {
     const auto matches = [&](const std::string& glob) { return MatchGlob(glob, relativePath); };
-    if (std::any_of(rules.exclude.begin(), rules.exclude.end(), matches))
+    // The file itself, then each folder it lies in: "docs" or "docs/sub" excludes the folder's whole tree.
+    const auto excludes = [&](std::string_view glob) {
+        if (glob.size() > 1 && glob.ends_with('/'))
+            glob.remove_suffix(1);  // "docs/" names the folder
+        if (MatchGlob(glob, relativePath))
+            return true;
+        for (std::size_t slash = relativePath.find('/'); slash != std::string_view::npos;
+             slash = relativePath.find('/', slash + 1))
+            if (MatchGlob(glob, relativePath.substr(0, slash)))
+                return true;
+        return false;
+    };
+    if (std::any_of(rules.exclude.begin(), rules.exclude.end(), excludes))
         return false;
     if (std::any_of(rules.include.begin(), rules.include.end(), matches))
         return true;

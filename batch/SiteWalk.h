@@ -19,9 +19,11 @@ struct TPageRules {
     std::vector<std::string> exclude;  // globs: a match is never a page; wins over include
 };
 
-// "*" and "?" stop at "/", "**" does not, "[a-z]" and "[!a-z]" are classes. A glob without "/" is matched against
-// the file's name, one with "/" against its path relative to the walked folder.
+// "*" and "?" stop at "/", "**" does not, "[a-z]" and "[!a-z]" are classes; letters match in any ASCII case, as
+// page endings do. A glob without "/" is matched against the file's name, one with "/" against its path relative
+// to the walked folder.
 bool MatchGlob(std::string_view glob, std::string_view relativePath);
+// An exclude glob that names a folder takes in everything under it.
 bool IsPagePath(std::string_view relativePath, const TPageRules& rules);
 
 enum class TJobKind { Page, Copy };
@@ -33,7 +35,10 @@ struct TJob {
     std::uint64_t size = 0;  // of the input when the walk saw it
 };
 
-inline constexpr std::string_view HiddenFolderReason = "hidden folder";
+inline constexpr std::string_view VersionControlFolderReason = "version-control folder";
+
+// ".git", ".svn" and ".hg": a walk skips them; every other hidden folder (".well-known") is part of the site.
+bool IsVersionControlFolder(std::string_view name);
 
 struct TSkipped {
     std::string path;
@@ -51,11 +56,11 @@ struct TWalkOptions {
 struct TWalk {
     std::vector<TJob> jobs;             // in walk order: operands in order, each folder's entries by name
     std::vector<std::string> folders;   // output folders of the walked folders, parents first
-    std::vector<TSkipped> skipped;      // hidden folders and links that lead out of the tree or to no file
+    std::vector<TSkipped> skipped;      // version-control folders and links that lead out of the tree or to no file
 };
 
 // `outputDir` empty: in place, every page is its own output and nothing is copied. A named FILE is a page
-// whatever its name, written as ComposeOutputPath says. A walked folder's hidden folders (".git") are skipped;
+// whatever its name, written as ComposeOutputPath says. A walked folder's version-control folders are skipped;
 // a link is taken only when it names a file inside the walked folder, never followed out of it.
 // Throws vantrell::Exception "Cannot open folder %s".
 TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,

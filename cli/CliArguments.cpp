@@ -25,9 +25,10 @@ const char* const UsageText =
     "\n"
     "With -r each FOLDER is walked and its tree written under DIR (FOLDER/sub/a.html becomes\n"
     "DIR/sub/a.html): pages are transformed, every other file is copied unchanged, with the same\n"
-    "question before replacing. Hidden folders (.git) are skipped unless named; a link is taken\n"
-    "only when it names a file inside FOLDER, never followed out of it; DIR may not lie inside\n"
-    "a FOLDER.\n"
+    "question before replacing. Version-control folders (.git, .svn, .hg) are skipped unless\n"
+    "named, each named on standard error as \"skipped: PATH\"; other hidden folders and files\n"
+    "(.well-known, .htaccess) are part of the site. A link is taken only when it names a file\n"
+    "inside FOLDER, never followed out of it; DIR may not lie inside a FOLDER.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -51,7 +52,9 @@ const char* const UsageText =
     "      --include GLOB  with -r, files matching GLOB are pages too; a GLOB without \"/\" is\n"
     "                    matched against the name, one with \"/\" against the path in FOLDER;\n"
     "                    \"*\" and \"?\" stay within a folder, \"**\" does not (may be repeated)\n"
-    "      --exclude GLOB  with -r, files matching GLOB are never pages (may be repeated)\n"
+    "      --exclude GLOB  with -r, files matching GLOB are never pages but are copied as they\n"
+    "                    are (unless --pages-only); a GLOB matching a folder takes in all under\n"
+    "                    it (may be repeated). Globs match letters in any case, as endings do\n"
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists)\n"
@@ -68,8 +71,12 @@ const char* const UsageText =
     "included) stays readable in the page source; only ASCII (markup and Latin text) is\n"
     "hidden. Spaces stay spaces.\n"
     "\n"
+    "A new output takes its input's permission bits less the umask, as cp does; a backup and a\n"
+    "page replaced in place keep the page's bits exactly.\n"
+    "\n"
     "Exit status: 0 done (kept files included), 1 a file could not be read or written,\n"
-    "2 usage error.\n";
+    "2 usage error, 130 interrupted (Ctrl+C: the run stops after the file in hand, every file\n"
+    "in place listed).\n";
 
 const char* const TryHelpText = "Try 'vantrell-cli --help'";
 

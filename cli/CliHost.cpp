@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <iostream>
+#include <utility>
 
+#include "Interrupt.h"
 #include "ProgressBar.h"
 
 namespace vantrell::cli {
@@ -27,8 +29,11 @@ bool IsYes(std::string answer)
 
 } // namespace
 
-TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal)
+TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::FILE* barStream,
+                   TRedrawPace::TClock clock)
     : arguments_(arguments),
+      barStream_(barStream),
+      pace_(std::move(clock)),
       mayShowBar_(!arguments.quiet && terminal.stderrIsTerminal),
       showBar_(mayShowBar_ && arguments.files.size() > 1),
       stdinIsTerminal_(terminal.stdinIsTerminal)
@@ -84,7 +89,7 @@ bool TCliHost::AskOnTerminal(const std::string& path)
     std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     std::fflush(stderr);
     std::string answer;
-    if (!std::getline(std::cin, answer)) {
+    if (!WaitForInput() || !std::getline(std::cin, answer)) {
         std::fputc('\n', stderr);
         return false;
     }
@@ -125,6 +130,8 @@ void TCliHost::AddBytesDone(std::uint64_t bytes)
     DrawProgressBar();
 }
 
+bool TCliHost::StopAsked() { return Interrupted(); }
+
 void TCliHost::SetRunSize(std::size_t files, std::uint64_t bytes)
 {
     showBar_ = mayShowBar_ && files > 1;
@@ -135,12 +142,15 @@ void TCliHost::DrawProgressBar()
 {
     if (!showBar_ || runDone_)
         return;
+    const bool final = gauge_.MaxValue() > gauge_.MinValue() && gauge_.Progress() >= gauge_.MaxValue();
+    if (!pace_.Due(final))
+        return;
     std::string line(1, '\r');
     line += ProgressBarText(gauge_, BarWidth);
     if (bytesTotal_ > 0)
         line += BytesText(bytesDone_, bytesTotal_);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), barStream_);
+    std::fflush(barStream_);
     barOnScreen_ = true;
 }
 
@@ -148,8 +158,8 @@ void TCliHost::EraseProgressBar()
 {
     if (!barOnScreen_)
         return;
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    std::fputs("\r\x1b[K", barStream_);
+    std::fflush(barStream_);
     barOnScreen_ = false;
 }
 

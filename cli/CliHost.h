@@ -9,6 +9,7 @@
 #include "JobRun.h"
 #include "CliArguments.h"
 #include "Gauge.h"
+#include "ProgressBar.h"
 #include "Terminal.h"
 
 namespace vantrell::cli {
@@ -17,7 +18,9 @@ namespace vantrell::cli {
 // output, questions and progress to standard error.
 class TCliHost : public TJobHost {
 public:
-    TCliHost(const TCliArguments& arguments, TCliTerminal terminal);
+    // The bar goes to `barStream`, drawn again as `clock` says time passes (see TRedrawPace).
+    TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::FILE* barStream = stderr,
+             TRedrawPace::TClock clock = std::chrono::steady_clock::now);
 
     int InputCount() override;
     std::string InputItem(int index) override;
@@ -32,6 +35,7 @@ public:
     void CompletionPause() override;
     void AddBytesDone(std::uint64_t bytes) override;
     void ListPlanned(std::string_view verb, const std::string& path) override;
+    bool StopAsked() override;
 
     // Whether a progress bar may show at all: on a terminal, unless quiet.
     bool MayShowProgress() const { return mayShowBar_; }
@@ -48,6 +52,8 @@ private:
     void DrawProgressBar();
 
     const TCliArguments& arguments_;
+    std::FILE* barStream_;
+    TRedrawPace pace_;
     bool mayShowBar_;
     bool showBar_;
     bool stdinIsTerminal_;

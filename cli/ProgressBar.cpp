@@ -37,4 +37,13 @@ std::string BytesText(std::uint64_t done, std::uint64_t total)
     return text;
 }
 
+bool TRedrawPace::Due(bool final)
+{
+    const auto now = clock_();
+    if (!final && last_ && now - *last_ < Interval)
+        return false;
+    last_ = now;
+    return true;
+}
+
 } // namespace vantrell::cli

@@ -1,5 +1,7 @@
 #include "StreamMode.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -63,12 +65,13 @@ void RunStream(TBatchDirection direction, const TBatchOptions& options, bool war
     if (warn)
         for (const std::string& line : RunWarnings({{0, name, notes}}))
             std::fprintf(stderr, "%s\n", line.c_str());
-    ForEachBlock(result, DefaultStreamBlock, [out](std::string_view block) {
+    const auto fail = [] { throw Exception("Cannot write to standard output", std::strerror(errno)); };
+    ForEachBlock(result, DefaultStreamBlock, [out, &fail](std::string_view block) {
         if (std::fwrite(block.data(), 1, block.size(), out) != block.size())
-            throw Exception("Stream write error");
+            fail();
     });
     if (std::fflush(out) != 0)
-        throw Exception("Stream write error");
+        fail();
 }
 
 } // namespace vantrell::cli

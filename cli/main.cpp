@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
 void PutLine(const std::string& text)
 {
@@ -111,6 +113,7 @@ int RunFiles(const cli::TCliArguments& arguments)
     const TWalk walk = WalkArguments(arguments, host.MayShowProgress());
     if (const int status = RefuseRun(arguments, walk); status != 0)
         return status;
+    cli::CatchInterrupt();
     MakeOutputFolders(arguments, walk);
 
     std::uint64_t bytes = 0;
@@ -118,8 +121,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         bytes += job.size;
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
-            if (arguments.dryRun || skipped.reason != HiddenFolderReason)
-                PutLine(SkippedText(skipped));
+            PutLine(SkippedText(skipped));
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments),
@@ -141,6 +143,10 @@ int RunFiles(const cli::TCliArguments& arguments)
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         PutError("cannot write the list of files to standard output");
         return ExitFailure;
+    }
+    if (cli::Interrupted()) {
+        PutError("interrupted");
+        return ExitInterrupted;
     }
     switch (outcome.end) {
     case TBatchEnd::Done:

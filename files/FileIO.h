@@ -21,8 +21,16 @@ std::string ReadWholeFile(const std::string& path);
 
 // Replaces `path` with exactly `data`, or leaves it as it was: the data goes to a new file in the same folder
 // that takes the target's name only once it is complete and on disk.
-// Throws vantrell::Exception "Cannot create file %s" or "Stream write error".
+// Throws vantrell::Exception "Cannot create file %s" or "Cannot write file %s".
 void ReplaceWholeFile(const std::string& path, std::string_view data);
+
+// Who may use a new file: by default the bits a create asks for less the umask, as any new file gets them (a copy
+// of a 0600 file stays private, a 0755 script keeps its execute bits); `exact` gives the file exactly `bits`.
+// Windows has no such bits and takes none of this.
+struct TNewFileMode {
+    unsigned bits = 0666;
+    bool exact = false;
+};
 
 // An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.
 // Throws vantrell::Exception "Cannot open file %s", when opened and when a read fails.
@@ -35,6 +43,8 @@ public:
 
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
     std::optional<std::uint64_t> Size() override;
+    // Its permission bits when opened (0666 where the system has none).
+    unsigned PermissionBits() const;
 
 private:
     struct TState;
@@ -43,10 +53,12 @@ private:
 
 // A new output written in pieces beside `path` and put in its place only by a commit; dropped otherwise, the old
 // file untouched. Failing to create or write it is held, so the caller's own checks of the same file come first
-// as they always did: the commit throws it ("Cannot create file %s", "Stream write error"), and the file is gone.
+// as they always did: the commit throws it ("Cannot create file %s", "Cannot write file %s"), and the file is gone.
 class TSaveFile final : public TByteSink {
 public:
-    explicit TSaveFile(std::string path);
+    // The file has `mode` from its creation on, before any byte is in it. Replacing a file, it keeps who may read
+    // that one (plus the owner's write bit), unless the mode is exact.
+    explicit TSaveFile(std::string path, TNewFileMode mode = {});
     ~TSaveFile() override;  // drops an uncommitted file
     TSaveFile(const TSaveFile&) = delete;
     TSaveFile& operator=(const TSaveFile&) = delete;
@@ -67,7 +79,7 @@ private:
 
 // A file with no name in the system's folder for temporary files, gone once closed: room for more bytes than are
 // to be held in memory, read back by position. Throws vantrell::Exception "Cannot create file %s" when none can be
-// made, "Stream write error" when a write fails and "Stream read error" when a read does.
+// made, "Cannot write a temporary file in %s" when a write fails and "Stream read error" when a read does.
 class TScratchFile final : public TByteSource, public TByteSink {
 public:
     TScratchFile();
@@ -104,7 +116,8 @@ public:
     // Commit where nothing holds the file's name: true once it is in place. False, the file as it was, where
     // something holds the name or a commit's full way is needed to tell; a caller then looks at the name.
     bool CommitIfNew(TSaveFile& file);
-    // Throws vantrell::Exception "Stream write error" when something written could not reach the disk.
+    // Throws vantrell::Exception "Cannot write the files saved in %s" when something written could not reach the
+    // disk; the system tells only the file system, named by the first folder saved to there.
     void Flush();
 
     struct TBackground; // flushes started while the run goes on, where the system has them
@@ -114,7 +127,11 @@ private:
 
     // One descriptor per file system written to, open since its first save: syncfs flushes a whole file system,
     // and a descriptor per folder would run out of descriptors on a tree of many folders.
-    std::map<unsigned long long, int> fileSystems_;
+    struct TFileSystem {
+        int fd = -1;
+        std::string firstFolder;  // where the run first saved on it, to name it in a failure
+    };
+    std::map<unsigned long long, TFileSystem> fileSystems_;
     std::string lastFolder_;
     std::unique_ptr<TBackground> background_;
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -39,7 +40,10 @@ std::string ReasonOf(int error) { return std::generic_category().message(error);
 {
     throw Exception("Cannot create file " + path, ReasonOf(error));
 }
-[[noreturn]] void FailWrite(int error) { throw Exception("Stream write error", ReasonOf(error)); }
+[[noreturn]] void FailWrite(const std::string& path, int error)
+{
+    throw Exception("Cannot write file " + path, ReasonOf(error));
+}
 
 class FileDescriptor {
 public:
@@ -108,11 +112,11 @@ std::string TemporaryName(const std::string& folder)
     return folder + name;
 }
 
-int CreateTemporary(const std::string& folder, std::string& name)
+int CreateTemporary(const std::string& folder, std::string& name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(folder);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -123,12 +127,12 @@ int CreateTemporary(const std::string& folder, std::string& name)
 // link) where a named temporary costs two (create, rename), and a crash leaves no temporary behind. Linked through
 // /proc, the one way open to an unprivileged process; without it, or where the file system has no unnamed files,
 // -1 and the caller names its file at once. The mode is the one a named create gets, umask applied.
-int CreateUnnamed(const std::string& folder)
+int CreateUnnamed(const std::string& folder, mode_t mode)
 {
     static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
     if (!canLink)
         return -1;
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 std::string LinkSource(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -145,7 +149,7 @@ void CloseLinked(int fd, const std::string& path)
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(path.c_str());
-        FailWrite(error);
+        FailWrite(path, error);
     }
 }
 
@@ -164,14 +168,14 @@ bool LinkTemporary(int fd, const std::string& folder, std::string& name)
 
 // A file that replaces another keeps who may read it: the old permission bits and group, plus the owner's write
 // bit that the Yes answer grants. Where the group cannot be given (the user is not in it), the group loses its
-// bits rather than handing them to another group. A new file keeps the usual default. True when `path` holds a
-// file now.
-bool TakeOverAccess(int fd, const std::string& path)
+// bits rather than handing them to another group. A new file keeps the mode it was made with, and so does one
+// given an exact mode (`exact`). True when `path` holds a file now.
+bool TakeOverAccess(int fd, const std::string& path, std::optional<mode_t> exact)
 {
     struct stat old {};
     if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
         return false;
-    mode_t mode = (old.st_mode & 0777) | S_IWUSR;
+    mode_t mode = exact ? *exact : (old.st_mode & 0777) | S_IWUSR;
     struct stat fresh {};
     if (::fstat(fd, &fresh) == 0 && fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
         mode &= ~static_cast<mode_t>(S_IRWXG);
@@ -193,7 +197,7 @@ enum class TNewFileFlush { Now, Later };
 
 // Opens `path` for reading as ReadWholeFile does: a regular file only.
 // Also gives the file's length when opened.
-int OpenRegularFile(const std::string& path, std::uint64_t* length = nullptr)
+int OpenRegularFile(const std::string& path, std::uint64_t* length = nullptr, unsigned* bits = nullptr)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -206,6 +210,8 @@ int OpenRegularFile(const std::string& path, std::uint64_t* length = nullptr)
         FailOpen(path, S_ISDIR(info.st_mode) ? ReasonOf(EISDIR) : std::string(NotRegularFileReason));
     if (length != nullptr)
         *length = static_cast<std::uint64_t>(info.st_size);
+    if (bits != nullptr)
+        *bits = static_cast<unsigned>(info.st_mode & 0777);
     return file.Release();
 }
 
@@ -215,6 +221,7 @@ struct TSaveFile::TState {
     std::string path;
     std::string folder;
     std::string temporary; // empty while the file has no name
+    std::optional<mode_t> exactMode;
     int fd = -1;
     std::uint64_t size = 0;
     std::uint64_t writtenBack = 0; // bytes up to here are on their way to the disk
@@ -222,15 +229,23 @@ struct TSaveFile::TState {
     int writeError = 0;  // nonzero: a write failed; later ones are dropped
 };
 
-TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
+TSaveFile::TSaveFile(std::string path, TNewFileMode mode) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
     state_->folder = FolderOf(state_->path);
-    state_->fd = CreateUnnamed(state_->folder);
+    const auto bits = static_cast<mode_t>(mode.bits & 0777);
+    // Made with its mode, so a private page's bytes are never readable by others, not even before the link.
+    state_->fd = CreateUnnamed(state_->folder, bits);
     if (state_->fd < 0)
-        state_->fd = CreateTemporary(state_->folder, state_->temporary);
-    if (state_->fd < 0)
+        state_->fd = CreateTemporary(state_->folder, state_->temporary, bits);
+    if (state_->fd < 0) {
         state_->createError = errno != 0 ? errno : EEXIST;
+        return;
+    }
+    if (mode.exact) {
+        state_->exactMode = bits;
+        ::fchmod(state_->fd, bits);  // the umask aside
+    }
 }
 
 TSaveFile::~TSaveFile() { Abandon(); }
@@ -275,13 +290,13 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
         FailCreate(save.path, save.createError);
     FileDescriptor file(std::exchange(save.fd, -1));
     if (file.Get() < 0)
-        FailWrite(EBADF);
+        FailWrite(save.path, EBADF);
     if (save.temporary.empty()) {
         if (save.writeError != 0)
-            FailWrite(save.writeError);
+            FailWrite(save.path, save.writeError);
         // Flushed before it is named, as a named temporary is before its rename.
         if (newFileFlush == TNewFileFlush::Now && ::fsync(file.Get()) != 0)
-            FailWrite(errno);
+            FailWrite(save.path, errno);
         if (LinkUnnamed(file.Get(), save.path)) {
             CloseLinked(file.Release(), save.path);
             return;
@@ -293,7 +308,7 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
     }
     bool written = save.writeError == 0;
     int error = save.writeError;
-    const bool replaces = written && TakeOverAccess(file.Get(), save.path);
+    const bool replaces = written && TakeOverAccess(file.Get(), save.path, save.exactMode);
     if (written && (replaces || newFileFlush == TNewFileFlush::Now)) {
         written = ::fsync(file.Get()) == 0;
         error = errno;
@@ -304,7 +319,7 @@ static void CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
     }
     if (!written) {
         ::unlink(save.temporary.c_str());
-        FailWrite(error);
+        FailWrite(save.path, error);
     }
     if (::rename(save.temporary.c_str(), save.path.c_str()) != 0) {
         error = errno;
@@ -348,12 +363,15 @@ struct TInputFile::TState {
     std::string path;
     FileDescriptor file;
     std::uint64_t length = 0;
+    unsigned bits = 0666;
 };
 
 TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileDescriptor(-1)})
 {
-    state_->file = FileDescriptor(OpenRegularFile(path, &state_->length));
+    state_->file = FileDescriptor(OpenRegularFile(path, &state_->length, &state_->bits));
 }
+
+unsigned TInputFile::PermissionBits() const { return state_->bits; }
 
 TInputFile::~TInputFile() = default;
 
@@ -371,6 +389,7 @@ std::optional<std::uint64_t> TInputFile::Size() { return state_->length; }
 struct TScratchFile::TState {
     FileDescriptor file{-1};
     std::uint64_t size = 0;
+    std::string folder;
 };
 
 TScratchFile::TScratchFile() : state_(std::make_unique<TState>())
@@ -388,6 +407,7 @@ TScratchFile::TScratchFile() : state_(std::make_unique<TState>())
     if (fd < 0)
         FailCreate(folder + "/", errno);
     state_->file = FileDescriptor(fd);
+    state_->folder = folder;
 }
 
 TScratchFile::~TScratchFile() = default;
@@ -395,7 +415,7 @@ TScratchFile::~TScratchFile() = default;
 void TScratchFile::Append(std::string_view data)
 {
     if (!WriteAll(state_->file.Get(), data))
-        FailWrite(errno);
+        throw Exception("Cannot write a temporary file in " + state_->folder, ReasonOf(errno));
     state_->size += data.size();
 }
 
@@ -538,8 +558,8 @@ TSaveSession::TSaveSession() : background_(std::make_unique<TBackground>()) {}
 TSaveSession::~TSaveSession()
 {
     background_.reset();
-    for (const auto& [device, fd] : fileSystems_)
-        ::close(fd);
+    for (const auto& [device, fileSystem] : fileSystems_)
+        ::close(fileSystem.fd);
 }
 
 void TSaveSession::Replace(const std::string& path, std::string_view data)
@@ -585,7 +605,7 @@ void TSaveSession::Track(TSaveFile& file)
         return;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
-        FailWrite(errno);
+        FailWrite(file.Path(), errno);
     lastFolder_ = folder;
     const auto device = static_cast<unsigned long long>(info.st_dev);
     if (fileSystems_.count(device) != 0)
@@ -593,8 +613,8 @@ void TSaveSession::Track(TSaveFile& file)
     // Open now and kept open: syncfs reports the write-back errors seen since its descriptor was opened.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        FailWrite(errno);
-    fileSystems_.emplace(device, fd);
+        FailWrite(file.Path(), errno);
+    fileSystems_.emplace(device, TFileSystem{fd, folder});
     background_->AddFileSystem(folder);
 }
 
@@ -608,15 +628,17 @@ void TSaveSession::Flush()
     const std::unique_ptr<TBackground> finishing = std::exchange(background_, std::make_unique<TBackground>());
     finishing->AskToStop();
     for (auto it = fileSystems_.begin(); it != fileSystems_.end(); it = fileSystems_.erase(it)) {
-        const int fd = it->second;
+        const int fd = it->second.fd;
         const bool flushed = ::syncfs(fd) == 0;
         const int error = errno;
         ::close(fd);
         if (!flushed) {
+            const std::string folder = it->second.firstFolder;
             for (auto rest = std::next(it); rest != fileSystems_.end(); ++rest)
-                ::close(rest->second);
+                ::close(rest->second.fd);
             fileSystems_.clear();
-            FailWrite(error);
+            // The system tells no file: the one folder known on that file system stands for them.
+            throw Exception("Cannot write the files saved in " + folder, ReasonOf(error));
         }
     }
 }

@@ -26,7 +26,7 @@ constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 
 [[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
 [[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
-[[noreturn]] void FailWrite() { throw Exception("Stream write error"); }
+[[noreturn]] void FailWrite(const std::string& path) { throw Exception("Cannot write file " + path); }
 
 class FileHandle {
 public:
@@ -196,6 +196,8 @@ std::size_t TInputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
     return *got;
 }
 
+unsigned TInputFile::PermissionBits() const { return 0666; }
+
 std::optional<std::uint64_t> TInputFile::Size()
 {
     LARGE_INTEGER size{};
@@ -236,7 +238,7 @@ void TScratchFile::Append(std::string_view data)
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), kWriteChunk));
         DWORD put = 0;
         if (!::WriteFile(state_->file.Get(), data.data(), want, &put, &at) || put == 0)
-            FailWrite();
+            throw Exception("Cannot write a temporary file");
         data.remove_prefix(put);
         state_->size += put;
     }
@@ -259,7 +261,7 @@ struct TSaveFile::TState {
     bool writeFailed = false;
 };
 
-TSaveFile::TSaveFile(std::string path) : state_(std::make_unique<TState>())
+TSaveFile::TSaveFile(std::string path, TNewFileMode) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
     const std::optional<std::wstring> target = wide::FromUtf8(state_->path);
@@ -297,12 +299,12 @@ void TSaveFile::Commit()
     if (save.createFailed)
         FailCreate(save.path);
     if (!save.file.Valid())
-        FailWrite();
+        FailWrite(save.path);
     bool written = !save.writeFailed && ::FlushFileBuffers(save.file.Get());
     written = save.file.Close() && written;
     if (!written) {
         ::DeleteFileW(save.temporary.c_str());
-        FailWrite();
+        FailWrite(save.path);
     }
     if (!MoveOver(save.temporary, save.target)) {
         ::DeleteFileW(save.temporary.c_str());

@@ -33,7 +33,7 @@ std::string JoinLines(const TLineList& lines);
 // (every line end CR LF, the last line closed, no NUL): what SplitLines would give, without its pass.
 TLineList AdoptTextForm(std::string textForm);
 
-// Both throw vantrell::Exception: "Cannot open file %s", "Cannot create file %s", "Stream write error".
+// Both throw vantrell::Exception: "Cannot open file %s", "Cannot create file %s", "Cannot write file %s".
 TLineList LoadLines(const std::string& path);
 void SaveLines(const TLineList& lines, const std::string& path);
 

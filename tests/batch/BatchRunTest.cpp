@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -155,6 +156,25 @@ TEST_F(BatchRun, YesReplacesAReadOnlyFileWithAWritableOne)
     EXPECT_NE(ModeOf(out + "/a.html") & S_IWUSR, 0u) << "the new file kept the read-only state";
 }
 
+#ifndef _WIN32  // no such bits there
+// A new output has its input's permission bits less the umask, as a copy has: a private page stays private and
+// a script keeps its execute bits.
+TEST_F(BatchRun, NewOutputTakesItsInputsBitsLessTheUmask)
+{
+    const std::vector<std::pair<std::string, mode_t>> inputs = {
+        {"private.html", 0600}, {"run.cgi", 0755}, {"shared.html", 0664}, {"plain.html", 0644}};
+    for (const auto& [name, mode] : inputs)
+        ASSERT_EQ(::chmod(Input(name, "<p>x</p>").c_str(), mode), 0);
+    const mode_t previous = ::umask(022);
+    const TBatchOutcome outcome = RunBatch(TBatchDirection::Encrypt, host, {.rules = TPathRules::Posix});
+    ::umask(previous);
+
+    ASSERT_EQ(outcome.end, TBatchEnd::Done);
+    for (const auto& [name, mode] : inputs)
+        EXPECT_EQ(ModeOf(out + "/" + name), mode & ~mode_t{022}) << name;
+}
+#endif
+
 TEST_F(BatchRun, TwoInputsWithOneFileNameAskForTheSecond)
 {
     ASSERT_TRUE(std::filesystem::create_directory(in + "/x"));
@@ -267,7 +287,7 @@ TEST_F(BatchRun, FailedWriteAfterYesLeavesTheOldFileAsItWas)
 
     const std::string message = RunExpectingFailure(TBatchDirection::Encrypt, host);
 
-    EXPECT_THAT(message, ::testing::AnyOf("Stream write error", "Cannot create file " + out + "/a.html"));
+    EXPECT_THAT(message, ::testing::AnyOf("Cannot write file " + out + "/a.html", "Cannot create file " + out + "/a.html"));
     EXPECT_EQ(ReadBytes(out + "/a.html"), "old contents");
     EXPECT_TRUE(host.outputList.empty());
 }

@@ -42,6 +42,14 @@ TEST(SiteWalk, GlobsMatchNamesOrPathsAndStarsStopAtAFolderUnlessDoubled)
         {"[.html", "[.html", true},  // an unclosed class stands for itself
         {"*", "", true},
         {"", "a", false},
+        // Letters in any ASCII case, as page endings are.
+        {"*.html", "docs/cr.HTML", true},
+        {"INDEX.htm", "index.HTM", true},
+        {"Docs/*.html", "docs/a.html", true},
+        {"[a-c]*.html", "B1.html", true},
+        {"[A-C]*.html", "b1.html", true},
+        {"[!a-c]*.html", "B1.html", false},
+        {"*.html", "a.htmx", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(MatchGlob(c.glob, c.path), c.matches) << c.glob << " on " << c.path;
@@ -55,6 +63,8 @@ TEST(SiteWalk, PagesAreChosenByEndingInAnyCaseThenIncludeThenExclude)
     TPageRules picked;
     picked.include = {"*.txt", "tpl/**"};
     picked.exclude = {"vendor/**", "keep.html"};
+    TPageRules folders;
+    folders.exclude = {"docs", "api/sub", "old/", "*.SHTML"};
     struct TCase {
         const TPageRules& rules;
         std::string path;
@@ -76,6 +86,15 @@ TEST(SiteWalk, PagesAreChosenByEndingInAnyCaseThenIncludeThenExclude)
         {picked, "vendor/lib.html", false},
         {picked, "sub/keep.html", false},
         {picked, "sub/other.html", true},
+        {folders, "docs/index.html", false},  // a glob naming a folder takes in its tree
+        {folders, "a/docs/deep/index.html", false},  // no "/": a folder of that name anywhere
+        {folders, "docs.html", true},
+        {folders, "api/sub/x/index.htm", false},
+        {folders, "api/index.html", true},
+        {folders, "sub/api/sub/index.html", true},  // a "/" anchors at the walked folder
+        {folders, "old/index.html", false},
+        {folders, "ssi.shtml", false},  // in any case
+        {folders, "top.xhtml", true},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(IsPagePath(c.path, c.rules), c.page) << c.path;
@@ -88,7 +107,8 @@ protected:
 
     void SetUp() override
     {
-        for (const char* folder : {"site", "site/sub", "site/sub/deep", "site/.git", "site/empty", "outside"})
+        for (const char* folder : {"site", "site/sub", "site/sub/deep", "site/.git", "site/.svn", "site/sub/.hg",
+                                   "site/.well-known", "site/empty", "outside"})
             ASSERT_EQ(::mkdir((temp / folder).c_str(), 0755), 0);
         WriteBytes(temp / "site/index.html", "top");
         WriteBytes(temp / "site/sub/index.html", "sub");
@@ -96,6 +116,9 @@ protected:
         WriteBytes(temp / "site/logo.png", std::string("\x89PNG\0", 5));
         WriteBytes(temp / "site/.htaccess", "hidden files are copied");
         WriteBytes(temp / "site/.git/config", "never walked");
+        WriteBytes(temp / "site/.svn/entries", "never walked");
+        WriteBytes(temp / "site/sub/.hg/store", "never walked");
+        WriteBytes(temp / "site/.well-known/security.txt", "part of the web");
         WriteBytes(temp / "outside/secret.html", "secret");
         ASSERT_EQ(::symlink("../outside/secret.html", (temp / "site/leak.html").c_str()), 0);
         ASSERT_EQ(::symlink("sub/index.html", (temp / "site/alias.html").c_str()), 0);
@@ -116,18 +139,21 @@ TEST_F(SiteWalkTree, WalksInNameOrderIntoTheSameTreeAndNeverOutOfIt)
 {
     const TWalk walk = WalkInputs({site + "/"}, "/out", {.recursive = true, .pagesOnly = false, .pages = {}}, TPathRules::Posix);
     const std::vector<std::string> expected = {
-        "copy /out/.htaccess",         "page /out/alias.html",          "page /out/index.html",
-        "copy /out/logo.png",          "page /out/sub/deep/index.html", "page /out/sub/index.html",
+        "copy /out/.htaccess",          "copy /out/.well-known/security.txt", "page /out/alias.html",
+        "page /out/index.html",         "copy /out/logo.png",                 "page /out/sub/deep/index.html",
+        "page /out/sub/index.html",
     };
     EXPECT_EQ(Outputs(walk), expected);
-    EXPECT_EQ(walk.jobs[1].input, site + "/alias.html");
-    EXPECT_EQ(walk.jobs[1].size, 3u);  // the size of what the link names
-    EXPECT_EQ(walk.folders, (std::vector<std::string>{"/out/empty", "/out/sub", "/out/sub/deep"}));
+    EXPECT_EQ(walk.jobs[2].input, site + "/alias.html");
+    EXPECT_EQ(walk.jobs[2].size, 3u);  // the size of what the link names
+    EXPECT_EQ(walk.folders,
+              (std::vector<std::string>{"/out/.well-known", "/out/empty", "/out/sub", "/out/sub/deep"}));
     std::vector<std::string> skipped;
     for (const TSkipped& s : walk.skipped)
         skipped.push_back(s.path.substr(site.size() + 1) + ": " + s.reason);
-    EXPECT_EQ(skipped, (std::vector<std::string>{".git: hidden folder", "dangling.html: dangling link",
-                                                 "leak.html: link out of the tree", "subdir: link to a folder"}));
+    EXPECT_EQ(skipped, (std::vector<std::string>{".git: version-control folder", ".svn: version-control folder",
+                                                 "dangling.html: dangling link", "leak.html: link out of the tree",
+                                                 "sub/.hg: version-control folder", "subdir: link to a folder"}));
 }
 
 TEST_F(SiteWalkTree, NamedFilesKeepTheirOldPathsAndInPlaceTouchesPagesOnly)
@@ -146,11 +172,11 @@ TEST_F(SiteWalkTree, NamedFilesKeepTheirOldPathsAndInPlaceTouchesPagesOnly)
                                  "page " + png}));
     EXPECT_TRUE(walk.folders.empty());
     // A link inside the tree stays a link: the page it names is replaced where it lies.
-    EXPECT_EQ(walk.skipped[1].path, site + "/alias.html");
+    EXPECT_EQ(walk.skipped[2].path, site + "/alias.html");
 
     walk = WalkInputs({site + "/.git", site + "/sub"}, "/out", {.recursive = true, .pagesOnly = true, .pages = {}},
                       TPathRules::Posix);
-    // A hidden folder that is named is walked; --pages-only leaves its config out, as it is no page.
+    // A version-control folder that is named is walked; --pages-only leaves its config out, as it is no page.
     EXPECT_EQ(Outputs(walk), (std::vector<std::string>{"page /out/deep/index.html", "page /out/index.html"}));
 }
 

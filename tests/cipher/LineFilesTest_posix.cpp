@@ -102,7 +102,7 @@ TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
     const std::string old = "old page\r\n";
     WriteBytes(target, old);
 
-    EXPECT_EQ(FailureOf([&] { SaveLines(OneLongLine(1 << 20), target); }), "Stream write error");
+    EXPECT_EQ(FailureOf([&] { SaveLines(OneLongLine(1 << 20), target); }), "Cannot write file " + target);
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.htm"});
 

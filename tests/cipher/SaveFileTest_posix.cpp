@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -67,6 +68,71 @@ TEST(SaveFile, NewOutputHasThePlainCreatesMode)
             EXPECT_EQ(ModeOf(dir / "page.html"), ModeOf(dir / "plain"));
             EXPECT_EQ(ModeOf(dir / "page.html"), 0666u & ~mask);
             EXPECT_EQ(ReadBytes(dir / "page.html"), "new");
+        }
+    }
+}
+
+// The mode of the file a save holds open in `dir` before it is put in place; 07777 when none is found.
+mode_t ModeWhileWritten(const std::string& dir)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(dir + "/"))
+            continue;
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return info.st_mode & 07777;
+    }
+    return 07777;
+}
+
+// A save asked for its input's bits gets them as a copy does, less the umask, or exactly; from its creation on, so
+// a private page's bytes are never readable by others, not even before the file has its name. Replacing a file,
+// an exact mode wins over the old file's.
+TEST(SaveFile, OutputTakesTheBitsItIsGivenLessTheUmaskOrExactly)
+{
+    struct TCase {
+        unsigned bits;
+        bool exact;
+        mode_t mask;
+        bool replaces;
+        mode_t expected;
+    };
+    const std::vector<TCase> cases = {
+        {0600, false, 022, false, 0600},
+        {0755, false, 022, false, 0755},
+        {0755, false, 077, false, 0700},
+        {0640, false, 0, false, 0640},
+        {0444, false, 022, false, 0444},
+        {0600, true, 022, false, 0600},
+        {0755, true, 077, false, 0755},
+        {0600, true, 022, true, 0600},   // the old file's 0644 is not kept
+        {0755, true, 022, true, 0755},
+        {0600, false, 022, true, 0644},  // not exact: the old file's readers, as before
+    };
+    for (const TCommitWay& way : CommitWays()) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", bits " + std::to_string(c.bits) + (c.exact ? " exactly" : "") +
+                         ", umask " + std::to_string(c.mask) + (c.replaces ? ", replacing" : ""));
+            TTempDir dir;
+            const std::string target = dir / "page.html";
+            if (c.replaces) {
+                WriteBytes(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+            }
+            const mode_t previous = ::umask(c.mask);
+            {
+                fileio::TSaveFile save(target, {c.bits, c.exact});
+                ::umask(previous);
+                EXPECT_EQ(ModeWhileWritten(std::filesystem::canonical(dir.Path()).string()),
+                          c.exact ? c.bits : c.bits & ~c.mask)
+                    << "before any byte";
+                save.Append("new");
+                way.commit(save);
+            }
+            EXPECT_EQ(ModeOf(target), c.expected);
+            EXPECT_EQ(ReadBytes(target), "new");
         }
     }
 }

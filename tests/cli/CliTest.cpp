@@ -186,6 +186,11 @@ TEST_F(VantrellCli, StandardInputToStandardOutput)
 
     const auto empty = RunProgram(Cli, {"encrypt", "-o", "-", "-"}, {TStdin::DevNull, ""});
     EXPECT_EQ(empty.out, std::string(PagePrefix) + std::string(PageSuffix) + "\r\n");
+
+    // A standard output that cannot take the page is named as such.
+    const auto full = RunProgram("/bin/sh", {"-c", "exec \"$0\" encrypt -o - - >/dev/full", Cli}, {TStdin::Pipe, text});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_THAT(full.err, HasSubstr("vantrell-cli: Cannot write to standard output: No space left on device\n"));
 }
 
 TEST(VantrellCliUsage, UsageErrorsPrintTheUsageAndExitTwo)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -62,11 +63,12 @@ protected:
     TTempDir temp;
     std::string site = temp / "site";
 
-    // Nested folders, pages of one name in several folders, an image, a hidden folder, a link that leads out.
+    // Nested folders, pages of one name in several folders, an image, a version-control folder, a hidden one
+    // that is part of the web, a link that leads out.
     void SetUp() override
     {
-        for (const char* folder : {"site", "site/blog", "site/blog/2026", "site/img", "site/.git", "site/empty",
-                                   "outside"})
+        for (const char* folder : {"site", "site/blog", "site/blog/2026", "site/img", "site/.git", "site/.well-known",
+                                   "site/empty", "outside"})
             ASSERT_EQ(::mkdir((temp / folder).c_str(), 0755), 0);
         WriteBytes(temp / "site/index.html", "<!DOCTYPE html>\n<title>top</title>\n<p>\xE4\xB8\xAD\xE6\x96\x87</p>");
         WriteBytes(temp / "site/blog/index.html", "<p>blog</p>\r\n<p>two</p>\r\n");
@@ -77,10 +79,11 @@ protected:
         WriteBytes(temp / "site/.htaccess", "Options -Indexes\n");
         WriteBytes(temp / "site/.git/HEAD", "ref: refs/heads/main\n");
         WriteBytes(temp / "outside/secret.html", "<p>not part of the site</p>\n");
+        WriteBytes(temp / "site/.well-known/security.txt", "Contact: mailto:web@example.org\n");
         ASSERT_EQ(::symlink("../outside/secret.html", (temp / "site/leak.html").c_str()), 0);
     }
 
-    // The site as a round trip must give it back: no hidden folder, no link out of the tree.
+    // The site as a round trip must give it back: no version-control folder, no link out of the tree.
     std::map<std::string, std::string> Expected(bool classic)
     {
         std::map<std::string, std::string> tree = TreeOf(site);
@@ -103,6 +106,9 @@ TEST_F(Site, EncryptedTreeDecryptsBackToTheSite)
         ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
         EXPECT_THAT(encrypted.err, HasSubstr("skipped: " + site + "/leak.html (link out of the tree)"));
         EXPECT_THAT(encrypted.out, HasSubstr(enc + "/blog/2026/index.htm\n"));
+        // The real run names what it leaves out, as the dry run does.
+        EXPECT_THAT(encrypted.err, HasSubstr("skipped: " + site + "/.git (version-control folder)"));
+        EXPECT_THAT(encrypted.out, HasSubstr(enc + "/.well-known/security.txt\n"));
         EXPECT_THAT(encrypted.out, HasSubstr(enc + "/img/logo.png\n"));  // copies are listed as written
         // Pages are script pages, other files the very bytes.
         EXPECT_NE(ReadBytes(enc + "/blog/index.html"), ReadBytes(site + "/blog/index.html"));
@@ -133,14 +139,22 @@ TEST_F(Site, PagesAreChosenByExtIncludeAndExcludeAndOthersCopiedUnlessPagesOnly)
         std::string listing;
     };
     const std::vector<TCase> cases = {
-        {{}, "copy .htaccess|write blog/2026/index.htm|write blog/2026/post.XHTML|write blog/index.html|"
-             "copy img/logo.png|write index.html|copy style.css|"},
+        {{}, "copy .htaccess|copy .well-known/security.txt|write blog/2026/index.htm|write blog/2026/post.XHTML|"
+             "write blog/index.html|copy img/logo.png|write index.html|copy style.css|"},
         {{"--pages-only"}, "write blog/2026/index.htm|write blog/2026/post.XHTML|write blog/index.html|"
                            "write index.html|"},
         {{"--ext", "css,.htm", "--pages-only"}, "write blog/2026/index.htm|write style.css|"},
         {{"--include", "*.css", "--exclude", "blog/**", "--pages-only"}, "write index.html|write style.css|"},
-        {{"--exclude", "index.*"}, "copy .htaccess|copy blog/2026/index.htm|write blog/2026/post.XHTML|"
-                                   "copy blog/index.html|copy img/logo.png|copy index.html|copy style.css|"},
+        {{"--exclude", "index.*"}, "copy .htaccess|copy .well-known/security.txt|copy blog/2026/index.htm|"
+                                   "write blog/2026/post.XHTML|copy blog/index.html|copy img/logo.png|"
+                                   "copy index.html|copy style.css|"},
+        // Globs match in any case, as endings do; one naming a folder takes in its tree, copied as it is.
+        {{"--exclude", "*.xhtml", "--pages-only"}, "write blog/2026/index.htm|write blog/index.html|"
+                                                   "write index.html|"},
+        {{"--exclude", "blog", "--pages-only"}, "write index.html|"},
+        {{"--exclude", "blog/2026"}, "copy .htaccess|copy .well-known/security.txt|copy blog/2026/index.htm|"
+                                     "copy blog/2026/post.XHTML|write blog/index.html|copy img/logo.png|"
+                                     "write index.html|copy style.css|"},
     };
     const std::string enc = temp / "enc";
     for (const TCase& c : cases) {
@@ -155,6 +169,45 @@ TEST_F(Site, PagesAreChosenByExtIncludeAndExcludeAndOthersCopiedUnlessPagesOnly)
         std::replace(listing.begin(), listing.end(), '\n', '|');
         EXPECT_EQ(listing, c.listing) << ::testing::PrintToString(c.options);
         EXPECT_FALSE(std::filesystem::exists(enc)) << "a dry run writes nothing";
+    }
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Who may read a file stays as it was: a new output takes its input's bits less the umask, as cp does; a backup
+// and a page replaced in place keep the page's bits exactly.
+TEST_F(Site, OutputsKeepTheirInputsPermissionBits)
+{
+    const std::vector<std::pair<std::string, mode_t>> files = {
+        {"secret.txt", 0600}, {"private.html", 0600}, {"run.cgi", 0755}, {"blog/index.html", 0640}};
+    for (const auto& [name, mode] : files) {
+        WriteBytes(site + "/" + name, "<p>" + name + "</p>\n");
+        ASSERT_EQ(::chmod((site + "/" + name).c_str(), mode), 0);
+    }
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const std::string enc = temp / ("enc-" + std::to_string(mask));
+        const mode_t previous = ::umask(mask);  // the companion inherits it
+        const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-q", "-o", enc, site});
+        ::umask(previous);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const auto& [name, mode] : files)
+            EXPECT_EQ(ModeOf(enc + "/" + name), mode & ~mask) << name;
+    }
+
+    const mode_t previous = ::umask(077);
+    const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-q", "--in-place=.orig", site});
+    ::umask(previous);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string page : {"private.html", "blog/index.html"}) {
+        const mode_t mode = page == "private.html" ? 0600 : 0640;
+        EXPECT_EQ(ModeOf(site + "/" + page + ".orig"), mode) << page << ": the backup";
+        EXPECT_EQ(ModeOf(site + "/" + page), mode) << page << ": the page replaced";
     }
 }
 
@@ -208,7 +261,7 @@ TEST_F(Site, ProgressBarOnATerminalCountsFilesAndBytes)
 {
     const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-o", temp / "enc", site}, {test::TStdin::Terminal, ""});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // What the run writes: the site less its hidden folder and the link out of it.
+    // What the run writes: the site less its version-control folder and the link out of it.
     std::size_t files = 0, bytes = 0;
     for (const auto& [path, content] : Expected(false))
         if (!path.ends_with('/')) {

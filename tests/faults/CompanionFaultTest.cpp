@@ -1,4 +1,5 @@
 // Failures of the file system under the real companion: what is left on disk, what the user reads, the exit code.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ namespace vantrell {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace test;
 
 const std::string Cli = VANTRELL_CLI_PATH;
@@ -63,11 +66,85 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
 
     const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", a, b, c});
 
-    ExpectFailure(run, "vantrell-cli: Stream write error: No space left on device\n");
+    ExpectFailure(run, "vantrell-cli: Cannot write file " + out + "/b.html: No space left on device\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
     EXPECT_TRUE(ReadBytes(out + "/b.html") == oldPage) << "the old output was changed";
     EXPECT_EQ(Names(out), (std::set<std::string>{"a.html", "b.html", "filler"}))
         << "a temporary file was left behind, or an item after the failure was processed";
+}
+
+// Under -k each file that does not fit fails on its own line, and each line names that file.
+TEST_F(CompanionFaults, FullDiskUnderKeepGoingNamesEachFileThatFailed)
+{
+    std::string whyNot;
+    auto disk = test::TTmpfsMount::Mount(out, "size=64k,mode=0755", false, whyNot);
+    if (!disk)
+        GTEST_SKIP() << whyNot;
+    const std::vector<std::string> names = {"a.html", "b.html", "c.txt", "d.html"};
+    std::vector<std::string> args = {"encrypt", "-k", "-o", out};
+    for (const std::string& name : names)
+        args.push_back(Input(name, std::string(100 * 1024, '<')));
+    const TRunResult run = RunProgram(Cli, args);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    for (const std::string& name : names)
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: Cannot write file " + out + "/" + name +
+                                       ": No space left on device\n"));
+    EXPECT_THAT(run.err, HasSubstr("0 written, 0 kept, 4 failed"));
+    EXPECT_THAT(run.err, Not(HasSubstr("Stream write error")));
+    EXPECT_TRUE(Names(out).empty());
+}
+
+// Ctrl+C in the middle of a run, sent while the companion waits at a question, so the point is known: the run
+// stops there, and every file in the output folder is listed or was there before; nothing half done is left.
+TEST_F(CompanionFaults, InterruptedRunListsWhatIsInPlaceAndSaysSo)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const std::vector<TCase> cases = {
+        {"named files", {}},
+        {"a tree on several workers", {"-r", "-j", "4"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string site = temp / ("site-" + std::to_string(&c - cases.data()));
+        const std::string enc = temp / ("enc-" + std::to_string(&c - cases.data()));
+        std::filesystem::create_directories(site);
+        std::filesystem::create_directories(enc);
+        std::vector<std::string> args = {"encrypt", "-o", enc};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> inputs;
+        for (char letter = 'a'; letter <= 't'; ++letter) {
+            const std::string name = std::string(1, letter) + ".html";
+            WriteBytes(site + "/" + name, "<p>" + name + "</p>\n");
+            inputs.push_back(site + "/" + name);
+        }
+        // The question for k.html holds the run there.
+        WriteBytes(enc + "/k.html", "from before");
+        if (c.options.empty())
+            args.insert(args.end(), inputs.begin(), inputs.end());
+        else
+            args.push_back(site);
+        TRunOptions options(TStdin::Terminal);
+        options.signalWhen = "Overwrite? [y/N] ";
+        options.signalToSend = SIGINT;
+
+        const TRunResult run = RunProgram(Cli, args, options);
+
+        EXPECT_EQ(run.exitCode, 130) << "ended by signal " << run.signal << "; " << run.err;
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: interrupted"));
+        std::string listing;
+        std::set<std::string> expected = {"k.html"};
+        for (char letter = 'a'; letter < 'k'; ++letter) {
+            listing += enc + "/" + letter + ".html\n";
+            expected.insert(std::string(1, letter) + ".html");
+        }
+        EXPECT_EQ(run.out, listing);
+        EXPECT_EQ(Names(enc), expected) << "a file in place is not listed, or one was left half done";
+        EXPECT_EQ(ReadBytes(enc + "/k.html"), "from before");
+    }
 }
 
 TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)

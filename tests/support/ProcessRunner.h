@@ -25,11 +25,16 @@ struct TRunOptions {
     std::optional<unsigned> runAsUid;  // drop to this user (and its group) before exec; needs root
     std::optional<unsigned> runAsGid;
     int timeLimitSeconds = 120;
+    // Sent to the child once its standard error (the terminal with TStdin::Terminal) holds `signalWhen`, e.g. a
+    // Ctrl+C while it waits for an answer: an interrupt at a known point of a run.
+    std::string signalWhen;
+    int signalToSend = 0;
 };
 
 struct TRunResult {
     int exitCode = -1;  // -1: killed by a signal or by the time limit; 127: could not be started as asked
     bool timedOut = false;
+    int signal = 0;  // the signal that ended the child, if one did
     std::string out;
     std::string err;  // with TStdin::Terminal: everything the child wrote to the terminal, echo included
 };

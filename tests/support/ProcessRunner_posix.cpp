@@ -55,6 +55,8 @@ struct TChildFds {
 {
     // The parent ignores SIGPIPE for its own writes; an ignored signal would stay ignored across exec.
     ::signal(SIGPIPE, SIG_DFL);
+    if (options.signalToSend != 0)
+        ::signal(options.signalToSend, SIG_DFL);  // one the test runs under ignored
     switch (options.stdinKind) {
     case TStdin::DevNull: {
         const int nothing = ::open("/dev/null", O_RDONLY);
@@ -153,6 +155,7 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
     };
     const int errSource = options.stdinKind == TStdin::Terminal ? terminal.Get() : errRead.Get();
     bool outOpen = true, errOpen = true;
+    bool signalled = false;
     while ((outOpen || errOpen) && !result.timedOut) {
         std::vector<pollfd> polled;
         if (outOpen)
@@ -184,6 +187,11 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
             const ssize_t got = ::read(p.fd, buffer, sizeof buffer);
             if (got > 0) {
                 (p.fd == outRead.Get() ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+                if (!signalled && !options.signalWhen.empty() &&
+                    result.err.find(options.signalWhen) != std::string::npos) {
+                    ::kill(pid, options.signalToSend);
+                    signalled = true;
+                }
             } else if (p.fd == outRead.Get()) {
                 outOpen = false;
             } else {
@@ -209,6 +217,8 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
     }
     if (!result.timedOut && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     return result;
 }
 

@@ -129,6 +129,37 @@ private slots:
         QCOMPARE(static_cast<int>(info.st_mode & 07777), newMode);
     }
 
+    // A new output has its input's permission bits less the umask, as a copy has: a private page stays private.
+    void newFileTakesItsInputsAccess_data()
+    {
+        QTest::addColumn<int>("inputMode");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("newMode");
+        QTest::newRow("private 0600") << 0600 << 022 << 0600;
+        QTest::newRow("script 0755") << 0755 << 022 << 0755;
+        QTest::newRow("group 0664, umask 027") << 0664 << 027 << 0640;
+    }
+
+    void newFileTakesItsInputsAccess()
+    {
+        QFETCH(int, inputMode);
+        QFETCH(int, umask);
+        QFETCH(int, newMode);
+        const std::string input = f->WriteFile("page.htm", "<p>x</p>\r\n");
+        QVERIFY(::chmod(input.c_str(), static_cast<mode_t>(inputMode)) == 0);
+        const std::string out = f->MakeFolder("out");
+        f->ChooseInputs({input});
+        f->platform.folders = {out};
+
+        const mode_t previous = ::umask(static_cast<mode_t>(umask));
+        f->Action("mnuOperateE1").trigger();
+        ::umask(previous);
+
+        struct stat info {};
+        QVERIFY(::stat((out + "/page.htm").c_str(), &info) == 0);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), newMode);
+    }
+
     // A link to a file is a file: the question comes, and Yes replaces the link, not the file it leads to.
     void linkToAFileIsAsked()
     {
