@@ -5,6 +5,9 @@ namespace vantrell {
 TAheadPool::TAheadPool(std::size_t count, unsigned workers, std::size_t ahead, TWork work)
     : count_(count), ahead_(ahead < 1 ? 1 : ahead), work_(std::move(work))
 {
+    // More workers than items would only start threads that never get an item.
+    if (workers > count)
+        workers = static_cast<unsigned>(count);
     if (workers <= 1)
         return;
     slots_.resize(count);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -107,6 +108,28 @@ TEST_F(AheadPoolTest, WorkersWorkOnThatManyItemsAtOnceTheCallerAmongThem)
         EXPECT_TRUE(callerWorked);
     }
 }
+
+#ifdef __linux__
+std::size_t ThreadsOfThisProcess()
+{
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// "-j 20000" on a few files must not start thousands of threads that never get an item.
+TEST_F(AheadPoolTest, StartsNoMoreWorkersThanItems)
+{
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(testing::Message() << count << " items");
+        const std::size_t before = ThreadsOfThisProcess();
+        TAheadPool pool(count, 64, 128, [&](std::size_t index) { return Made(index); });
+        // The caller is one of the workers.
+        EXPECT_LE(ThreadsOfThisProcess(), before + (count > 1 ? count - 1 : 0));
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(pool.Take(i).output->Path(), PathOf(i));
+    }
+}
+#endif
 
 } // namespace
 } // namespace vantrell
