@@ -1,16 +1,27 @@
 #include "AheadPool.h"
 
+#include <system_error>
+
 namespace vantrell {
 
 TAheadPool::TAheadPool(std::size_t count, unsigned workers, std::size_t ahead, TWork work)
     : count_(count), ahead_(ahead < 1 ? 1 : ahead), work_(std::move(work))
 {
+    // More workers than items would only start threads that never get an item.
+    if (workers > count)
+        workers = static_cast<unsigned>(count);
     if (workers <= 1)
         return;
     slots_.resize(count);
-    // The caller is the last worker.
-    for (unsigned i = 1; i < workers; ++i)
-        threads_.emplace_back([this] { Work(); });
+    // The caller is the last worker. Where the system gives no more threads, those started do the work: a throw
+    // here would leave the started ones running and end the program.
+    for (unsigned i = 1; i < workers; ++i) {
+        try {
+            threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 TAheadPool::~TAheadPool()

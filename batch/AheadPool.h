@@ -25,10 +25,11 @@ struct TPrepared {
     bool scriptPage = false; // the input of a forced encrypt already is a script page
 };
 
-// Works out items 0..count-1, `workers` at a time, at most `ahead` items past the one last taken, while one caller
-// takes the results in order. The caller is one of the workers: waiting for an item another is still on, it starts
-// the next one itself, so `workers` threads share the cores and none sits idle while the caller waits. With one
-// worker nothing runs in the background: Take works the item out itself, so a run is exactly the sequential one.
+// Works out items 0..count-1, `workers` at a time (never more workers than items), at most `ahead` items past the
+// one last taken, while one caller takes the results in order. The caller is one of the workers: waiting for an
+// item another is still on, it starts the next one itself, so `workers` threads share the cores and none sits idle
+// while the caller waits. With one worker nothing runs in the background: Take works the item out itself, so a run
+// is exactly the sequential one.
 class TAheadPool {
 public:
     using TWork = std::function<TPrepared(std::size_t)>;

@@ -75,8 +75,8 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, 
         ExpectReplaceable(backup, state);
         // The backup may hold the only copy of the original.
         if (prepared.scriptPage && state.kind != TOutputPathState::TKind::Absent)
-            throw Exception(AlreadyScriptPageMessage(job.output) + ", and its backup " + backup +
-                            " is never replaced by a script page");
+            throw Exception("Keeping " + backup + ": it is never replaced by a script page, and " + job.output +
+                            " already is one");
         // A backup that cannot be kept leaves the page as it is.
         if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
             return TOutputFate::Kept;

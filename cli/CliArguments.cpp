@@ -1,11 +1,14 @@
 #include "CliArguments.h"
 
 #include <algorithm>
+#include <utility>
 
 // CLI11 rather than a parser of our own: it handles combined short flags, "--opt=value", "-oDIR" and "--" the way
 // users expect from other tools, and is kept up by others. Header-only, so any build (a cross build included)
 // needs only its include folder.
 #include <CLI/CLI.hpp>
+
+#include "FolderList.h"
 
 namespace vantrell::cli {
 
@@ -13,7 +16,8 @@ const char* const UsageText =
     "Usage: vantrell-cli encrypt -o DIR [options] FILE...\n"
     "  or:  vantrell-cli decrypt -o DIR [options] FILE...\n"
     "  or:  vantrell-cli encrypt|decrypt -r -o DIR [options] FOLDER...\n"
-    "  or:  vantrell-cli encrypt|decrypt --in-place[=SUFFIX] [options] FILE|FOLDER...\n"
+    "  or:  vantrell-cli encrypt|decrypt --in-place[=SUFFIX] [options] FILE...\n"
+    "  or:  vantrell-cli encrypt|decrypt -r --in-place[=SUFFIX] [options] FOLDER...\n"
     "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
@@ -28,7 +32,9 @@ const char* const UsageText =
     "question before replacing. Version-control folders (.git, .svn, .hg) are skipped unless\n"
     "named, each named on standard error as \"skipped: PATH\"; other hidden folders and files\n"
     "(.well-known, .htaccess) are part of the site. A link is taken only when it names a file\n"
-    "inside FOLDER, never followed out of it; DIR may not lie inside a FOLDER.\n"
+    "inside FOLDER, never followed out of it; DIR may not lie inside a FOLDER. A FOLDER without\n"
+    "-r is a usage error, and so is an option marked \"with -r\" without it, or --layout,\n"
+    "--charset or --force with decrypt: nothing is written.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -36,16 +42,18 @@ const char* const UsageText =
     "  -n, --no          keep existing files without asking (the answer when standard input\n"
     "                    is not a terminal)\n"
     "  -k, --keep-going  go on after a file fails; a summary line ends the run\n"
-    "  -f, --force       encrypt a page that holds server-side code (<?php, <?=, <%, <jsp:) too;\n"
-    "                    without it such a file fails, as its page would show that code to anyone\n"
+    "  -f, --force       encrypt what is otherwise refused: a file that already is a script page,\n"
+    "                    and server-side code its page would show to anyone (<?php anywhere; in a\n"
+    "                    page named .php, .asp, .jsp... also <?=, <%, <jsp:; elsewhere those are\n"
+    "                    text, written with a warning that names the line)\n"
     "  -q, --quiet       print errors only\n"
     "      --layout L    the page layout encrypt writes: classic (the default: one line, line\n"
     "                    ends become CR LF, text after a NUL is refused) or modern (keeps every\n"
     "                    byte and shows like the original); decrypt tells each page's layout\n"
-    "      --charset SET the character set of a page that declares none and is not UTF-8, so\n"
+    "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
-    "                    (windows-1252, euc-kr)\n"
+    "                    (windows-1252, euc-kr); L and SET are taken in any case\n"
     "  -r, --recursive   walk each FOLDER into the same tree under DIR\n"
     "      --ext LIST    with -r, the endings that make a file a page, e.g. --ext html,php\n"
     "                    (default: .htm,.html,.xhtml,.shtml, in any case)\n"
@@ -57,11 +65,14 @@ const char* const UsageText =
     "                    it (may be repeated). Globs match letters in any case, as endings do\n"
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
-    "                    page is kept as PAGE then SUFFIX (asked about if that exists)\n"
-    "      --dry-run     list on standard output what would be written (\"write PATH\"), copied\n"
-    "                    (\"copy PATH\") and kept aside (\"backup PATH\"); write nothing\n"
-    "  -j, --jobs N      work on N files at once (default: one per processor); what is printed,\n"
-    "                    its order, the questions and the exit status are those of -j 1\n"
+    "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
+    "                    names no folder)\n"
+    "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
+    "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
+    "                    with the run's kept lines, warnings, failures and exit status\n"
+    "  -j, --jobs N      work on N files at once, N from 1 to 128 (default: one per processor);\n"
+    "                    what is printed, its order, the questions and the exit status are those\n"
+    "                    of -j 1\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -97,6 +108,37 @@ std::string OneLine(std::string text)
     return text;
 }
 
+// The option CLI11 names first in `what` ("--output: 1 required TEXT missing"), told the way this help does.
+std::string MissingValueText(const CLI::App& app, const std::string& what)
+{
+    static const std::pair<const char*, const char*> texts[] = {
+        {"--output", "-o needs a folder (-o DIR)"},
+        {"--layout", "--layout needs a layout (--layout classic or --layout modern)"},
+        {"--charset", "--charset needs a character set (gbk, big5, shift_jis or none)"},
+        {"--ext", "--ext needs a list of endings (--ext html,php)"},
+        {"--include", "--include needs a GLOB"},
+        {"--exclude", "--exclude needs a GLOB"},
+        {"--jobs", "-j needs a number of files (-j N)"},
+    };
+    for (const auto& [name, text] : texts) {
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (option != nullptr && what.starts_with(option->get_name() + ":"))
+            return text;
+    }
+    return OneLine(what);
+}
+
+// Without -r a folder would only fail as a file, after the output folder was made.
+TCliArguments RefuseFolderWithoutRecursion(TCliArguments parsed)
+{
+    if (parsed.recursive)
+        return parsed;
+    for (const std::string& file : parsed.files)
+        if (file != "-" && TargetKindOf(file) == TEntryKind::Folder)
+            return Fail(std::move(parsed), file + " is a folder: add -r to walk it");
+    return parsed;
+}
+
 } // namespace
 
 TCliArguments ParseCliArguments(const std::vector<std::string>& args)
@@ -116,9 +158,11 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-n,--no", sawNo);
     app.add_flag("-q,--quiet", parsed.quiet);
     std::string layout = "classic";
-    app.add_option("--layout", layout)->check(CLI::IsMember({"classic", "modern"}));
+    // Any case, as --charset takes: the value stored is the member's own spelling.
+    CLI::Option* layoutOption =
+        app.add_option("--layout", layout)->transform(CLI::IsMember({"classic", "modern"}, CLI::ignore_case));
     std::string charset = FallbackSetNames[0];
-    app.add_option("--charset", charset)->check([](const std::string& name) {
+    CLI::Option* charsetOption = app.add_option("--charset", charset)->check([](const std::string& name) {
         return FallbackSetNamed(name) ? std::string() : "unknown character set " + name;
     });
     app.add_flag("-k,--keep-going", parsed.keepGoing);
@@ -143,6 +187,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& error) {
+        return Fail(parsed, MissingValueText(app, error.what()));
     } catch (const CLI::ParseError& error) {
         return Fail(parsed, OneLine(error.what()));
     }
@@ -151,8 +197,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
     parsed.fallbackCharset = *FallbackSetNamed(charset);
     parsed.inPlace = inPlace->count() > 0;
-    if (jobs->count() > 0 && parsed.jobs == 0)
-        return Fail(parsed, "-j takes a number of files from 1");
+    if (jobs->count() > 0 && (parsed.jobs == 0 || parsed.jobs > MaxJobs))
+        return Fail(parsed, "-j takes a number of files from 1 to " + std::to_string(MaxJobs));
     if (!extensions.empty()) {
         parsed.pages.extensions.clear();
         for (std::string& extension : extensions) {
@@ -174,6 +220,27 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown command " + operands[0]);
     parsed.files.assign(operands.begin() + 1, operands.end());
 
+    if (!parsed.recursive) {
+        for (const auto& [option, given] : {std::pair{"--pages-only", parsed.pagesOnly},
+                                            {"--ext", !extensions.empty()},
+                                            {"--include", !parsed.pages.include.empty()},
+                                            {"--exclude", !parsed.pages.exclude.empty()}})
+            if (given)
+                return Fail(parsed, std::string(option) + " applies only to the folders -r walks");
+    }
+    if (parsed.direction == TBatchDirection::Decrypt) {
+        // Decrypt tells each page's layout and character set by the page's own bytes.
+        for (const auto& [option, given] : {std::pair{"--layout", layoutOption->count() > 0},
+                                            {"--charset", charsetOption->count() > 0},
+                                            {"--force", parsed.force}})
+            if (given)
+                return Fail(parsed, std::string(option) + " applies only to encrypt");
+    }
+    if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
+        std::string::npos)
+        return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +
+                                parsed.backupSuffix);
+
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
@@ -184,7 +251,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
             return Fail(parsed, "no FILE given");
         if (std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end())
             return Fail(parsed, "--in-place takes no standard input");
-        return parsed;
+        return RefuseFolderWithoutRecursion(std::move(parsed));
     }
     if (output->count() == 0)
         return Fail(parsed, "no output folder given (-o DIR)");
@@ -202,7 +269,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
             return Fail(parsed, "--dry-run takes files, not standard input");
         parsed.streaming = true;
     }
-    return parsed;
+    return RefuseFolderWithoutRecursion(std::move(parsed));
 }
 
 } // namespace vantrell::cli

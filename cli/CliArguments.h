@@ -34,7 +34,13 @@ struct TCliArguments {
     std::string error;       // not empty: a usage error
 };
 
-// Arguments are taken as raw bytes, never transcoded: they are paths.
+// The most -j takes. A worker holds up to four files open (two finished items waiting, each a page and its
+// backup), so 128 keeps a run at half the usual limit of 1,024 open files (at 256, --in-place=.orig ran out of
+// them); no machine this runs on has the cores or the disks to gain from more.
+inline constexpr unsigned MaxJobs = 128;
+
+// Arguments are taken as raw bytes, never transcoded: they are paths. Whether a FILE is a folder is looked up
+// here, so a run -r alone could make sense of is refused before anything is written.
 TCliArguments ParseCliArguments(const std::vector<std::string>& args);
 
 extern const char* const UsageText;

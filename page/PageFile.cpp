@@ -23,12 +23,13 @@ std::string_view WideTextName(std::string_view file)
 
 std::string NotScriptPageMessage(const std::string& name)
 {
-    return "File " + name + " is not a script page";
+    // With its full stop, as the README quotes it: the companion prints it as it is, the window adds none.
+    return "File " + name + " is not a script page.";
 }
 
 std::string AlreadyScriptPageMessage(const std::string& name)
 {
-    return "File " + name + " is already a script page";
+    return "File " + name + " is already a script page.";
 }
 
 std::string NotTextMessage(const std::string& name, std::string_view file)

@@ -28,7 +28,7 @@ std::string RestorePageBytes(std::string page, const std::string& name);
 // page prefix and ends with the page suffix, modern when it has the modern page's shape; nothing otherwise.
 std::optional<TPageLayout> FindPageLayout(std::string_view page);
 
-// "File %s is not a script page": Decrypt of anything else would cut and decode bytes that were never encoded.
+// "File %s is not a script page.": Decrypt of anything else would cut and decode bytes that were never encoded.
 std::string NotScriptPageMessage(const std::string& name);
 // "File %s is already a script page": Encrypt of a script page would leave the original bytes nowhere but
 // inside the page it replaces or backs up.

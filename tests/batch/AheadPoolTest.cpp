@@ -1,9 +1,17 @@
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -107,6 +115,55 @@ TEST_F(AheadPoolTest, WorkersWorkOnThatManyItemsAtOnceTheCallerAmongThem)
         EXPECT_TRUE(callerWorked);
     }
 }
+
+#ifdef __linux__
+std::size_t ThreadsOfThisProcess()
+{
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// "-j 20000" on a few files must not start thousands of threads that never get an item.
+TEST_F(AheadPoolTest, StartsNoMoreWorkersThanItems)
+{
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(testing::Message() << count << " items");
+        const std::size_t before = ThreadsOfThisProcess();
+        TAheadPool pool(count, 64, 128, [&](std::size_t index) { return Made(index); });
+        // The caller is one of the workers.
+        EXPECT_LE(ThreadsOfThisProcess(), before + (count > 1 ? count - 1 : 0));
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(pool.Take(i).output->Path(), PathOf(i));
+    }
+}
+
+// Where the system refuses more threads the items are still all worked out, by those it gave.
+TEST_F(AheadPoolTest, WorksWithTheThreadsTheSystemGives)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit a limit on the address space";
+#else
+    const auto run = [this] {
+        // Room for a few threads' stacks (8 MiB each by default), not for 64.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (40 << 20);
+        const rlimit limit{room, room};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            std::_Exit(2);
+        constexpr std::size_t count = 64;
+        {
+            TAheadPool pool(count, 64, 128, [&](std::size_t index) { return Made(index); });
+            for (std::size_t i = 0; i < count; ++i)
+                if (pool.Take(i).output->Path() != PathOf(i))
+                    std::_Exit(3);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+#endif
 
 } // namespace
 } // namespace vantrell

@@ -31,7 +31,7 @@ struct MisuseCase {
 TEST(BatchPages, MisusedFilesStopTheRunAndAreLeftByteForByte)
 {
     const std::string page = ClassicPage("x%0D%0A");
-    const std::string notPage = "File %s is not a script page";
+    const std::string notPage = "File %s is not a script page.";
     const std::vector<MisuseCase> cases = {
         {"plain page", TBatchDirection::Decrypt, "<p>hello world</p>\r\n", notPage},
         {"decrypted page", TBatchDirection::Decrypt, "x\r\n", notPage},

@@ -35,7 +35,7 @@ TEST(PageFile, DecryptRefusesFilesThatAreNotScriptPages)
         SCOPED_TRACE(::testing::PrintToString(file));
         const std::string path = dir / "in.htm";
         WriteBytes(path, file);
-        EXPECT_EQ(FailureOf([&] { RestorePageFile(path); }), "File " + path + " is not a script page");
+        EXPECT_EQ(FailureOf([&] { RestorePageFile(path); }), "File " + path + " is not a script page.");
         EXPECT_EQ(ReadBytes(path), file);
     }
     // The line rules still apply to a page: LF or no line end, and NUL padding, are the same one line.

@@ -104,9 +104,9 @@ TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLea
 {
     const std::string page = MakePageBytes("<p>x</p>", TPageLayout::Classic, "x");
     const std::vector<RefusalCase> cases = {
-        {"decrypt", "<p>small plain page</p>\n", " is not a script page"},
-        {"decrypt", "\xEF\xBB\xBF" + page, " is not a script page"},
-        {"decrypt", page + "\r\n", " is not a script page"},
+        {"decrypt", "<p>small plain page</p>\n", " is not a script page."},
+        {"decrypt", "\xEF\xBB\xBF" + page, " is not a script page."},
+        {"decrypt", page + "\r\n", " is not a script page."},
         {"encrypt", std::string("head\0tail of a program", 22),
          " is not text: it holds NUL bytes, and the classic layout would lose everything after the first one"},
         {"encrypt", std::string("\xFF\xFE<\0p\0>\0", 8),

@@ -229,8 +229,10 @@ TEST_F(Misuse, HonestOutputAndStatus)
         {"written after --yes", {"encrypt", "-yq", "-o", out, other}, 0, "", ""},
         {"a missing input", {"encrypt", "-o", out, missing}, 1, "",
          "vantrell-cli: Cannot open file " + missing + ": No such file or directory\n"},
-        {"a folder as input", {"encrypt", "-o", out, folderInput}, 1, "",
-         "vantrell-cli: Cannot open file " + folderInput + ": Is a directory\n"},
+        {"a folder as input is a usage error without -r", {"encrypt", "-o", out, folderInput}, 2, "",
+         "vantrell-cli: " + folderInput + " is a folder: add -r to walk it\nTry 'vantrell-cli --help'\n"},
+        {"decrypt of a plain page", {"decrypt", "-o", deep, page}, 1, "",
+         "vantrell-cli: File " + page + " is not a script page.\n"},
         {"a FIFO as input", {"encrypt", "-o", out, fifo}, 1, "",
          "vantrell-cli: Cannot open file " + fifo + ": Not a regular file\n"},
         {"an output folder that does not exist is made, parents too", {"encrypt", "-o", deep, other}, 0,
@@ -313,6 +315,98 @@ TEST_F(Misuse, ServerSideCodeIsRefusedByEncryptUnlessForced)
         EXPECT_EQ(ReadBytes(target), MakeScriptPage(input).TextForm());
         EXPECT_EQ(ReadBytes(input), c.text);
     }
+}
+
+// What cannot apply is refused once, as a usage error, before anything is made: not the output folder, not a
+// backup, not a page.
+TEST_F(Misuse, WhatCannotApplyIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string site = temp / "site";
+    const std::string page = site + "/index.html";
+    std::filesystem::create_directories(site);
+    WriteBytes(page, "<p>home</p>\n");
+    const std::string fresh = temp / "never-made";
+    const std::string needsR = " applies only to the folders -r walks";
+    struct TCase {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<TCase> cases = {
+        {{"encrypt", "-o", fresh, site}, site + " is a folder: add -r to walk it"},
+        {{"encrypt", "-o", fresh, page, site}, site + " is a folder: add -r to walk it"},
+        {{"decrypt", "-o", fresh, site}, site + " is a folder: add -r to walk it"},
+        {{"encrypt", "--in-place", site}, site + " is a folder: add -r to walk it"},
+        {{"encrypt", "--in-place=.orig", site}, site + " is a folder: add -r to walk it"},
+        {{"encrypt", "--pages-only", "-o", fresh, page}, "--pages-only" + needsR},
+        {{"encrypt", "--include", "*.txt", "-o", fresh, page}, "--include" + needsR},
+        {{"encrypt", "--exclude", "*.html", "-o", fresh, page}, "--exclude" + needsR},
+        {{"encrypt", "--ext", "html,php", "--in-place", page}, "--ext" + needsR},
+        {{"decrypt", "--layout", "modern", "-o", fresh, page}, "--layout applies only to encrypt"},
+        {{"decrypt", "--layout=classic", "-r", "-o", fresh, site}, "--layout applies only to encrypt"},
+        {{"decrypt", "--charset", "big5", "-o", fresh, page}, "--charset applies only to encrypt"},
+        {{"decrypt", "-f", "--in-place", page}, "--force applies only to encrypt"},
+        {{"encrypt", "--in-place=/tmp/x", page},
+         "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: /tmp/x"},
+        {{"encrypt", "-r", "--in-place=old/", site},
+         "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: old/"},
+        {{"encrypt", "-r", "-j", "40000", "-o", fresh, site}, "-j takes a number of files from 1 to 128"},
+        {{"encrypt", "-j129", "-o", fresh, page}, "-j takes a number of files from 1 to 128"},
+        {{"encrypt", page, "-o"}, "-o needs a folder (-o DIR)"},
+        {{"encrypt", page, "--output"}, "-o needs a folder (-o DIR)"},
+        {{"encrypt", "-o", fresh, page, "-j"}, "-j needs a number of files (-j N)"},
+        {{"encrypt", "-o", fresh, page, "--layout"}, "--layout needs a layout (--layout classic or --layout modern)"},
+        {{"encrypt", "-o", fresh, page, "--charset"}, "--charset needs a character set (gbk, big5, shift_jis or none)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto before = Snapshot(temp.Path());
+
+        const auto run = RunProgram(Cli(), c.args);
+
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vantrell-cli: " + c.message + "\nTry 'vantrell-cli --help'\n");
+        EXPECT_EQ(Snapshot(temp.Path()), before) << "something was written";
+        EXPECT_FALSE(std::filesystem::exists(fresh)) << "the output folder was made for a refused run";
+    }
+}
+
+// Values in any case work as their plain forms do.
+TEST_F(Misuse, ValuesInAnyCaseAreTaken)
+{
+    const std::string page = Input("page.html", "<!DOCTYPE html>\n<p>\xC4\xE3</p>\n");
+    struct TCase {
+        std::vector<std::string> options, same;  // two spellings of one run
+    };
+    const std::vector<TCase> cases = {
+        {{"--layout", "Modern"}, {"--layout", "modern"}},
+        {{"--layout=CLASSIC"}, {"--layout=classic"}},
+        {{"--charset", "BIG5", "--layout", "MODERN"}, {"--charset", "big5", "--layout", "modern"}},
+        {{"--charset=Shift_JIS"}, {"--charset=shift_jis"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::string written[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> args = {"encrypt", "-y", "-q", "-o", out};
+            const std::vector<std::string>& options = i == 0 ? c.options : c.same;
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(page);
+            const auto run = RunProgram(Cli(), args);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            written[i] = ReadBytes(out + "/page.html");
+        }
+        EXPECT_EQ(written[0], written[1]);
+    }
+}
+
+// The companion says it as the README does, standard input included.
+TEST_F(Misuse, NotAScriptPageIsSaidWithItsFullStop)
+{
+    const auto streamed = RunProgram(Cli(), {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, "<p>plain</p>\n"});
+    EXPECT_EQ(streamed.exitCode, 1);
+    EXPECT_EQ(streamed.out, "");
+    EXPECT_EQ(streamed.err, "vantrell-cli: File standard input is not a script page.\n");
 }
 
 // The README's example, as written, on a fresh folder.

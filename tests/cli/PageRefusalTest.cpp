@@ -39,7 +39,7 @@ TEST_F(PageRefusal, AScriptPageIsNotEncryptedAgainUnlessForced)
         for (const std::string layout : {"classic", "modern"}) {
             const auto run = RunProgram(Cli, {"encrypt", "-y", "--layout", layout, "-o", out, page});
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "vantrell-cli: File " + page + " is already a script page\n");
+            EXPECT_EQ(run.err, "vantrell-cli: File " + page + " is already a script page.\n");
             EXPECT_FALSE(fs::exists(out + "/page.html"));
         }
         const auto forced = RunProgram(Cli, {"encrypt", "-yq", "--force", "-o", out, page});
@@ -59,7 +59,7 @@ TEST_F(PageRefusal, InPlaceRunAgainKeepsTheOriginal)
 
     const auto again = RunProgram(Cli, {"encrypt", "-yqk", "--in-place=.orig", "-r", in + "/site"});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_EQ(again.err, "vantrell-cli: File " + done + " is already a script page\n"
+    EXPECT_EQ(again.err, "vantrell-cli: File " + done + " is already a script page.\n"
                          "vantrell-cli: 1 written, 0 kept, 1 failed\n");
     EXPECT_EQ(ReadBytes(done + ".orig"), Original);
     EXPECT_EQ(ReadBytes(done), MakePageBytes(Original, TPageLayout::Classic, "x"));
@@ -69,7 +69,7 @@ TEST_F(PageRefusal, InPlaceRunAgainKeepsTheOriginal)
     // Forced, the page is encrypted again, but a backup that exists is never replaced by a script page.
     const auto forced = RunProgram(Cli, {"encrypt", "-yq", "--force", "--in-place=.orig", done});
     EXPECT_EQ(forced.exitCode, 1);
-    EXPECT_THAT(forced.err, HasSubstr("is never replaced by a script page"));
+    EXPECT_THAT(forced.err, HasSubstr("it is never replaced by a script page"));
     EXPECT_EQ(ReadBytes(done + ".orig"), Original);
     EXPECT_EQ(ReadBytes(done), MakePageBytes(Original, TPageLayout::Classic, "x"));
 }

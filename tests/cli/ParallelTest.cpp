@@ -1,5 +1,7 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -162,6 +164,30 @@ TEST_F(Parallel, QuestionsAtATerminalComeOneAtATimeInInputOrder)
     EXPECT_EQ(trees[0]["f1/p100.html"], "kept");
     EXPECT_NE(trees[0]["f2/p200.html"], "kept");
     EXPECT_TRUE(trees[1] == trees[0]) << "the trees differ";
+}
+
+// The most -j takes fits the usual limit of 1,024 open files with a backup of each page, the worst case; one
+// more is refused.
+TEST_F(Parallel, TheLargestJobCountFitsTheUsualOpenFileLimit)
+{
+    // Enough pages to fill every worker's window twice over.
+    ASSERT_EQ(::mkdir(site.c_str(), 0755), 0);
+    for (int i = 0; i < 600; ++i)
+        WriteBytes(site + "/p" + std::to_string(i) + ".html", "<p>" + std::to_string(i) + "</p>\n");
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit usual = old;
+    usual.rlim_cur = std::min<rlim_t>(old.rlim_max, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    const TRunResult most = RunProgram(Cli, {"encrypt", "-r", "-q", "-j", "128", "--in-place=.orig", site});
+    const TRunResult more = RunProgram(Cli, {"decrypt", "-r", "-q", "-j", "129", "--in-place", site});
+    ::setrlimit(RLIMIT_NOFILE, &old);
+
+    EXPECT_EQ(most.exitCode, 0) << most.err;
+    EXPECT_EQ(most.err, "");
+    EXPECT_EQ(ReadBytes(site + "/p599.html.orig"), "<p>599</p>\n");
+    EXPECT_EQ(more.exitCode, 2);
+    EXPECT_EQ(more.err, "vantrell-cli: -j takes a number of files from 1 to 128\nTry 'vantrell-cli --help'\n");
 }
 
 } // namespace

@@ -27,12 +27,13 @@ fi
 # Completion, as bash-completion loads it, with the installed program first on PATH.
 completion=$prefix/share/bash-completion/completions/vantrell-cli
 [ -f "$completion" ] || fail "no completion installed"
+# Words as readline splits them: "--layout=mo" is "--layout" "=" "mo".
 complete_words() {
     PATH=$prefix/bin:$PATH bash -c '
         source /usr/share/bash-completion/bash_completion
         source "$1"; shift
         COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
-        COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        COMP_LINE="$*"; COMP_LINE=${COMP_LINE// = /=}; COMP_POINT=${#COMP_LINE}
         _vantrell_cli vantrell-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
         printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
 }
@@ -41,4 +42,17 @@ for option in $options; do
     grep -qxF -- "$option" <<<"$offered" || fail "completion does not offer $option (offered: $offered)"
 done
 [ "$(complete_words vantrell-cli de | tr '\n' ' ')" = "decrypt " ] || fail "completion does not offer decrypt"
+# After an option that takes one of a few values, those values and no file names, in either spelling.
+expect_values() {  # the values expected, then the words typed after "vantrell-cli encrypt"
+    local want=$1 got
+    shift
+    got=$(cd "$build" && complete_words vantrell-cli encrypt "$@" | tr '\n' ' ')
+    [ "$got" = "$want " ] || fail "completion after '$*' offers '$got', not '$want'"
+}
+expect_values "classic modern" --layout ""
+expect_values "classic modern" --layout = ""
+expect_values "modern" --layout = mo
+expect_values "gbk big5 shift_jis none" --charset ""
+expect_values "gbk big5 shift_jis none" --charset = ""
+expect_values "big5" --charset b
 echo "installed manual pages and completion name all ${options//$'\n'/ }"
