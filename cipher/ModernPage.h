@@ -21,7 +21,8 @@ inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Pag
 
 std::string MakeModernPage(std::string_view file, const TPageCharset& charset);
 
-// The file a modern page was made from, or nothing when `page` is not a modern page.
+// The file a modern page was made from, or nothing when `page` is not a modern page. Its closing CR LF may have
+// become LF, CR or nothing, as an editor or git leaves it; the classic page takes the same.
 std::optional<std::string> RestoreModernPage(std::string_view page);
 
 // The start of `text` that sets a browser's rendering mode: spaces and comments up to and with a DOCTYPE. Empty

@@ -26,6 +26,16 @@ constexpr std::size_t kPrefixCut = PagePrefix.size();
 constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
 constexpr std::size_t kModernTail = ModernSuffix.size() + kLineEnd.size();
 
+// The length of the line end that closes `bytes`: CR LF, a lone CR or LF, or none. The modern page is written
+// with CR LF, but an editor or git may make it LF, drop it or add one where it was dropped, as they may with the
+// classic page, whose one line takes any of these.
+std::size_t TrailingLineEnd(std::string_view bytes)
+{
+    if (bytes.ends_with(kLineEnd))
+        return 2;
+    return bytes.ends_with('\r') || bytes.ends_with('\n') ? 1 : 0;
+}
+
 // Reads a source front to back in blocks of one buffer. The buffer starts small and grows to the block size as
 // the source goes on, so a small file costs no big buffer.
 class TBlockReader {
@@ -385,11 +395,22 @@ struct TPageSurvey {
         }
     }
 
+    // Where the modern page's body ends: right before its suffix, which only a line end of the page's own may
+    // follow. Nothing when the page does not end so.
+    std::optional<std::uint64_t> ModernBodyEnd() const
+    {
+        const std::size_t end = TrailingLineEnd(tail);
+        const std::string_view rest = std::string_view(tail).substr(0, tail.size() - end);
+        if (!rest.ends_with(ModernSuffix))
+            return std::nullopt;
+        return size - end - ModernSuffix.size();
+    }
+
     bool IsModern() const
     {
-        return tail.size() == kModernTail && tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd) &&
-               beforeLast && beforeLast->endsPrefix && beforeLast->cleanAfter && last &&
-               last->at == size - kModernTail;
+        const std::optional<std::uint64_t> bodyEnd = ModernBodyEnd();
+        return bodyEnd && beforeLast && beforeLast->endsPrefix && beforeLast->cleanAfter && last &&
+               last->at == *bodyEnd;
     }
 
     // Length of the classic page's line, or nothing when the page is not one.
@@ -465,12 +486,12 @@ bool EndsNotModern(TByteSource& page)
     const std::optional<std::uint64_t> size = page.Size();
     if (!size)
         return false;
-    if (*size < kModernTail)
+    if (*size < ModernSuffix.size())
         return true;
-    std::string tail(kModernTail, '\0');
-    if (page.ReadAt(*size - kModernTail, tail.data(), tail.size()) != tail.size())
+    std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kModernTail)), '\0');
+    if (page.ReadAt(*size - tail.size(), tail.data(), tail.size()) != tail.size())
         return false;
-    return !(tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd));
+    return !std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail)).ends_with(ModernSuffix);
 }
 
 // Whether the codec decodes the low run that starts at `from`, within bytes that end at `to` and are followed by
@@ -723,7 +744,7 @@ void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& 
     if (survey.IsModern()) {
         if (survey.head.starts_with(kByteOrderMark))
             out.Bytes().append(kByteOrderMark);
-        DecodeRange(page, survey.beforeLast->at + 1, survey.size - kModernTail, {}, blockSize,
+        DecodeRange(page, survey.beforeLast->at + 1, *survey.ModernBodyEnd(), {}, blockSize,
                     [&out](std::string_view decoded) {
                         out.Bytes().append(decoded);
                         out.Pass();

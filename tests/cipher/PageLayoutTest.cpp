@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LineList.h"
@@ -157,13 +158,34 @@ TEST(PageLayout, EachLayoutIsToldByItsOwnBytes)
         "\xEF\xBB\xBF" + classic,                               // a mark added in an editor
         classic + "\r\n",                                        // a blank line added
         classic.substr(0, classic.size() - 3) + "\r\n",          // the suffix cut
-        modern.substr(0, modern.size() - 2),                     // the modern page's line end lost
+        modern + "\r\n",                                         // a blank line added
+        modern + "\n",
         std::string(ModernPrefix) + "a\"b" + std::string(ModernSuffix) + "\r\n",  // a quote in the body
         std::string(ModernPrefix) + "a+b" + std::string(ModernSuffix) + "\r\n",
         std::string(ModernPrefix) + "a\nb" + std::string(ModernSuffix) + "\r\n",
     };
     for (const std::string& page : neither)
         EXPECT_EQ(FindPageLayout(page), std::nullopt) << ::testing::PrintToString(page);
+}
+
+// What an editor or git does to a page's last line end (CR LF made LF, dropped, dropped and LF added, a lone CR
+// left) leaves either layout a page of its own layout that gives the original back.
+TEST(PageLayout, EitherLayoutTakesTheLineEndChangesAnEditorMakesAtItsEnd)
+{
+    const std::string file = "<!DOCTYPE html>\r\n<p>caf\xC3\xA9</p>\r\n";
+    const std::string classic = MakePageBytes(file, TPageLayout::Classic, "p");
+    const std::string modern = MakePageBytes(file, TPageLayout::Modern, "p");
+    ASSERT_TRUE(classic.ends_with("\r\n"));
+    ASSERT_TRUE(modern.ends_with("\r\n"));
+    for (const std::string_view end : {"\n"sv, ""sv, "\r"sv}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string changedClassic = classic.substr(0, classic.size() - 2) + std::string(end);
+        const std::string changedModern = modern.substr(0, modern.size() - 2) + std::string(end);
+        EXPECT_EQ(FindPageLayout(changedClassic), TPageLayout::Classic);
+        EXPECT_EQ(FindPageLayout(changedModern), TPageLayout::Modern);
+        EXPECT_EQ(RestorePageBytes(changedClassic, "p"), file);
+        EXPECT_EQ(RestorePageBytes(changedModern, "p"), file);
+    }
 }
 
 } // namespace

@@ -204,8 +204,13 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset
 
 std::optional<std::string> OldRestoreModernPage(std::string_view page)
 {
-    const std::size_t tail = ModernSuffix.size() + kLineEnd.size();
-    if (page.size() < ModernPrefix.size() + tail || !page.ends_with(kLineEnd) ||
+    // The page's own CR LF, or what an editor or git left of it: LF, CR or nothing.
+    std::size_t tail = ModernSuffix.size();
+    if (page.ends_with(kLineEnd))
+        tail += 2;
+    else if (page.ends_with('\r') || page.ends_with('\n'))
+        tail += 1;
+    if (page.size() < ModernPrefix.size() + tail ||
         page.substr(page.size() - tail, ModernSuffix.size()) != ModernSuffix)
         return std::nullopt;
     // The head ahead of the prefix is short, so the prefix is looked for from the front; should the head hold the
