@@ -9,7 +9,7 @@
 namespace vantrell {
 
 // The modern layout: the page a browser shows like the original, and that gives the original back byte for byte.
-//   [byte-order mark] [leading comments and DOCTYPE, raw] [<META charset="label">] prefix body suffix CR LF
+//   [byte-order mark] [DOCTYPE and what comes before it, raw] [<META charset="label">] prefix body suffix CR LF
 // The mark, the DOCTYPE and the declaration are what a browser decides the page's rendering mode and character
 // set by before any script runs, so each stays raw ahead of the script, copied from the original; the
 // declaration only where the original declared its set and has no mark. The body is the encoding of every byte
@@ -25,8 +25,9 @@ std::string MakeModernPage(std::string_view file, const TPageCharset& charset);
 // become LF, CR or nothing, as an editor or git leaves it; the classic page takes the same.
 std::optional<std::string> RestoreModernPage(std::string_view page);
 
-// The start of `text` that sets a browser's rendering mode: spaces and comments up to and with a DOCTYPE. Empty
-// when no DOCTYPE comes before the first other markup or text.
+// The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
+// comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first
+// '>') up to and with the DOCTYPE. Empty when no DOCTYPE comes before the first other markup or text.
 std::string_view DoctypeHead(std::string_view text);
 
 // True when DoctypeHead(text) gives the same for every text that starts with `text`: more bytes change nothing.

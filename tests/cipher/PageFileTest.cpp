@@ -115,6 +115,7 @@ TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {mark}},
         {"<p>\xE4\xBD\xA0</p>", {}},
         {"\xEF\xBB\xBF <!-- x --><!doctype html><p>", {mark, quirks}},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"><p>", {quirks}},
         {"<!DOCTYPE html><meta charset=utf-8>",
          {quirks, "its character set (utf-8) is declared only inside it, so a browser has to guess"}},
         {"<p>\xC4\xE3</p>", {guessed}},

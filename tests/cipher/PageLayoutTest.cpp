@@ -188,5 +188,54 @@ TEST(PageLayout, EitherLayoutTakesTheLineEndChangesAnEditorMakesAtItsEnd)
     }
 }
 
+struct HeadCase {
+    std::string text;
+    std::string head;
+};
+
+// Everything a browser passes over before a DOCTYPE stays with it: an XML declaration, other processing
+// instructions, comments and spaces.
+TEST(ModernLayout, DoctypeHeadTakesWhatABrowserReadsBeforeTheDoctype)
+{
+    const std::string xhtml = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"\n"
+                              "  \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">";
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>";
+    const std::vector<HeadCase> cases = {
+        {xml + "\n" + xhtml + "\n<html>", xml + "\n" + xhtml},
+        {xml + "\r\n<?xml-stylesheet href=\"a.css\"?> <!-- c -->\t" + xhtml + "<html>",
+         xml + "\r\n<?xml-stylesheet href=\"a.css\"?> <!-- c -->\t" + xhtml},
+        {"<? odd > <!doctype html><p>", "<? odd > <!doctype html>"},
+        {" <!-- a --> <!DOCTYPE html>x", " <!-- a --> <!DOCTYPE html>"},
+        // No DOCTYPE after them: nothing sets the mode, and all of it goes into the script.
+        {xml + "<html>", ""},
+        {xml + "<p><!DOCTYPE html>", ""},
+        {"<?xml never closed <!DOCTYPE html", ""},
+        {"x<!DOCTYPE html>", ""},
+    };
+    for (const HeadCase& c : cases)
+        EXPECT_EQ(DoctypeHead(c.text), c.head) << ::testing::PrintToString(c.text);
+    // A start cut inside an instruction may still become a head; one past the DOCTYPE's end no longer changes.
+    EXPECT_FALSE(DoctypeHeadSettled("<"));
+    EXPECT_FALSE(DoctypeHeadSettled("<?xml version"));
+    EXPECT_FALSE(DoctypeHeadSettled(xml + "\n<!DOC"));
+    EXPECT_TRUE(DoctypeHeadSettled(xml + "\n" + xhtml));
+    EXPECT_TRUE(DoctypeHeadSettled(xml + "<p"));
+}
+
+TEST(ModernLayout, XhtmlPageKeepsItsDeclarationAndDoctypeAheadOfTheScript)
+{
+    const std::string xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                              "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n";
+    const std::string file = xhtml + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                                     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
+                                     "</head><body><p>\xE4\xBD\xA0</p></body></html>\n";
+    const std::string page = MakeModernPage(file, FindPageCharset(file));
+    EXPECT_TRUE(page.starts_with(xhtml.substr(0, xhtml.size() - 1) + "<META charset=\"utf-8\">" +
+                                 std::string(ModernPrefix)))
+        << page;
+    EXPECT_EQ(RestoreModernPage(page), file);
+}
+
 } // namespace
 } // namespace vantrell

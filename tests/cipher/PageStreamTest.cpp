@@ -161,6 +161,9 @@ TEST(PageStream, EdgeCasesGiveTheWholeBufferBytes)
         std::string(ModernPrefix) + "x" + std::string(ModernSuffix),
         modern("", "a") + "\n",
         modern("", "a").substr(0, ModernPrefix.size() + 1 + ModernSuffix.size()) + "\n\r",
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">\x87\x5C",
+        "<?xml version=\"1.0\"?>" + std::string(1200, ' ') + "<!-- c --><!DOCTYPE html>\x81\x5C",
+        "<?" + std::string(1200, 'x'),
     };
     for (const std::string& file : cases)
         ExpectSameAsWhole(file);
