@@ -12,10 +12,11 @@ namespace vantrell {
 //   [byte-order mark] [DOCTYPE and what comes before it, raw] [<META charset="label">] prefix body suffix CR LF
 // The mark, the DOCTYPE and the declaration are what a browser decides the page's rendering mode and character
 // set by before any script runs, so each stays raw ahead of the script, copied from the original; the
-// declaration only where the original declared its set and has no mark. The body is the encoding of every byte
-// after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
-// original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the
-// layout apart from the classic one.
+// declaration where the page has no mark and either declared its set or declares none and was taken for a
+// double-byte set (the browser would guess from the script page otherwise). The body is the encoding of every
+// byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
+// original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the layout
+// apart from the classic one.
 inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
 inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 

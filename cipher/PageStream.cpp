@@ -302,14 +302,22 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         Watch(options, kByteOrderMark, false);
     }
     page.append(DoctypeHead(text));
-    if (charset.source == TCharsetSource::Declaration && !label.empty()) {
+    // The set is declared again where the original declared it, and declared where the program chose it for a
+    // page that declares none: a browser would otherwise guess from the script page, nearly all ASCII, and take
+    // it for its locale's set. The body is then read in that set, as for a declared one.
+    const bool chosen = charset.source == TCharsetSource::Guess && charset.set != TDoubleByteSet::None;
+    const bool declare = !label.empty() && (charset.source == TCharsetSource::Declaration || chosen);
+    if (declare) {
         page.append("<META charset=\"");
         page.append(label);
         page.append("\">");
     }
     page.append(ModernPrefix);
     TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
-    TPageBodyWriter body(charset);
+    TPageCharset bodyCharset = charset;
+    if (declare)
+        bodyCharset.source = TCharsetSource::Declaration;
+    TPageBodyWriter body(bodyCharset);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         Watch(options, block, false);
         body.Add(block, out.Bytes());
@@ -705,7 +713,10 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
         limits.emplace_back("its character set (" + charset.label +
                             ") is declared only inside it, so a browser has to guess");
     else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
-        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set");
+        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                            "from the script page, nearly all ASCII, and may show the characters garbled (declare "
+                            "the set in the page with <meta charset>, or use --layout modern, which declares the set "
+                            "--charset names)");
     return limits;
 }
 

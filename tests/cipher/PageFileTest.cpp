@@ -109,7 +109,10 @@ TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
 {
     const std::string quirks = "its DOCTYPE is lost, so a browser shows it in quirks mode";
     const std::string mark = "its byte-order mark is shown as a character at the top of the page";
-    const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set";
+    const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                                "from the script page, nearly all ASCII, and may show the characters garbled "
+                                "(declare the set in the page with <meta charset>, or use --layout modern, which "
+                                "declares the set --charset names)";
     const std::vector<LimitCase> cases = {
         {"<p>plain</p>", {}},
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {mark}},

@@ -237,5 +237,40 @@ TEST(ModernLayout, XhtmlPageKeepsItsDeclarationAndDoctypeAheadOfTheScript)
     EXPECT_EQ(RestoreModernPage(page), file);
 }
 
+struct DeclareCase {
+    std::string file;
+    TDoubleByteSet fallback;
+    std::string head;  // what comes before the script
+    std::string body;  // the start of the body
+};
+
+// A page that declares no set gets the set the program took it for declared ahead of the script, so a browser
+// in any locale reads the page as the program did; its body is then written for that reading (a second byte
+// 0x5C stays raw beside its first). Where the program knows no set ("none") nothing is declared.
+TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html>";
+    const std::vector<DeclareCase> cases = {
+        {"<title>\x87\x5C \x81\x5C</title>", TDoubleByteSet::Gbk, "<META charset=\"gbk\">",  // 嘰 乗
+         "%3Ctitle%3E\x87\\ \x81\\%3C"},
+        {"<p>\xA5\x5C\xB3\x5C</p>", TDoubleByteSet::Big5, "<META charset=\"big5\">", "%3Cp%3E\xA5\\\xB3\\"},  // 功許
+        {"<p>\x95\x5C\x83\x5C</p>", TDoubleByteSet::ShiftJis, "<META charset=\"shift_jis\">",  // 表ソ
+         "%3Cp%3E\x95\\\x83\\"},
+        // An XML declaration's encoding is no declaration for an HTML page: the set is declared after the DOCTYPE.
+        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + "<META charset=\"gbk\">", "%3C%3Fxml"},
+        // Declared, marked, ASCII, or a set the program cannot name: as before.
+        {"<meta charset=big5><p>\xA5\x5C", TDoubleByteSet::Gbk, "<META charset=\"big5\">", "%3Cmeta"},
+        {"\xEF\xBB\xBF<p>\xE4\xBD\xA0", TDoubleByteSet::Gbk, "\xEF\xBB\xBF", "%3Cp%3E\xE4\xBD\xA0"},
+        {"<p>plain</p>", TDoubleByteSet::Gbk, "", "%3Cp%3Eplain"},
+        {"<p>caf\xE9 \xB3\x5C</p>", TDoubleByteSet::None, "", "%3Cp%3Ecaf\xE9 \xB3%5C"},
+    };
+    for (const DeclareCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.file));
+        const std::string page = MakePageBytes(c.file, TPageLayout::Modern, "p", c.fallback);
+        EXPECT_TRUE(page.starts_with(c.head + std::string(ModernPrefix) + c.body)) << ::testing::PrintToString(page);
+        EXPECT_EQ(RestorePageBytes(page, "p"), c.file);
+    }
+}
+
 } // namespace
 } // namespace vantrell

@@ -183,7 +183,13 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset
         text.remove_prefix(kByteOrderMark.size());
     const std::string_view head = DoctypeHead(text);
     const std::string label = SafeLabel(charset.label);
-    const bool declare = charset.source == TCharsetSource::Declaration && !label.empty();
+    // Declared again where the original declared its set, and where the program chose a double-byte set for a
+    // page that declares none; the body is then written for a browser reading it in that set.
+    const bool guessedDoubleByte = charset.source == TCharsetSource::Guess && charset.set != TDoubleByteSet::None;
+    const bool declare = (charset.source == TCharsetSource::Declaration || guessedDoubleByte) && !label.empty();
+    TPageCharset bodyCharset = charset;
+    if (guessedDoubleByte)
+        bodyCharset.source = TCharsetSource::Declaration;
 
     ReserveLarge(page, kByteOrderMark.size() + head.size() + label.size() + 32 + ModernPrefix.size() +
                            EncodedTextSize(text) + ModernSuffix.size() + kLineEnd.size());
@@ -196,7 +202,7 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset
         page.append("\">");
     }
     page.append(ModernPrefix);
-    OldAppendPageBody(text, charset, page);
+    OldAppendPageBody(text, bodyCharset, page);
     page.append(ModernSuffix);
     page.append(kLineEnd);
     return page;
