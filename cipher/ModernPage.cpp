@@ -21,6 +21,34 @@ bool StartsWithNoCase(std::string_view s, std::string_view upperPrefix)
 
 } // namespace
 
+std::string XmlDeclarationEncoding(std::string_view text)
+{
+    if (!text.starts_with("<?xml") || text.size() < 6 || !IsSpace(text[5]))
+        return {};
+    // Up to the first '>', where a browser's HTML reading ends the declaration.
+    const std::string_view declaration = text.substr(0, text.find('>'));
+    std::size_t i = declaration.find("encoding");
+    if (i == std::string_view::npos)
+        return {};
+    i += 8;
+    while (i < declaration.size() && IsSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return {};
+    ++i;
+    while (i < declaration.size() && IsSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const std::size_t end = declaration.find(declaration[i], i + 1);
+    if (end == std::string_view::npos)
+        return {};
+    std::string label(declaration.substr(i + 1, end - i - 1));
+    for (char& c : label)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return label;
+}
+
 std::string_view DoctypeHead(std::string_view text)
 {
     std::size_t i = 0;

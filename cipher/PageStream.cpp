@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ByteScan.h"
 #include "Exception.h"
@@ -291,10 +292,17 @@ std::string SafeLabel(std::string_view label)
 }
 
 void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options,
-                      const TPageCharset& charset, std::string_view head)
+                      const TPageCharset& found, std::string_view head)
 {
     const bool mark = head.starts_with(kByteOrderMark);
     const std::string_view text = mark ? head.substr(kByteOrderMark.size()) : head;
+    // An XML declaration's encoding, where nothing else declares a set, is the set Chromium shows the original
+    // in: the page declares it for every browser.
+    TPageCharset charset = found;
+    if (std::string xml = XmlDeclarationEncoding(text); charset.source == TCharsetSource::Guess && !xml.empty()) {
+        const TDoubleByteSet set = DoubleByteSetOf(xml);
+        charset = {std::move(xml), TCharsetSource::Declaration, set};
+    }
     const std::string label = SafeLabel(charset.label);
     std::string& page = out.Bytes();
     if (mark) {

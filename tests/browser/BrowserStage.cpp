@@ -138,8 +138,8 @@ std::vector<Fixture> Fixtures()
                          "SHIFT_JIS"),
                  vantrell::TDoubleByteSet::ShiftJis});
     // XHTML as documentation generators write it: an XML declaration, then an XHTML 1.1 DOCTYPE, which must both
-    // stay ahead of the script for the page to keep standards mode. The XML declaration's encoding is not what a
-    // browser reads an HTML page by: the third page declares its set nowhere else.
+    // stay ahead of the script for the page to keep standards mode. The last two declare their set only in the XML
+    // declaration, which the HTML standard ignores but Chromium reads the original by, whatever --charset says.
     const auto xhtml = [](const std::string& encoding, const std::string& meta, const std::string& title,
                           const std::string& body) {
         return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n"
@@ -156,6 +156,7 @@ std::vector<Fixture> Fixtures()
                  Convert(xhtml("gb2312", httpEquiv("gb2312"), "XHTML GB2312", kChinese), "GB2312")});
     f.push_back({"xhtml-gbk-xml-only", Convert(xhtml("gbk", "", "XHTML 嘰 乗", kChinese + gbkSplit), "GBK"),
                  vantrell::TDoubleByteSet::Gbk});
+    f.push_back({"xhtml-big5-xml-only", Convert(xhtml("big5", "", "XHTML 功 許", big5), "BIG5")});
     return f;
 }
 

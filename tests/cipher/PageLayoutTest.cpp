@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LineList.h"
@@ -195,6 +196,21 @@ struct HeadCase {
 
 // Everything a browser passes over before a DOCTYPE stays with it: an XML declaration, other processing
 // instructions, comments and spaces.
+TEST(ModernLayout, XmlDeclarationEncodingIsReadOnlyAtTheStart)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?>", "gb2312"},
+        {"<?xml\nencoding = 'shift_jis' version='1.0'?><html>", "shift_jis"},
+        {"<?xml version=\"1.0\"?><meta encoding=\"big5\">", ""},
+        {" <?xml version=\"1.0\" encoding=\"big5\"?>", ""},
+        {"<?xml-stylesheet encoding=\"big5\"?>", ""},
+        {"<?xml version=\"1.0\" encoding=big5?>", ""},
+        {"<?xml encoding=\"big5", ""},
+    };
+    for (const auto& [text, label] : cases)
+        EXPECT_EQ(XmlDeclarationEncoding(text), label) << text;
+}
+
 TEST(ModernLayout, DoctypeHeadTakesWhatABrowserReadsBeforeTheDoctype)
 {
     const std::string xhtml = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"\n"
@@ -250,14 +266,19 @@ struct DeclareCase {
 TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
 {
     const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html>";
+    const std::string xmlBig5 = "<?xml version='1.0' encoding = 'Big5' ?><!DOCTYPE html>";
     const std::vector<DeclareCase> cases = {
         {"<title>\x87\x5C \x81\x5C</title>", TDoubleByteSet::Gbk, "<META charset=\"gbk\">",  // 嘰 乗
          "%3Ctitle%3E\x87\\ \x81\\%3C"},
         {"<p>\xA5\x5C\xB3\x5C</p>", TDoubleByteSet::Big5, "<META charset=\"big5\">", "%3Cp%3E\xA5\\\xB3\\"},  // 功許
         {"<p>\x95\x5C\x83\x5C</p>", TDoubleByteSet::ShiftJis, "<META charset=\"shift_jis\">",  // 表ソ
          "%3Cp%3E\x95\\\x83\\"},
-        // An XML declaration's encoding is no declaration for an HTML page: the set is declared after the DOCTYPE.
-        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + "<META charset=\"gbk\">", "%3C%3Fxml"},
+        // Nothing else declaring a set, Chromium reads the page in its XML declaration's: that set is declared
+        // after the DOCTYPE, whatever --charset says, and the body is written for it.
+        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + "<META charset=\"gb2312\">", "%3C%3Fxml"},
+        {xmlBig5 + "<p>\xA5\x5C</p>", TDoubleByteSet::Gbk, xmlBig5 + "<META charset=\"big5\">", "%3C%3Fxml"},
+        {xmlBig5 + "<meta charset=gbk><p>\xA5\x5C</p>", TDoubleByteSet::Big5, xmlBig5 + "<META charset=\"gbk\">",
+         "%3C%3Fxml"},
         // Declared, marked, ASCII, or a set the program cannot name: as before.
         {"<meta charset=big5><p>\xA5\x5C", TDoubleByteSet::Gbk, "<META charset=\"big5\">", "%3Cmeta"},
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0", TDoubleByteSet::Gbk, "\xEF\xBB\xBF", "%3Cp%3E\xE4\xBD\xA0"},
@@ -268,6 +289,9 @@ TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
         SCOPED_TRACE(::testing::PrintToString(c.file));
         const std::string page = MakePageBytes(c.file, TPageLayout::Modern, "p", c.fallback);
         EXPECT_TRUE(page.starts_with(c.head + std::string(ModernPrefix) + c.body)) << ::testing::PrintToString(page);
+        if (c.file.ends_with("\xA5\x5C</p>")) {
+            EXPECT_NE(page.find("\xA5\\%3C%2Fp"), std::string::npos) << "the Big5 character reaches the body whole";
+        }
         EXPECT_EQ(RestorePageBytes(page, "p"), c.file);
     }
 }

@@ -174,13 +174,18 @@ TLineList OldRestorePageFrom(TLineList loaded)
     return SplitLines(std::move(form));
 }
 
-std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset)
+std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
 {
     std::string page;
     std::string_view text = file;
     const bool mark = text.starts_with(kByteOrderMark);
     if (mark)
         text.remove_prefix(kByteOrderMark.size());
+    // An undeclared page's XML declaration names the set it is declared in.
+    TPageCharset charset = found;
+    const std::string xml = XmlDeclarationEncoding(text);
+    if (charset.source == TCharsetSource::Guess && !xml.empty())
+        charset = {xml, TCharsetSource::Declaration, DoubleByteSetOf(xml)};
     const std::string_view head = DoctypeHead(text);
     const std::string label = SafeLabel(charset.label);
     // Declared again where the original declared its set, and where the program chose a double-byte set for a
