@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ByteScan.h"
 #include "Exception.h"
@@ -25,6 +26,16 @@ constexpr std::size_t kHeadBytes = 1024 + 3;
 constexpr std::size_t kPrefixCut = PagePrefix.size();
 constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
 constexpr std::size_t kModernTail = ModernSuffix.size() + kLineEnd.size();
+
+// The length of the line end that closes `bytes`: CR LF, a lone CR or LF, or none. The modern page is written
+// with CR LF, but an editor or git may make it LF, drop it or add one where it was dropped, as they may with the
+// classic page, whose one line takes any of these.
+std::size_t TrailingLineEnd(std::string_view bytes)
+{
+    if (bytes.ends_with(kLineEnd))
+        return 2;
+    return bytes.ends_with('\r') || bytes.ends_with('\n') ? 1 : 0;
+}
 
 // Reads a source front to back in blocks of one buffer. The buffer starts small and grows to the block size as
 // the source goes on, so a small file costs no big buffer.
@@ -281,10 +292,17 @@ std::string SafeLabel(std::string_view label)
 }
 
 void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options,
-                      const TPageCharset& charset, std::string_view head)
+                      const TPageCharset& found, std::string_view head)
 {
     const bool mark = head.starts_with(kByteOrderMark);
     const std::string_view text = mark ? head.substr(kByteOrderMark.size()) : head;
+    // An XML declaration's encoding, where nothing else declares a set, is the set Chromium shows the original
+    // in: the page declares it for every browser.
+    TPageCharset charset = found;
+    if (std::string xml = XmlDeclarationEncoding(text); charset.source == TCharsetSource::Guess && !xml.empty()) {
+        const TDoubleByteSet set = DoubleByteSetOf(xml);
+        charset = {std::move(xml), TCharsetSource::Declaration, set};
+    }
     const std::string label = SafeLabel(charset.label);
     std::string& page = out.Bytes();
     if (mark) {
@@ -292,14 +310,22 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         Watch(options, kByteOrderMark, false);
     }
     page.append(DoctypeHead(text));
-    if (charset.source == TCharsetSource::Declaration && !label.empty()) {
+    // The set is declared again where the original declared it, and declared where the program chose it for a
+    // page that declares none: a browser would otherwise guess from the script page, nearly all ASCII, and take
+    // it for its locale's set. The body is then read in that set, as for a declared one.
+    const bool chosen = charset.source == TCharsetSource::Guess && charset.set != TDoubleByteSet::None;
+    const bool declare = !label.empty() && (charset.source == TCharsetSource::Declaration || chosen);
+    if (declare) {
         page.append("<META charset=\"");
         page.append(label);
         page.append("\">");
     }
     page.append(ModernPrefix);
     TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
-    TPageBodyWriter body(charset);
+    TPageCharset bodyCharset = charset;
+    if (declare)
+        bodyCharset.source = TCharsetSource::Declaration;
+    TPageBodyWriter body(bodyCharset);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         Watch(options, block, false);
         body.Add(block, out.Bytes());
@@ -385,11 +411,22 @@ struct TPageSurvey {
         }
     }
 
+    // Where the modern page's body ends: right before its suffix, which only a line end of the page's own may
+    // follow. Nothing when the page does not end so.
+    std::optional<std::uint64_t> ModernBodyEnd() const
+    {
+        const std::size_t end = TrailingLineEnd(tail);
+        const std::string_view rest = std::string_view(tail).substr(0, tail.size() - end);
+        if (!rest.ends_with(ModernSuffix))
+            return std::nullopt;
+        return size - end - ModernSuffix.size();
+    }
+
     bool IsModern() const
     {
-        return tail.size() == kModernTail && tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd) &&
-               beforeLast && beforeLast->endsPrefix && beforeLast->cleanAfter && last &&
-               last->at == size - kModernTail;
+        const std::optional<std::uint64_t> bodyEnd = ModernBodyEnd();
+        return bodyEnd && beforeLast && beforeLast->endsPrefix && beforeLast->cleanAfter && last &&
+               last->at == *bodyEnd;
     }
 
     // Length of the classic page's line, or nothing when the page is not one.
@@ -465,12 +502,12 @@ bool EndsNotModern(TByteSource& page)
     const std::optional<std::uint64_t> size = page.Size();
     if (!size)
         return false;
-    if (*size < kModernTail)
+    if (*size < ModernSuffix.size())
         return true;
-    std::string tail(kModernTail, '\0');
-    if (page.ReadAt(*size - kModernTail, tail.data(), tail.size()) != tail.size())
+    std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kModernTail)), '\0');
+    if (page.ReadAt(*size - tail.size(), tail.data(), tail.size()) != tail.size())
         return false;
-    return !(tail.starts_with(ModernSuffix) && tail.ends_with(kLineEnd));
+    return !std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail)).ends_with(ModernSuffix);
 }
 
 // Whether the codec decodes the low run that starts at `from`, within bytes that end at `to` and are followed by
@@ -684,7 +721,10 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
         limits.emplace_back("its character set (" + charset.label +
                             ") is declared only inside it, so a browser has to guess");
     else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
-        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set");
+        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                            "from the nearly all-ASCII script page and may show the characters garbled; declaring "
+                            "the set in the page with <meta charset> helps too, and the modern layout declares the "
+                            "set --charset names");
     return limits;
 }
 
@@ -730,7 +770,7 @@ void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& 
     if (survey.IsModern()) {
         if (survey.head.starts_with(kByteOrderMark))
             out.Bytes().append(kByteOrderMark);
-        DecodeRange(page, survey.beforeLast->at + 1, survey.size - kModernTail, {}, blockSize,
+        DecodeRange(page, survey.beforeLast->at + 1, *survey.ModernBodyEnd(), {}, blockSize,
                     [&out](std::string_view decoded) {
                         out.Bytes().append(decoded);
                         out.Pass();

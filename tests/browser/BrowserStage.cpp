@@ -1,7 +1,8 @@
 // Loads each fixture page, its classic page and its modern page in headless Chromium and compares what a reader
 // sees: the body's rendered text, the title, the rendering mode, the character set and the pixels. Prints a table;
-// fails when a layout misses what it promises: classic keeps text and character set, modern keeps all five and
-// the bytes. Exits 77 (skipped) only when no headless browser starts at all.
+// fails when a layout misses what it promises: classic keeps text and character set (but where the companion
+// warns it will not), modern keeps all five and the bytes, each page made with the --charset the fixture names.
+// Exits 77 (skipped) only when no headless browser starts at all.
 #include <iconv.h>
 #include <signal.h>
 
@@ -52,6 +53,9 @@ std::string Convert(const std::string& utf8, const char* set)
 struct Fixture {
     std::string name;
     std::string bytes;
+    // What --charset says a page that declares no set is in; the program's default unless the fixture says.
+    vantrell::TDoubleByteSet charset = vantrell::TDoubleByteSet::Gbk;
+    bool classicOnly = false;
 };
 
 std::string Html(const std::string& head, const std::string& title, const std::string& body)
@@ -79,6 +83,11 @@ std::vector<Fixture> Fixtures()
     std::vector<Fixture> f;
     f.push_back({"utf8-declared", withHead(declared("utf-8"), "UTF-8 声明", kChinese)});
     f.push_back({"utf8-undeclared", Html("", "UTF-8 未声明", kChinese)});
+    // Its first byte above 0x7F far in: the browser still finds UTF-8 in the modern page, which so needs no
+    // declaration of its own.
+    f.push_back({"utf8-undeclared-far",
+                 Html("", "UTF-8 far", "<p>" + std::string(30000, 'a') + " " + std::string(30000, 'b') + "</p>\n" +
+                                           kChinese)});
     f.push_back({"utf8-bom", "\xEF\xBB\xBF" + Html("", "UTF-8 BOM", kChinese)});
     f.push_back({"gb2312", Convert(withHead(declared("gb2312"), "GB2312 页面", kChinese), "GB2312")});
     f.push_back({"gbk-second-bytes", Convert(withHead(declared("gbk"), "GBK 倉億僞", kChinese + gbkSplit), "GBK")});
@@ -107,8 +116,47 @@ std::vector<Fixture> Fixtures()
                  "</body></html>\n"});
     // Undeclared and not UTF-8: taken for GBK by the program and for windows-1252 by the browser, so a second byte
     // 0x5C must stay escaped for the backslash to show as in the original.
-    f.push_back({"undeclared-western", "<html><body><p>Prices for the shop in the year, with a note on each item and the dates of the sale: "
-                 "caf\xE9 \xB3\x5Cu1 \xA5\x5Cx2 \xBB\x5C" "3 na\xEFve end</p></body></html>"});
+    const std::string westernPage = "<html><body><p>Prices for the shop in the year, with a note on each item and the "
+                                    "dates of the sale: caf\xE9 \xB3\x5Cu1 \xA5\x5Cx2 \xBB\x5C" "3 na\xEFve end</p>"
+                                    "</body></html>";
+    // The modern page declares the set it was told, so only the classic one can show this page as the browser
+    // guesses it when that set is wrong; with the set a Western page is in, both layouts show it as it is.
+    f.push_back({"undeclared-western", westernPage, vantrell::TDoubleByteSet::Gbk, true});
+    f.push_back({"western-charset-none", westernPage, vantrell::TDoubleByteSet::None});
+    // Undeclared double-byte pages, each encrypted with its --charset: the browser's detector reads the original
+    // right, and the modern page must say the set itself, whatever the browser's locale. Their characters have
+    // second bytes below 0x80, backslashes among them.
+    f.push_back({"gbk-undeclared",
+                 Convert(Html("", "GBK 嘰 乗", kChinese + "<p>嘰 乗 倉億僞 砛 嘰乗嘰乗，这是没有声明字符集的页面。</p>"),
+                         "GBK"),
+                 vantrell::TDoubleByteSet::Gbk});
+    f.push_back({"big5-undeclared",
+                 Convert(Html("", "Big5 功 許", big5 + "<p>功 許 這個頁面沒有宣告字元集，功能與許可。</p>"), "BIG5"),
+                 vantrell::TDoubleByteSet::Big5});
+    f.push_back({"shift_jis-undeclared",
+                 Convert(Html("", "表 ソ テスト", sjis + "<p>表 ソ テスト このページは文字コードを宣言していません。</p>"),
+                         "SHIFT_JIS"),
+                 vantrell::TDoubleByteSet::ShiftJis});
+    // XHTML as documentation generators write it: an XML declaration, then an XHTML 1.1 DOCTYPE, which must both
+    // stay ahead of the script for the page to keep standards mode. The last two declare their set only in the XML
+    // declaration, which the HTML standard ignores but Chromium reads the original by, whatever --charset says.
+    const auto xhtml = [](const std::string& encoding, const std::string& meta, const std::string& title,
+                          const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n"
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n" + meta + "<title>" + title +
+               "</title>\n</head>\n<body>\n" + body +
+               "<table><tr><td><img width=\"20\" height=\"20\" alt=\"\"/></td></tr></table>\n</body>\n</html>\n";
+    };
+    const auto httpEquiv = [](const char* label) {
+        return std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") + label + "\"/>\n";
+    };
+    f.push_back({"xhtml-utf8", xhtml("UTF-8", httpEquiv("utf-8"), "XHTML 1.1 页面", kChinese)});
+    f.push_back({"xhtml-gb2312",
+                 Convert(xhtml("gb2312", httpEquiv("gb2312"), "XHTML GB2312", kChinese), "GB2312")});
+    f.push_back({"xhtml-gbk-xml-only", Convert(xhtml("gbk", "", "XHTML 嘰 乗", kChinese + gbkSplit), "GBK"),
+                 vantrell::TDoubleByteSet::Gbk});
+    f.push_back({"xhtml-big5-xml-only", Convert(xhtml("big5", "", "XHTML 功 許", big5), "BIG5")});
     return f;
 }
 
@@ -184,9 +232,12 @@ int main()
             const Seen want = Look(*browser, original);
             for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
                 const bool modern = layout == TPageLayout::Modern;
+                if (modern && fixture.classicOnly)
+                    continue;
                 const std::filesystem::path pagePath =
                     root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
-                const std::string page = vantrell::MakePageBytes(fixture.bytes, layout, original.string());
+                const std::string page =
+                    vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
                 WriteBytes(pagePath, page);
                 const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
                 const Seen got = Look(*browser, pagePath);
@@ -198,17 +249,21 @@ int main()
                 // Classic keeps the text form (cut at a NUL, CR LF line ends); modern keeps every byte.
                 const bool bytes =
                     back == (modern ? fixture.bytes : vantrell::SplitLines(fixture.bytes).TextForm());
-                // A byte-order mark passes into the classic body and is shown as a character: the companion
-                // warns of it, and only the modern layout keeps it out of the text.
-                const bool knownLimit =
-                    !modern && fixture.bytes.starts_with("\xEF\xBB\xBF") && charset && bytes;
+                // A byte-order mark passes into the classic body and is shown as a character; a page that
+                // declares no set and is not UTF-8 leaves the browser to guess the classic page's set. The
+                // companion warns of both, and only the modern layout keeps them as they are.
+                const vantrell::TPageCharset set =
+                    vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
+                const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
+                const bool knownLimit = !modern && bytes &&
+                                        ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared);
                 const bool kept = modern ? text && title && mode && charset && pixels && bytes
-                                         : (text || knownLimit) && charset && bytes;
+                                         : knownLimit || (text && charset && bytes);
                 failures += kept ? 0 : 1;
                 std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                             modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
                             Mark(pixels), Mark(bytes), qPrintable(want.mode), qPrintable(want.charset),
-                            qPrintable(got.mode), qPrintable(got.charset), !kept ? "   << short of its promise" : knownLimit ? "   (byte-order mark: known limit)" : "");
+                            qPrintable(got.mode), qPrintable(got.charset), !kept ? "   << short of its promise" : knownLimit && !(text && charset) ? "   (known limit, warned of)" : "");
                 if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
                     std::printf("  original: %s\n  page:     %s\n", qPrintable(want.text), qPrintable(got.text));
             }

@@ -109,12 +109,16 @@ TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
 {
     const std::string quirks = "its DOCTYPE is lost, so a browser shows it in quirks mode";
     const std::string mark = "its byte-order mark is shown as a character at the top of the page";
-    const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set";
+    const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                                "from the nearly all-ASCII script page and may show the characters garbled; declaring "
+                                "the set in the page with <meta charset> helps too, and the modern layout declares "
+                                "the set --charset names";
     const std::vector<LimitCase> cases = {
         {"<p>plain</p>", {}},
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {mark}},
         {"<p>\xE4\xBD\xA0</p>", {}},
         {"\xEF\xBB\xBF <!-- x --><!doctype html><p>", {mark, quirks}},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"><p>", {quirks}},
         {"<!DOCTYPE html><meta charset=utf-8>",
          {quirks, "its character set (utf-8) is declared only inside it, so a browser has to guess"}},
         {"<p>\xC4\xE3</p>", {guessed}},

@@ -2,16 +2,18 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "LineList.h"
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "RandomBytes.h"
-#include "PageStream.h"
 #include "PageText.h"
 #include "ScriptPage.h"
 #include "SizelessSource.h"
+#include "PageStream.h"
 
 namespace vantrell {
 namespace {
@@ -159,13 +161,141 @@ TEST(PageLayout, EachLayoutIsToldByItsOwnBytes)
         "\xEF\xBB\xBF" + classic,                               // a mark added in an editor
         classic + "\r\n",                                        // a blank line added
         classic.substr(0, classic.size() - 3) + "\r\n",          // the suffix cut
-        modern.substr(0, modern.size() - 2),                     // the modern page's line end lost
+        modern + "\r\n",                                         // a blank line added
+        modern + "\n",
         std::string(ModernPrefix) + "a\"b" + std::string(ModernSuffix) + "\r\n",  // a quote in the body
         std::string(ModernPrefix) + "a+b" + std::string(ModernSuffix) + "\r\n",
         std::string(ModernPrefix) + "a\nb" + std::string(ModernSuffix) + "\r\n",
     };
     for (const std::string& page : neither)
         EXPECT_EQ(FindPageLayout(page), std::nullopt) << ::testing::PrintToString(page);
+}
+
+// What an editor or git does to a page's last line end (CR LF made LF, dropped, dropped and LF added, a lone CR
+// left) leaves either layout a page of its own layout that gives the original back.
+TEST(PageLayout, EitherLayoutTakesTheLineEndChangesAnEditorMakesAtItsEnd)
+{
+    const std::string file = "<!DOCTYPE html>\r\n<p>caf\xC3\xA9</p>\r\n";
+    const std::string classic = MakePageBytes(file, TPageLayout::Classic, "p");
+    const std::string modern = MakePageBytes(file, TPageLayout::Modern, "p");
+    ASSERT_TRUE(classic.ends_with("\r\n"));
+    ASSERT_TRUE(modern.ends_with("\r\n"));
+    for (const std::string_view end : {"\n"sv, ""sv, "\r"sv}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string changedClassic = classic.substr(0, classic.size() - 2) + std::string(end);
+        const std::string changedModern = modern.substr(0, modern.size() - 2) + std::string(end);
+        EXPECT_EQ(FindPageLayout(changedClassic), TPageLayout::Classic);
+        EXPECT_EQ(FindPageLayout(changedModern), TPageLayout::Modern);
+        EXPECT_EQ(RestorePageBytes(changedClassic, "p"), file);
+        EXPECT_EQ(RestorePageBytes(changedModern, "p"), file);
+    }
+}
+
+struct HeadCase {
+    std::string text;
+    std::string head;
+};
+
+// Everything a browser passes over before a DOCTYPE stays with it: an XML declaration, other processing
+// instructions, comments and spaces.
+TEST(ModernLayout, XmlDeclarationEncodingIsReadOnlyAtTheStart)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?>", "gb2312"},
+        {"<?xml\nencoding = 'shift_jis' version='1.0'?><html>", "shift_jis"},
+        {"<?xml version=\"1.0\"?><meta encoding=\"big5\">", ""},
+        {" <?xml version=\"1.0\" encoding=\"big5\"?>", ""},
+        {"<?xml-stylesheet encoding=\"big5\"?>", ""},
+        {"<?xml version=\"1.0\" encoding=big5?>", ""},
+        {"<?xml encoding=\"big5", ""},
+    };
+    for (const auto& [text, label] : cases)
+        EXPECT_EQ(XmlDeclarationEncoding(text), label) << text;
+}
+
+TEST(ModernLayout, DoctypeHeadTakesWhatABrowserReadsBeforeTheDoctype)
+{
+    const std::string xhtml = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"\n"
+                              "  \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">";
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>";
+    const std::vector<HeadCase> cases = {
+        {xml + "\n" + xhtml + "\n<html>", xml + "\n" + xhtml},
+        {xml + "\r\n<?xml-stylesheet href=\"a.css\"?> <!-- c -->\t" + xhtml + "<html>",
+         xml + "\r\n<?xml-stylesheet href=\"a.css\"?> <!-- c -->\t" + xhtml},
+        {"<? odd > <!doctype html><p>", "<? odd > <!doctype html>"},
+        {" <!-- a --> <!DOCTYPE html>x", " <!-- a --> <!DOCTYPE html>"},
+        // No DOCTYPE after them: nothing sets the mode, and all of it goes into the script.
+        {xml + "<html>", ""},
+        {xml + "<p><!DOCTYPE html>", ""},
+        {"<?xml never closed <!DOCTYPE html", ""},
+        {"x<!DOCTYPE html>", ""},
+    };
+    for (const HeadCase& c : cases)
+        EXPECT_EQ(DoctypeHead(c.text), c.head) << ::testing::PrintToString(c.text);
+    // A start cut inside an instruction may still become a head; one past the DOCTYPE's end no longer changes.
+    EXPECT_FALSE(DoctypeHeadSettled("<"));
+    EXPECT_FALSE(DoctypeHeadSettled("<?xml version"));
+    EXPECT_FALSE(DoctypeHeadSettled(xml + "\n<!DOC"));
+    EXPECT_TRUE(DoctypeHeadSettled(xml + "\n" + xhtml));
+    EXPECT_TRUE(DoctypeHeadSettled(xml + "<p"));
+}
+
+TEST(ModernLayout, XhtmlPageKeepsItsDeclarationAndDoctypeAheadOfTheScript)
+{
+    const std::string xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+                              "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n";
+    const std::string file = xhtml + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                                     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
+                                     "</head><body><p>\xE4\xBD\xA0</p></body></html>\n";
+    const std::string page = MakeModernPage(file, FindPageCharset(file));
+    EXPECT_TRUE(page.starts_with(xhtml.substr(0, xhtml.size() - 1) + "<META charset=\"utf-8\">" +
+                                 std::string(ModernPrefix)))
+        << page;
+    EXPECT_EQ(RestoreModernPage(page), file);
+}
+
+struct DeclareCase {
+    std::string file;
+    TDoubleByteSet fallback;
+    std::string head;  // what comes before the script
+    std::string body;  // the start of the body
+};
+
+// A page that declares no set gets the set the program took it for declared ahead of the script, so a browser
+// in any locale reads the page as the program did; its body is then written for that reading (a second byte
+// 0x5C stays raw beside its first). Where the program knows no set ("none") nothing is declared.
+TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html>";
+    const std::string xmlBig5 = "<?xml version='1.0' encoding = 'Big5' ?><!DOCTYPE html>";
+    const std::vector<DeclareCase> cases = {
+        {"<title>\x87\x5C \x81\x5C</title>", TDoubleByteSet::Gbk, "<META charset=\"gbk\">",  // 嘰 乗
+         "%3Ctitle%3E\x87\\ \x81\\%3C"},
+        {"<p>\xA5\x5C\xB3\x5C</p>", TDoubleByteSet::Big5, "<META charset=\"big5\">", "%3Cp%3E\xA5\\\xB3\\"},  // 功許
+        {"<p>\x95\x5C\x83\x5C</p>", TDoubleByteSet::ShiftJis, "<META charset=\"shift_jis\">",  // 表ソ
+         "%3Cp%3E\x95\\\x83\\"},
+        // Nothing else declaring a set, Chromium reads the page in its XML declaration's: that set is declared
+        // after the DOCTYPE, whatever --charset says, and the body is written for it.
+        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + "<META charset=\"gb2312\">", "%3C%3Fxml"},
+        {xmlBig5 + "<p>\xA5\x5C</p>", TDoubleByteSet::Gbk, xmlBig5 + "<META charset=\"big5\">", "%3C%3Fxml"},
+        {xmlBig5 + "<meta charset=gbk><p>\xA5\x5C</p>", TDoubleByteSet::Big5, xmlBig5 + "<META charset=\"gbk\">",
+         "%3C%3Fxml"},
+        // Declared, marked, ASCII, or a set the program cannot name: as before.
+        {"<meta charset=big5><p>\xA5\x5C", TDoubleByteSet::Gbk, "<META charset=\"big5\">", "%3Cmeta"},
+        {"\xEF\xBB\xBF<p>\xE4\xBD\xA0", TDoubleByteSet::Gbk, "\xEF\xBB\xBF", "%3Cp%3E\xE4\xBD\xA0"},
+        {"<p>plain</p>", TDoubleByteSet::Gbk, "", "%3Cp%3Eplain"},
+        {"<p>caf\xE9 \xB3\x5C</p>", TDoubleByteSet::None, "", "%3Cp%3Ecaf\xE9 \xB3%5C"},
+    };
+    for (const DeclareCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.file));
+        const std::string page = MakePageBytes(c.file, TPageLayout::Modern, "p", c.fallback);
+        EXPECT_TRUE(page.starts_with(c.head + std::string(ModernPrefix) + c.body)) << ::testing::PrintToString(page);
+        if (c.file.ends_with("\xA5\x5C</p>")) {
+            EXPECT_NE(page.find("\xA5\\%3C%2Fp"), std::string::npos) << "the Big5 character reaches the body whole";
+        }
+        EXPECT_EQ(RestorePageBytes(page, "p"), c.file);
+    }
 }
 
 // Encrypt's refusal of its own pages takes a quick look first; it must never miss a page the survey knows, nor

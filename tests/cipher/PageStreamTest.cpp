@@ -159,6 +159,11 @@ TEST(PageStream, EdgeCasesGiveTheWholeBufferBytes)
         modern("", "a+b"),
         modern("", "%4\0"s),
         std::string(ModernPrefix) + "x" + std::string(ModernSuffix),
+        modern("", "a") + "\n",
+        modern("", "a").substr(0, ModernPrefix.size() + 1 + ModernSuffix.size()) + "\n\r",
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">\x87\x5C",
+        "<?xml version=\"1.0\"?>" + std::string(1200, ' ') + "<!-- c --><!DOCTYPE html>\x81\x5C",
+        "<?" + std::string(1200, 'x'),
     };
     for (const std::string& file : cases)
         ExpectSameAsWhole(file);
@@ -194,6 +199,25 @@ TEST(PageStream, SeededRandomPagesDecryptAsTheWholeBuffer)
             : std::string(i % 4 == 1 ? "\xEF\xBB\xBF" : "") + std::string(ModernPrefix) + body +
                   std::string(ModernSuffix) + "\r\n";
         ExpectSameAsWhole(page);
+    }
+}
+
+// A modern page whose closing CR LF an editor or git changed is still one, in every block size and with or
+// without the source's size, and gives the original back.
+TEST(PageStream, ModernPageWithItsLastLineEndChangedRestores)
+{
+    const std::string file = "<!DOCTYPE html>\r\n<p>\x87\x5C a%b \"q\"</p>\r\n" + std::string(300, 'z');
+    const std::string made = StreamMake(file, TPageLayout::Modern, TDoubleByteSet::Gbk, 1000);
+    ASSERT_TRUE(made.ends_with("\r\n"));
+    const std::string bare = made.substr(0, made.size() - 2);
+    for (const std::string_view end : {"\n"sv, ""sv, "\r"sv}) {
+        const std::string page = bare + std::string(end);
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        for (const std::size_t block : kBlockSizes) {
+            ASSERT_EQ(StreamRestore(page, block), file) << "block " << block;
+            TViewSource source(page);
+            ASSERT_EQ(FindPageLayout(source, block), TPageLayout::Modern) << "block " << block;
+        }
     }
 }
 

@@ -174,16 +174,27 @@ TLineList OldRestorePageFrom(TLineList loaded)
     return SplitLines(std::move(form));
 }
 
-std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset)
+std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
 {
     std::string page;
     std::string_view text = file;
     const bool mark = text.starts_with(kByteOrderMark);
     if (mark)
         text.remove_prefix(kByteOrderMark.size());
+    // An undeclared page's XML declaration names the set it is declared in.
+    TPageCharset charset = found;
+    const std::string xml = XmlDeclarationEncoding(text);
+    if (charset.source == TCharsetSource::Guess && !xml.empty())
+        charset = {xml, TCharsetSource::Declaration, DoubleByteSetOf(xml)};
     const std::string_view head = DoctypeHead(text);
     const std::string label = SafeLabel(charset.label);
-    const bool declare = charset.source == TCharsetSource::Declaration && !label.empty();
+    // Declared again where the original declared its set, and where the program chose a double-byte set for a
+    // page that declares none; the body is then written for a browser reading it in that set.
+    const bool guessedDoubleByte = charset.source == TCharsetSource::Guess && charset.set != TDoubleByteSet::None;
+    const bool declare = (charset.source == TCharsetSource::Declaration || guessedDoubleByte) && !label.empty();
+    TPageCharset bodyCharset = charset;
+    if (guessedDoubleByte)
+        bodyCharset.source = TCharsetSource::Declaration;
 
     ReserveLarge(page, kByteOrderMark.size() + head.size() + label.size() + 32 + ModernPrefix.size() +
                            EncodedTextSize(text) + ModernSuffix.size() + kLineEnd.size());
@@ -196,7 +207,7 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset
         page.append("\">");
     }
     page.append(ModernPrefix);
-    OldAppendPageBody(text, charset, page);
+    OldAppendPageBody(text, bodyCharset, page);
     page.append(ModernSuffix);
     page.append(kLineEnd);
     return page;
@@ -204,8 +215,13 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& charset
 
 std::optional<std::string> OldRestoreModernPage(std::string_view page)
 {
-    const std::size_t tail = ModernSuffix.size() + kLineEnd.size();
-    if (page.size() < ModernPrefix.size() + tail || !page.ends_with(kLineEnd) ||
+    // The page's own CR LF, or what an editor or git left of it: LF, CR or nothing.
+    std::size_t tail = ModernSuffix.size();
+    if (page.ends_with(kLineEnd))
+        tail += 2;
+    else if (page.ends_with('\r') || page.ends_with('\n'))
+        tail += 1;
+    if (page.size() < ModernPrefix.size() + tail ||
         page.substr(page.size() - tail, ModernSuffix.size()) != ModernSuffix)
         return std::nullopt;
     // The head ahead of the prefix is short, so the prefix is looked for from the front; should the head hold the

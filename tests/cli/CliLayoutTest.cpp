@@ -72,7 +72,10 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
         {"<!DOCTYPE html><p>x</p>", "its DOCTYPE is lost, so a browser shows it in quirks mode"},
         {"<meta charset=gbk><p>\xC4\xE3</p>",
          "its character set (gbk) is declared only inside it, so a browser has to guess"},
-        {"<p>\xC4\xE3</p>", "it is neither UTF-8 nor ASCII and declares no character set"},
+        {"<p>\xC4\xE3</p>",
+         "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one from the nearly "
+         "all-ASCII script page and may show the characters garbled; declaring the set in the page with <meta "
+         "charset> helps too, and the modern layout declares the set --charset names"},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -139,7 +139,10 @@ TEST_F(PageRefusal, WarningsComeOncePerReasonForWrittenPagesOnly)
                   " and 3 more): a browser will not show their classic pages like the original: " + doctype +
                   " (--layout modern keeps them as they are)\n"
               "vantrell-cli: warning: " + gbk + ": a browser will not show its classic page like the original: "
-              "it is neither UTF-8 nor ASCII and declares no character set (--layout modern keeps it as it is)\n"
+              "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one from the "
+              "nearly all-ASCII script page and may show the characters garbled; declaring the set in the page "
+              "with <meta charset> helps too, and the modern layout declares the set --charset names (--layout "
+              "modern keeps it as it is)\n"
               "vantrell-cli: warning: " + gbk + ":2: holds <%, which a server runs only in a server page (.php, "
               ".asp, .jsp...); it is encrypted as text\n"
               "vantrell-cli: Refusing to encrypt " + refused + ": it holds server-side code (<?php), which its "

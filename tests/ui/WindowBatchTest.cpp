@@ -143,7 +143,8 @@ private slots:
         f->platform.folders = {encrypted};
         f->Button("Button1").click();
         const QByteArray script = TWindowFixture::ReadFile(encrypted + "/page.htm");
-        QVERIFY(script.startsWith("<!DOCTYPE html>" + QByteArray(ModernPrefix.data())));
+        // The page declares no set and is not UTF-8: the set the window takes it for is declared in front.
+        QVERIFY(script.startsWith("<!DOCTYPE html><META charset=\"gbk\">" + QByteArray(ModernPrefix.data())));
 
         // Decrypt needs no choice: the page says which layout it is in.
         modern.trigger();
