@@ -12,7 +12,7 @@ mkdir "$work/in" "$work/pages" "$work/refused"
 
 # The fixture pages, the sample, the help source, and bytes of every other kind at sizes around the read chunks.
 n=0
-for f in "$source"/tests/cipher/fixtures/* "$source"/resources/sample/* "$source"/help/pages/* "$source"/README.md; do
+for f in "$source"/tests/page/fixtures/* "$source"/resources/sample/* "$source"/help/pages/* "$source"/README.md; do
     [ -f "$f" ] || continue
     n=$((n + 1))
     cp "$f" "$work/in/file$n.htm"
