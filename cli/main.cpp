@@ -117,7 +117,7 @@ int RunFiles(const cli::TCliArguments& arguments)
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments),
-        .workers = WorkerCount(arguments.jobs),
+        .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
         .dryRun = arguments.dryRun,
