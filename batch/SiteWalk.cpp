@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "CharClass.h"
 #include "FolderList.h"
 
 namespace vantrell {
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using chars::Lower;
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool InRange(char c, char low, char high)
@@ -27,11 +28,11 @@ bool MatchClass(std::string_view glob, char c, std::size_t& length)
     const std::size_t first = i;
     for (; i < glob.size() && (glob[i] != ']' || i == first); ++i) {
         if (i + 2 < glob.size() && glob[i + 1] == '-' && glob[i + 2] != ']') {
-            matched = matched || InRange(AsciiLower(c), glob[i], glob[i + 2]) ||
+            matched = matched || InRange(Lower(c), glob[i], glob[i + 2]) ||
                       InRange(AsciiUpper(c), glob[i], glob[i + 2]);
             i += 2;
         } else {
-            matched = matched || AsciiLower(c) == AsciiLower(glob[i]);
+            matched = matched || Lower(c) == Lower(glob[i]);
         }
     }
     length = i < glob.size() ? i + 1 : 0;
@@ -70,7 +71,7 @@ bool Match(std::string_view glob, std::string_view text)
             } else if (!inClass) {
                 return false;
             }
-        } else if (glob[0] != '?' && AsciiLower(glob[0]) != AsciiLower(text[0])) {
+        } else if (glob[0] != '?' && Lower(glob[0]) != Lower(text[0])) {
             return false;
         }
         glob.remove_prefix(length);
@@ -81,9 +82,7 @@ bool Match(std::string_view glob, std::string_view text)
 
 bool EndsWithAnyCase(std::string_view text, std::string_view tail)
 {
-    return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return text.size() >= tail.size() && chars::EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
 bool IsWithin(std::string_view path, std::string_view folder)

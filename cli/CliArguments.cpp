@@ -180,7 +180,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
-    CLI::Option* jobs = app.add_option("-j,--jobs", parsed.jobs);
+    CLI::Option* jobs = app.add_option("-j,--jobs", parsed.workers);
     app.add_option("operands", operands);
 
     // CLI11 takes its arguments last first.
@@ -197,7 +197,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
     parsed.fallbackCharset = *FallbackSetNamed(charset);
     parsed.inPlace = inPlace->count() > 0;
-    if (jobs->count() > 0 && (parsed.jobs == 0 || parsed.jobs > MaxJobs))
+    if (jobs->count() > 0 && (parsed.workers == 0 || parsed.workers > MaxJobs))
         return Fail(parsed, "-j takes a number of files from 1 to " + std::to_string(MaxJobs));
     if (!extensions.empty()) {
         parsed.pages.extensions.clear();

@@ -30,7 +30,7 @@ struct TCliArguments {
     bool inPlace = false;      // each page replaces itself; no DIR
     std::string backupSuffix;  // in place: the old page kept under its name with this added
     TPageRules pages;
-    unsigned jobs = 0;         // files worked on at once; 0: one per processor
+    unsigned workers = 0;      // -j: files worked on at once; 0: one per processor
     std::string error;       // not empty: a usage error
 };
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "StandardError.h"
+
 namespace vantrell::cli {
 namespace {
 
@@ -30,7 +32,7 @@ std::string NamesText(const std::vector<std::string>& names)
 std::string ReasonLine(const TReason& reason)
 {
     const bool one = reason.names.size() == 1;
-    std::string line = "vantrell-cli: warning: " + NamesText(reason.names) + ": ";
+    std::string line = Prefixed("warning: " + NamesText(reason.names) + ": ");
     if (reason.classic)
         return line + "a browser will not show " + (one ? "its classic page" : "their classic pages") +
                " like the original: " + reason.text + " (--layout modern keeps " +

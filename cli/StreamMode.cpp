@@ -9,6 +9,7 @@
 #include "FileIO.h"
 #include "LayoutWarning.h"
 #include "PageStream.h"
+#include "StandardError.h"
 
 namespace vantrell::cli {
 namespace {
@@ -64,7 +65,7 @@ void RunStream(TBatchDirection direction, const TBatchOptions& options, bool war
     const TFileNotes notes = TransformFile(direction, input, result, name, options);
     if (warn)
         for (const std::string& line : RunWarnings({{0, name, notes}}))
-            std::fprintf(stderr, "%s\n", line.c_str());
+            PutErrorLine(line);
     const auto fail = [] { throw Exception("Cannot write to standard output", std::strerror(errno)); };
     ForEachBlock(result, DefaultStreamBlock, [out, &fail](std::string_view block) {
         if (std::fwrite(block.data(), 1, block.size(), out) != block.size())

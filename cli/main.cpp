@@ -16,6 +16,7 @@
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
+#include "StandardError.h"
 #include "StreamMode.h"
 #include "Terminal.h"
 #include "Version.h"
@@ -28,22 +29,13 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
 
-void PutLine(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// "vantrell-cli: MESSAGE", and ": REASON" where the system gave one.
-void PutError(const std::string& message, const std::string& reason = {})
-{
-    PutLine("vantrell-cli: " + message + (reason.empty() ? "" : ": " + reason));
-}
+using cli::PutError;
+using cli::PutErrorLine;
 
 void PutUsageError(const std::string& message)
 {
     PutError(message);
-    PutLine(cli::TryHelpText);
+    PutErrorLine(cli::TryHelpText);
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -121,11 +113,11 @@ int RunFiles(const cli::TCliArguments& arguments)
         bytes += job.size;
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
-            PutLine(SkippedText(skipped));
+            PutErrorLine(SkippedText(skipped));
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments),
-        .workers = WorkerCount(arguments.jobs),
+        .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
         .dryRun = arguments.dryRun,
@@ -134,7 +126,7 @@ int RunFiles(const cli::TCliArguments& arguments)
     host.EraseProgressBar();
     if (!arguments.quiet)
         for (const std::string& line : cli::RunWarnings(outcome.notes))
-            PutLine(line);
+            PutErrorLine(line);
     for (const TFileFailure& failure : outcome.failures)
         PutError(failure.message, failure.reason);
     if (arguments.keepGoing && (!arguments.quiet || !outcome.failures.empty()))

@@ -4,6 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
+
+#include "CharClass.h"
 
 namespace vantrell {
 namespace {
@@ -32,12 +35,9 @@ constexpr auto kHexValue = [] {
     return t;
 }();
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr std::string_view kUpperHex = chars::UpperHexDigits;
 
-constexpr bool IsHigh(unsigned char c)
-{
-    return c > 126;
-}
+constexpr bool IsHigh(unsigned char c) { return chars::IsHigh(static_cast<char>(c)); }
 
 std::size_t ScalarEncodedSize(std::string_view in) noexcept
 {
@@ -52,7 +52,7 @@ std::size_t ScalarEncodeAnyTo(std::string_view in, char* out) noexcept
 {
     char* p = out;
     for (unsigned char c : in) {
-        if (PassesUnchanged(c) || (Text && c > 126)) {
+        if (PassesUnchanged(c) || (Text && IsHigh(c))) {
             *p++ = static_cast<char>(c);
         } else if (c == ' ') {
             *p++ = '+';

@@ -5,7 +5,10 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstdint>
+
+#include "CharClass.h"
 
 namespace vantrell {
 namespace {
@@ -144,14 +147,19 @@ constexpr auto kIndex = [] {
 }();
 
 // The shuffle looks up within each 16-byte lane, so every lane carries the sixteen digits.
-constexpr char kHexDigits[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+constexpr auto kHexDigits = [] {
+    std::array<char, 64> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = chars::UpperHexDigits[i % chars::UpperHexDigits.size()];
+    return t;
+}();
 
 // Encodes the first `count` (1 to 63) bytes of x, all 63 when count is 63. `roomy` says that out has room for 64
 // bytes past every place a piece starts, so that no store needs a mask.
 template <bool Text>
 VANTRELL_KERNEL inline char* EncodeBlock(__m512i x, std::size_t count, bool roomy, char* o)
 {
-    const __m512i hexDigits = _mm512_loadu_si512(kHexDigits);
+    const __m512i hexDigits = _mm512_loadu_si512(kHexDigits.data());
 
     const __mmask64 space = _mm512_cmpeq_epi8_mask(x, Splat(' '));
     const __mmask64 escape = Text ? ~(PassMask(x) | space | HighMask(x)) : ~(PassMask(x) | space);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "CharClass.h"
 #include "LargeBuffer.h"
 #include "NMURL.h"
 #include "PercentCodec.h"
@@ -16,8 +17,7 @@ namespace vantrell {
 // Bytes up to 126 form low runs, which go through the codec; bytes from 127 up form high runs, which stay raw.
 // The codec type needs AppendEncoded/AppendDecoded as on TNMURL; templates let tests watch the calls.
 
-// True for a byte of a high run.
-constexpr bool IsHigh(char c) noexcept { return static_cast<unsigned char>(c) > 126; }
+using chars::IsHigh;
 
 // Exact size of a well-formed encoding: high bytes stay one byte, where PercentEncodedSize counts an escape.
 inline std::size_t EncodedTextSize(std::string_view text) noexcept

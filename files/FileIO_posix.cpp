@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "FileMessages.h"
 #include "LargeBuffer.h"
 
 namespace vantrell::fileio {
@@ -34,15 +35,15 @@ std::string ReasonOf(int error) { return std::generic_category().message(error);
 // Each takes the errno of the call that failed, read at once, before anything else can change it.
 [[noreturn]] void FailOpen(const std::string& path, std::string reason)
 {
-    throw Exception("Cannot open file " + path, std::move(reason));
+    throw Exception(CannotOpenFile(path), std::move(reason));
 }
 [[noreturn]] void FailCreate(const std::string& path, int error)
 {
-    throw Exception("Cannot create file " + path, ReasonOf(error));
+    throw Exception(CannotCreateFile(path), ReasonOf(error));
 }
 [[noreturn]] void FailWrite(const std::string& path, int error)
 {
-    throw Exception("Cannot write file " + path, ReasonOf(error));
+    throw Exception(CannotWriteFile(path), ReasonOf(error));
 }
 
 class FileDescriptor {
@@ -415,7 +416,7 @@ TScratchFile::~TScratchFile() = default;
 void TScratchFile::Append(std::string_view data)
 {
     if (!WriteAll(state_->file.Get(), data))
-        throw Exception("Cannot write a temporary file in " + state_->folder, ReasonOf(errno));
+        throw Exception(CannotWriteTemporaryFile(state_->folder), ReasonOf(errno));
     state_->size += data.size();
 }
 
@@ -464,7 +465,7 @@ void MakeFolders(const std::string& path)
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error)
-        throw Exception("Cannot create folder " + path, error.message());
+        throw Exception(CannotCreateFolder(path), error.message());
 }
 
 // The new files of a run go to the disk while the run makes more, so that its one flush at the end finds little
@@ -638,7 +639,7 @@ void TSaveSession::Flush()
                 ::close(rest->second.fd);
             fileSystems_.clear();
             // The system tells no file: the one folder known on that file system stands for them.
-            throw Exception("Cannot write the files saved in " + folder, ReasonOf(error));
+            throw Exception(CannotWriteSavedFiles(folder), ReasonOf(error));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Exception.h"
+#include "FileMessages.h"
 #include "LargeBuffer.h"
 #include "WideNames.h"
 
@@ -24,9 +25,9 @@ constexpr DWORD kWriteChunk = DWORD{1} << 30;
 // meets them, and the new file carries none of them.
 constexpr DWORD kGuardingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-[[noreturn]] void FailOpen(const std::string& path) { throw Exception("Cannot open file " + path); }
-[[noreturn]] void FailCreate(const std::string& path) { throw Exception("Cannot create file " + path); }
-[[noreturn]] void FailWrite(const std::string& path) { throw Exception("Cannot write file " + path); }
+[[noreturn]] void FailOpen(const std::string& path) { throw Exception(CannotOpenFile(path)); }
+[[noreturn]] void FailCreate(const std::string& path) { throw Exception(CannotCreateFile(path)); }
+[[noreturn]] void FailWrite(const std::string& path) { throw Exception(CannotWriteFile(path)); }
 
 class FileHandle {
 public:
@@ -238,7 +239,7 @@ void TScratchFile::Append(std::string_view data)
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), kWriteChunk));
         DWORD put = 0;
         if (!::WriteFile(state_->file.Get(), data.data(), want, &put, &at) || put == 0)
-            throw Exception("Cannot write a temporary file");
+            throw Exception(CannotWriteTemporaryFile());
         data.remove_prefix(put);
         state_->size += put;
     }
@@ -328,7 +329,7 @@ void MakeFolders(const std::string& path)
     else
         std::filesystem::create_directories(std::filesystem::path(*name), error);
     if (error)
-        throw Exception("Cannot create folder " + path, error.message());
+        throw Exception(CannotCreateFolder(path), error.message());
 }
 
 // Here every save is flushed as it is made; the run's one flush at the end has nothing left to do.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Exception.h"
+#include "FileMessages.h"
 
 namespace vantrell {
 namespace {
@@ -64,7 +65,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, bool sizes)
 {
     const FolderStream folder(::opendir(path.c_str()));
     if (folder.Get() == nullptr)
-        throw Exception("Cannot open folder " + path, std::generic_category().message(errno));
+        throw Exception(CannotOpenFolder(path), std::generic_category().message(errno));
     const int fd = ::dirfd(folder.Get());
     std::vector<TFolderEntry> entries;
     for (;;) {
@@ -72,7 +73,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, bool sizes)
         const dirent* entry = ::readdir(folder.Get());
         if (entry == nullptr) {
             if (errno != 0)
-                throw Exception("Cannot open folder " + path, std::generic_category().message(errno));
+                throw Exception(CannotOpenFolder(path), std::generic_category().message(errno));
             break;
         }
         const std::string name = entry->d_name;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Exception.h"
+#include "FileMessages.h"
 #include "WideNames.h"
 
 namespace vantrell {
@@ -43,7 +44,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, bool /*sizes: the 
 {
     const std::optional<std::filesystem::path> folder = WidePath(path);
     if (!folder)
-        throw Exception("Cannot open folder " + path, "Not a valid UTF-8 name");
+        throw Exception(CannotOpenFolder(path), "Not a valid UTF-8 name");
     std::error_code error;
     std::vector<TFolderEntry> entries;
     for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
@@ -53,7 +54,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, bool /*sizes: the 
         entries.push_back({Utf8Of(it->path().filename()), kind, size});
     }
     if (error)
-        throw Exception("Cannot open folder " + path, error.message());
+        throw Exception(CannotOpenFolder(path), error.message());
     return entries;
 }
 

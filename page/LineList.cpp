@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "CharClass.h"
 #include "FileIO.h"
 #include "LargeBuffer.h"
 
@@ -58,7 +59,7 @@ std::string ToTextForm(std::string_view counted, std::size_t size)
     std::size_t i = 0;
     const std::size_t n = counted.size();
     while (i < n) {
-        const std::size_t end = std::min(counted.find_first_of("\r\n", i), n);
+        const std::size_t end = std::min(counted.find_first_of(chars::LineEndChars, i), n);
         out.append(counted.substr(i, end - i));
         out.append(kLineEnd);
         i = end;

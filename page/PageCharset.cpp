@@ -6,31 +6,16 @@
 #include <cstring>
 #include <utility>
 
+#include "CharClass.h"
+
 namespace vantrell {
 namespace {
 
+using chars::IsSpace;
+using chars::StartsWithNoCase;
+using chars::ToLower;
+
 constexpr std::size_t kPrescanBytes = 1024;
-
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ToLower(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), Lower);
-    return out;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(s[i]) != prefix[i])
-            return false;
-    return true;
-}
-
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // A label as a declaration gives it: without surrounding spaces and quotes, cut at the first space or ';'.
 std::string CleanLabel(std::string_view value)

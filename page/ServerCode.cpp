@@ -5,23 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "CharClass.h"
+
 namespace vantrell {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
+using chars::StartsWithNoCase;
 
 // PHP reads its tag in any case; JSP tags are XML names and keep theirs.
 struct TTag {
@@ -147,7 +137,7 @@ bool IsServerPageName(std::string_view path)
         return false;
     const std::string_view ending = path.substr(dot);
     return std::any_of(kEndings.begin(), kEndings.end(), [ending](std::string_view known) {
-        return ending.size() == known.size() && StartsWithNoCase(ending, known);
+        return chars::EqualsNoCase(ending, known);
     });
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The companion's lines to standard error: the prefix that says who speaks, and the one way such a line is written.
+namespace vantrell::cli {
+
+inline constexpr std::string_view ProgramPrefix = "vantrell-cli: ";
+
+// "vantrell-cli: TEXT".
+std::string Prefixed(std::string_view text);
+
+// `line` and a line end, written to standard error as one piece and flushed at once, so that a line never waits
+// behind a progress bar or a question.
+void PutErrorLine(std::string_view line);
+
+// "vantrell-cli: MESSAGE", and ": REASON" where the system gave one.
+void PutError(std::string_view message, std::string_view reason = {});
+
+} // namespace vantrell::cli
