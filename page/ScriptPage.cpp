@@ -1,40 +1,234 @@
 #include "ScriptPage.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "Exception.h"
+#include "ModernPage.h"
+#include "PageBlocks.h"
+#include "PageDecode.h"
 #include "PageStream.h"
+#include "PageSurvey.h"
+#include "TextForm.h"
 
 namespace vantrell {
+namespace {
 
-TLineList MakeScriptPage(const std::string& path)
+constexpr std::size_t kPrefixCut = PagePrefix.size();
+constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
+
+std::string_view WideTextName(std::string_view file)
 {
-    return MakeScriptPageFrom(LoadLines(path));
+    if (file.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || file.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return "UTF-32";
+    if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"))
+        return "UTF-16";
+    return {};
 }
 
-TLineList RestorePage(const std::string& path)
+std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
 {
-    return RestorePageFrom(LoadLines(path));
+    std::vector<std::string> limits;
+    std::string_view text = head;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
+    }
+    if (!DoctypeHead(text).empty())
+        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
+    if (charset.source == TCharsetSource::Declaration)
+        limits.emplace_back("its character set (" + charset.label +
+                            ") is declared only inside it, so a browser has to guess");
+    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
+        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                            "from the nearly all-ASCII script page and may show the characters garbled; declaring "
+                            "the set in the page with <meta charset> helps too, and the modern layout declares the "
+                            "set --charset names");
+    return limits;
 }
 
-TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
+// RestorePage's cuts by position over its text form given in pieces: the first 19 bytes and, when at least 44
+// remain, the last 44 go, and a line end cut in two at either edge is made whole again.
+class TRestoreCuts {
+public:
+    void Add(std::string_view piece, std::string& out)
+    {
+        const std::size_t skip = std::min(skip_, piece.size());
+        piece.remove_prefix(skip);
+        skip_ -= skip;
+        if (held_.size() + piece.size() <= kSuffixCut) {
+            held_.append(piece);
+            return;
+        }
+        std::size_t pass = held_.size() + piece.size() - kSuffixCut;
+        const std::size_t fromHeld = std::min(pass, held_.size());
+        Emit(std::string_view(held_).substr(0, fromHeld), out);
+        held_.erase(0, fromHeld);
+        pass -= fromHeld;
+        Emit(piece.substr(0, pass), out);
+        held_.append(piece.substr(pass));
+    }
+    void End(std::string& out)
+    {
+        if (held_.size() < kSuffixCut)
+            Emit(held_, out);
+        if (!any_)
+            return;
+        if (last_ == '\r')
+            out.push_back('\n');
+        else if (last_ != '\n')
+            out.append(kLineEnd);
+    }
+
+private:
+    void Emit(std::string_view bytes, std::string& out)
+    {
+        if (bytes.empty())
+            return;
+        if (!any_ && bytes.front() == '\n') {
+            out.push_back('\r');
+        }
+        out.append(bytes);
+        any_ = true;
+        last_ = bytes.back();
+    }
+
+    std::size_t skip_ = kPrefixCut;
+    std::string held_;
+    bool any_ = false;
+    char last_ = 0;
+};
+
+// The classic restore of the bytes [0, to) of `page` followed by `extra`: decoded, then the line rules and the
+// cuts by position.
+void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, TByteSink& file, std::size_t blockSize)
 {
-    const std::string text = loaded.TakeTextForm();
-    TViewSource source(text);
-    // One line: no CR, LF or NUL inside, closed by CR LF.
-    return AdoptTextForm(MakePageString(source, {},
-                                        {.layout = TPageLayout::Classic,
-                                         .fallback = TDoubleByteSet::None,
-                                         .blockSize = DefaultStreamBlock,
-                                         .charset = charset,
-                                         .watch = {}}));
+    TPageOut out(file, blockSize);
+    TTextFormWriter form;
+    TRestoreCuts cuts;
+    DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
+        cuts.Add(form.Add(decoded), out.Bytes());
+        out.Pass();
+    });
+    cuts.Add(form.End(), out.Bytes());
+    cuts.End(out.Bytes());
+    out.Flush();
 }
 
-TLineList RestorePageFrom(TLineList loaded)
+// A page's bytes up to its first CR, LF or NUL, where a classic page's line ends, each byte read on the way also
+// going through the survey, the rest of the page at Finish: decoding the line then needs no pass of its own.
+class TLineSource final : public TByteSource {
+public:
+    TLineSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize)
+        : page_(page), survey_(survey), blockSize_(blockSize)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (offset > survey_.size)
+            SurveyTo(offset);
+        if (Stop() && offset >= *Stop())
+            return 0;
+        std::size_t got = page_.ReadAt(offset, buffer, size);
+        if (offset <= survey_.size && offset + got > survey_.size)
+            survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
+        if (Stop() && offset + got > *Stop())
+            got = static_cast<std::size_t>(*Stop() - offset);
+        return got;
+    }
+    // Surveys what no read reached.
+    void Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
+
+private:
+    std::optional<std::uint64_t> Stop() const
+    {
+        if (survey_.lineEnd && survey_.nul)
+            return std::min(*survey_.lineEnd, *survey_.nul);
+        return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
+    }
+    void SurveyTo(std::uint64_t end)
+    {
+        TBlockReader reader(page_, blockSize_, survey_.size, end);
+        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+            survey_.Add(block);
+    }
+
+    TByteSource& page_;
+    TPageSurvey& survey_;
+    std::size_t blockSize_;
+};
+
+} // namespace
+
+std::string NotTextMessage(const std::string& name, std::string_view file)
 {
-    const std::string text = loaded.TakeTextForm();
-    TViewSource source(text);
-    std::string form;
-    TStringSink sink(form);
-    RestoreByPosition(source, text.size(), sink);
-    return AdoptTextForm(std::move(form));
+    const std::string_view wide = WideTextName(file);
+    if (!wide.empty())
+        return "File " + name + " is " + std::string(wide) +
+               " text: the classic layout would lose everything after its first NUL byte";
+    return "File " + name + " is not text: it holds NUL bytes, and the classic layout would lose everything after "
+                            "the first one";
+}
+
+std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize)
+{
+    const std::string head = ReadPageHead(file);
+    return LimitsOf(head, CharsetOf(file, head, TDoubleByteSet::None, blockSize));
+}
+
+std::vector<std::string> MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name,
+                                           const TMakeStreamOptions& options, const TPageCharset& charset,
+                                           std::string_view head)
+{
+    TBlockReader reader(file, options.blockSize);
+    TTextFormWriter form;
+    TPageBodyWriter body(charset);
+    out.Bytes().append(PagePrefix);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        WatchBlock(options, block, false);
+        if (form.TextAfterNul() && !options.watch)
+            break;
+        body.Add(form.Add(block), out.Bytes());
+        out.Pass();
+    }
+    WatchBlock(options, {}, true);
+    if (form.TextAfterNul())
+        throw Exception(NotTextMessage(name, head));
+    body.Add(form.End(), out.Bytes());
+    out.Bytes().append(PageSuffix);
+    out.Bytes().append(kLineEnd);
+    return LimitsOf(head, charset);
+}
+
+std::optional<std::uint64_t> ClassicLine(const TPageSurvey& survey)
+{
+    const std::uint64_t textEnd = survey.nul ? *survey.nul : survey.size;
+    const std::uint64_t line = survey.lineEnd ? *survey.lineEnd : textEnd;
+    if (survey.lineEnd && textEnd != *survey.lineEnd + (survey.lfAfterCr ? 2 : 1))
+        return std::nullopt;
+    const bool suffix = survey.suffixAtStop ? *survey.suffixAtStop : survey.tail.ends_with(PageSuffix);
+    if (line < PagePrefix.size() + PageSuffix.size() || !survey.head.starts_with(PagePrefix) || !suffix)
+        return std::nullopt;
+    return line;
+}
+
+void RestoreClassicLine(TByteSource& page, std::uint64_t line, TByteSink& file, std::size_t blockSize)
+{
+    RestoreRange(page, line, kLineEnd, file, blockSize);
+}
+
+bool RestoreClassicStream(TByteSource& page, TByteSink& file, std::size_t blockSize)
+{
+    TPageSurvey survey;
+    TLineSource line(page, survey, blockSize);
+    RestoreRange(line, std::numeric_limits<std::uint64_t>::max(), kLineEnd, file, blockSize);
+    line.Finish();
+    return ClassicLine(survey).has_value();
+}
+
+void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file, std::size_t blockSize)
+{
+    RestoreRange(textForm, size, {}, file, blockSize);
 }
 
 } // namespace vantrell
