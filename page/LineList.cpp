@@ -3,71 +3,25 @@
 #include <algorithm>
 #include <cassert>
 
-#include "CharClass.h"
 #include "FileIO.h"
 #include "LargeBuffer.h"
+#include "TextForm.h"
 
 namespace vantrell {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// True when every line end of `counted` (already cut at its first NUL) is CR LF and the last line is closed:
-// every LF then follows a CR and every CR comes before an LF. One branch-free pass the compiler vectorises, for
-// the common case of a file that needs no change.
-bool IsTextForm(std::string_view counted)
-{
-    const std::size_t n = counted.size();
-    if (n == 0)
-        return true;
-    const auto* t = reinterpret_cast<const unsigned char*>(counted.data());
-    unsigned mismatch = t[0] == '\n';
-    for (std::size_t i = 1; i < n; ++i)
-        mismatch |= static_cast<unsigned>(t[i] == '\n') ^ static_cast<unsigned>(t[i - 1] == '\r');
-    return mismatch == 0 && t[n - 1] == '\n';
-}
-
-// Size of the text form of `counted` (already cut at its first NUL): every line end, whichever of CR LF, CR or
-// LF, takes two bytes, and a last line without one gains one.
-std::size_t TextFormSize(std::string_view counted)
-{
-    std::size_t size = 0;
-    std::size_t i = 0;
-    const std::size_t n = counted.size();
-    while (i < n) {
-        const char c = counted[i];
-        if (c == '\r') {
-            i += (i + 1 < n && counted[i + 1] == '\n') ? 2 : 1;
-            size += 2;
-        } else if (c == '\n') {
-            ++i;
-            size += 2;
-        } else {
-            ++i;
-            ++size;
-        }
-    }
-    if (n != 0 && counted[n - 1] != '\r' && counted[n - 1] != '\n')
-        size += 2;
-    return size;
-}
-
-std::string ToTextForm(std::string_view counted, std::size_t size)
+std::string ToTextForm(std::string_view counted)
 {
     std::string out;
-    ReserveLarge(out, size);
-    std::size_t i = 0;
-    const std::size_t n = counted.size();
-    while (i < n) {
-        const std::size_t end = std::min(counted.find_first_of(chars::LineEndChars, i), n);
-        out.append(counted.substr(i, end - i));
-        out.append(kLineEnd);
-        i = end;
-        if (i < n && counted[i] == '\r')
-            ++i;
-        if (i < n && counted[i] == '\n')
-            ++i;
-    }
+    ReserveLarge(out, TextFormSize(counted));
+    // In pieces, so that the writer's room stays small beside a large file.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    TTextFormWriter form;
+    for (std::size_t i = 0; i < counted.size(); i += kPiece)
+        out.append(form.Add(counted.substr(i, kPiece)));
+    out.append(form.End());
     return out;
 }
 
@@ -107,7 +61,7 @@ TLineList SplitLines(std::string text)
     if (IsTextForm(text))
         lines.text_ = std::move(text);
     else
-        lines.text_ = ToTextForm(text, TextFormSize(text));
+        lines.text_ = ToTextForm(text);
     return lines;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "ByteStream.h"
 #include "PageCharset.h"
+#include "PageFile.h"
 
 namespace vantrell {
 
@@ -17,15 +20,9 @@ namespace vantrell {
 // from the script page otherwise). The body is the encoding of every
 // byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
 // original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the layout
-// apart from the classic one.
+// apart from the classic one. Its whole-buffer forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
 inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
 inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
-
-std::string MakeModernPage(std::string_view file, const TPageCharset& charset);
-
-// The file a modern page was made from, or nothing when `page` is not a modern page. Its closing CR LF may have
-// become LF, CR or nothing, as an editor or git leaves it; the classic page takes the same.
-std::optional<std::string> RestoreModernPage(std::string_view page);
 
 // The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
 // comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first
@@ -38,5 +35,25 @@ std::string XmlDeclarationEncoding(std::string_view text);
 
 // True when DoctypeHead(text) gives the same for every text that starts with `text`: more bytes change nothing.
 bool DoctypeHeadSettled(std::string_view text);
+
+// The modern layout's steps of the page stream (PageStream.cpp), over the front-cached source.
+class TPageOut;
+struct TMakeStreamOptions;
+struct TPageSurvey;
+
+// Writes the modern page of `file`, whose character set was found as `found`; `head` is its first bytes.
+void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head);
+
+// The surveyed page is a modern page: it ends with the suffix (and a line end of its own at most), and the last
+// quote ahead of it ends the prefix, with a clean body between.
+bool IsModernPage(const TPageSurvey& survey);
+
+// The page's last bytes rule out the modern layout, read without a pass over the page; false also when the source
+// cannot tell its size.
+bool EndsNotModern(TByteSource& page);
+
+// Restores the surveyed page, which IsModernPage.
+void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
 
 } // namespace vantrell

@@ -1,46 +1,10 @@
 #include "PageFile.h"
 
-#include "Exception.h"
 #include "FileIO.h"
-#include "LineList.h"
-#include "ModernPage.h"
 #include "PageStream.h"
 #include "ScriptPage.h"
 
 namespace vantrell {
-namespace {
-
-std::string_view WideTextName(std::string_view file)
-{
-    if (file.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || file.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-        return "UTF-32";
-    if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"))
-        return "UTF-16";
-    return {};
-}
-
-} // namespace
-
-std::string NotScriptPageMessage(const std::string& name)
-{
-    // With its full stop, as the README quotes it: the companion prints it as it is, the window adds none.
-    return "File " + name + " is not a script page.";
-}
-
-std::string AlreadyScriptPageMessage(const std::string& name)
-{
-    return "File " + name + " is already a script page.";
-}
-
-std::string NotTextMessage(const std::string& name, std::string_view file)
-{
-    const std::string_view wide = WideTextName(file);
-    if (!wide.empty())
-        return "File " + name + " is " + std::string(wide) +
-               " text: the classic layout would lose everything after its first NUL byte";
-    return "File " + name + " is not text: it holds NUL bytes, and the classic layout would lose everything after "
-                            "the first one";
-}
 
 std::string MakePageFile(const std::string& path, TPageLayout layout, TDoubleByteSet fallback)
 {
@@ -72,9 +36,67 @@ std::optional<TPageLayout> FindPageLayout(std::string_view page)
     return FindPageLayout(source);
 }
 
+std::vector<std::string> ClassicLayoutLimits(std::string_view file)
+{
+    TViewSource source(file);
+    return ClassicLayoutLimits(source, DefaultStreamBlock);
+}
+
 void SavePageFile(std::string_view bytes, const std::string& path)
 {
     fileio::ReplaceWholeFile(path, bytes);
+}
+
+TLineList MakeScriptPage(const std::string& path)
+{
+    return MakeScriptPageFrom(LoadLines(path));
+}
+
+TLineList RestorePage(const std::string& path)
+{
+    return RestorePageFrom(LoadLines(path));
+}
+
+TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
+{
+    const std::string text = loaded.TakeTextForm();
+    TViewSource source(text);
+    // One line: no CR, LF or NUL inside, closed by CR LF.
+    return AdoptTextForm(MakePageString(source, {},
+                                        {.layout = TPageLayout::Classic,
+                                         .fallback = TDoubleByteSet::None,
+                                         .blockSize = DefaultStreamBlock,
+                                         .charset = charset,
+                                         .watch = {}}));
+}
+
+TLineList RestorePageFrom(TLineList loaded)
+{
+    const std::string text = loaded.TakeTextForm();
+    TViewSource source(text);
+    std::string form;
+    TStringSink sink(form);
+    RestoreByPosition(source, text.size(), sink, DefaultStreamBlock);
+    return AdoptTextForm(std::move(form));
+}
+
+std::string MakeModernPage(std::string_view file, const TPageCharset& charset)
+{
+    TViewSource source(file);
+    return MakePageString(source, {},
+                          {.layout = TPageLayout::Modern,
+                           .fallback = TDoubleByteSet::None,
+                           .blockSize = DefaultStreamBlock,
+                           .charset = charset,
+                           .watch = {}});
+}
+
+std::optional<std::string> RestoreModernPage(std::string_view page)
+{
+    TViewSource source(page);
+    if (FindPageLayout(source) != TPageLayout::Modern)
+        return std::nullopt;
+    return RestorePageString(source, {});
 }
 
 } // namespace vantrell

@@ -11,11 +11,13 @@
 #include "ByteStream.h"
 #include "PageCharset.h"
 #include "PageFile.h"
+#include "PageLayout.h"
+#include "ScriptPage.h"
 
 namespace vantrell {
 
-// The page operations over a file of any size, a block at a time: the same bytes and refusals as the whole-buffer
-// forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
+// The page operations over a file of any size, a block at a time, each layout's steps taken from its own file
+// (ScriptPage.h, ModernPage.h): the same bytes and refusals as the whole-buffer forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
 // the layout is decided by bytes anywhere in the file), so the source must not change meanwhile. Whatever was
 // written to the sink before a refusal is to be dropped by the caller (TSaveFile does so unless committed).
 // Small enough that the blocks in hand stay in the processor's cache and cost few fresh pages of memory.
@@ -33,6 +35,12 @@ struct TMakeStreamOptions {
     // A file that already is a script page, in any layout, is refused with AlreadyScriptPageMessage.
     bool refuseScriptPage = false;
 };
+
+inline void WatchBlock(const TMakeStreamOptions& options, std::string_view block, bool end)
+{
+    if (options.watch)
+        options.watch(block, end);
+}
 
 // What making a page learned of the file on the way, so that a caller need not read it again to warn.
 struct TMadePage {
@@ -53,18 +61,10 @@ void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& na
 std::string MakePageString(TByteSource& file, const std::string& name, const TMakeStreamOptions& options);
 std::string RestorePageString(TByteSource& page, const std::string& name);
 
-// The classic page's restore by position alone, with no look at the page's shape: the text form `textForm` of
-// `size` bytes decoded, cut at a NUL, its line ends made CR LF, its first 19 and last 44 bytes cut off.
-void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file,
-                       std::size_t blockSize = DefaultStreamBlock);
-
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
 
 // FindPageLayout(page) has a layout: a look at the page's first and last bytes decides most files, and only a
 // file that passes it is surveyed whole.
 bool IsScriptPage(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
-
-// ClassicLayoutLimits of the whole file, reading only what decides it.
-std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize = DefaultStreamBlock);
 
 } // namespace vantrell

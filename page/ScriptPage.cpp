@@ -1,175 +1,234 @@
 #include "ScriptPage.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
+#include <limits>
 
-#include "PercentCodec.h"
+#include "Exception.h"
+#include "ModernPage.h"
+#include "PageBlocks.h"
+#include "PageDecode.h"
 #include "PageStream.h"
-#include "RunSplit.h"
+#include "PageSurvey.h"
+#include "TextForm.h"
 
 namespace vantrell {
 namespace {
 
-constexpr bool IsLineEnd(char c)
+constexpr std::size_t kPrefixCut = PagePrefix.size();
+constexpr std::size_t kSuffixCut = PageSuffix.size() + kLineEnd.size();
+
+std::string_view WideTextName(std::string_view file)
 {
-    return c == '\r' || c == '\n';
+    if (file.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || file.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return "UTF-32";
+    if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"))
+        return "UTF-16";
+    return {};
 }
 
-constexpr bool IsLetterOrDigit(char c)
+std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// A second byte (0x40 to 0x7E) that the codec would escape; a letter stays raw without any mending.
-constexpr bool IsEscapedSecondByte(char c)
-{
-    return c >= 0x40 && c <= 0x7E && !IsLetterOrDigit(c);
-}
-
-// Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
-// compiler vectorises it.
-unsigned ToPlainSpaces(char* bytes, std::size_t size)
-{
-    unsigned lineEnds = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        bytes[i] = c == '+' ? ' ' : c;
-        lineEnds |= static_cast<unsigned>(IsLineEnd(c));
+    std::vector<std::string> limits;
+    std::string_view text = head;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
     }
-    return lineEnds;
+    if (!DoctypeHead(text).empty())
+        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
+    if (charset.source == TCharsetSource::Declaration)
+        limits.emplace_back("its character set (" + charset.label +
+                            ") is declared only inside it, so a browser has to guess");
+    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
+        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
+                            "from the nearly all-ASCII script page and may show the characters garbled; declaring "
+                            "the set in the page with <meta charset> helps too, and the modern layout declares the "
+                            "set --charset names");
+    return limits;
 }
+
+// RestorePage's cuts by position over its text form given in pieces: the first 19 bytes and, when at least 44
+// remain, the last 44 go, and a line end cut in two at either edge is made whole again.
+class TRestoreCuts {
+public:
+    void Add(std::string_view piece, std::string& out)
+    {
+        const std::size_t skip = std::min(skip_, piece.size());
+        piece.remove_prefix(skip);
+        skip_ -= skip;
+        if (held_.size() + piece.size() <= kSuffixCut) {
+            held_.append(piece);
+            return;
+        }
+        std::size_t pass = held_.size() + piece.size() - kSuffixCut;
+        const std::size_t fromHeld = std::min(pass, held_.size());
+        Emit(std::string_view(held_).substr(0, fromHeld), out);
+        held_.erase(0, fromHeld);
+        pass -= fromHeld;
+        Emit(piece.substr(0, pass), out);
+        held_.append(piece.substr(pass));
+    }
+    void End(std::string& out)
+    {
+        if (held_.size() < kSuffixCut)
+            Emit(held_, out);
+        if (!any_)
+            return;
+        if (last_ == '\r')
+            out.push_back('\n');
+        else if (last_ != '\n')
+            out.append(kLineEnd);
+    }
+
+private:
+    void Emit(std::string_view bytes, std::string& out)
+    {
+        if (bytes.empty())
+            return;
+        if (!any_ && bytes.front() == '\n') {
+            out.push_back('\r');
+        }
+        out.append(bytes);
+        any_ = true;
+        last_ = bytes.back();
+    }
+
+    std::size_t skip_ = kPrefixCut;
+    std::string held_;
+    bool any_ = false;
+    char last_ = 0;
+};
+
+// The classic restore of the bytes [0, to) of `page` followed by `extra`: decoded, then the line rules and the
+// cuts by position.
+void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, TByteSink& file, std::size_t blockSize)
+{
+    TPageOut out(file, blockSize);
+    TTextFormWriter form;
+    TRestoreCuts cuts;
+    DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
+        cuts.Add(form.Add(decoded), out.Bytes());
+        out.Pass();
+    });
+    cuts.Add(form.End(), out.Bytes());
+    cuts.End(out.Bytes());
+    out.Flush();
+}
+
+// A page's bytes up to its first CR, LF or NUL, where a classic page's line ends, each byte read on the way also
+// going through the survey, the rest of the page at Finish: decoding the line then needs no pass of its own.
+class TLineSource final : public TByteSource {
+public:
+    TLineSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize)
+        : page_(page), survey_(survey), blockSize_(blockSize)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (offset > survey_.size)
+            SurveyTo(offset);
+        if (Stop() && offset >= *Stop())
+            return 0;
+        std::size_t got = page_.ReadAt(offset, buffer, size);
+        if (offset <= survey_.size && offset + got > survey_.size)
+            survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
+        if (Stop() && offset + got > *Stop())
+            got = static_cast<std::size_t>(*Stop() - offset);
+        return got;
+    }
+    // Surveys what no read reached.
+    void Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
+
+private:
+    std::optional<std::uint64_t> Stop() const
+    {
+        if (survey_.lineEnd && survey_.nul)
+            return std::min(*survey_.lineEnd, *survey_.nul);
+        return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
+    }
+    void SurveyTo(std::uint64_t end)
+    {
+        TBlockReader reader(page_, blockSize_, survey_.size, end);
+        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+            survey_.Add(block);
+    }
+
+    TByteSource& page_;
+    TPageSurvey& survey_;
+    std::size_t blockSize_;
+};
 
 } // namespace
 
-// Whether a byte right after `high` (bytes of a high run, the run's earlier bytes given by `due` as the state
-// they leave) would be the second byte of a double-byte character: the characters are counted afresh after the
-// last byte below 0x80, as IsSecondByteAt does.
-static bool TrailDueAfter(bool due, std::string_view high, TDoubleByteSet set)
+std::string NotTextMessage(const std::string& name, std::string_view file)
 {
-    std::size_t i = high.size();
-    while (i > 0 && static_cast<unsigned char>(high[i - 1]) >= 0x80)
-        --i;
-    if (i > 0)
-        due = false;
-    for (; i < high.size(); ++i)
-        due = due ? false : IsLeadByte(static_cast<unsigned char>(high[i]), set);
-    return due;
+    const std::string_view wide = WideTextName(file);
+    if (!wide.empty())
+        return "File " + name + " is " + std::string(wide) +
+               " text: the classic layout would lose everything after its first NUL byte";
+    return "File " + name + " is not text: it holds NUL bytes, and the classic layout would lose everything after "
+                            "the first one";
 }
 
-TPageBodyWriter::TPageBodyWriter(const TPageCharset& charset)
-    : set_(charset.set), rawBackslash_(charset.source != TCharsetSource::Guess)
+std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize)
 {
+    const std::string head = ReadPageHead(file);
+    return LimitsOf(head, CharsetOf(file, head, TDoubleByteSet::None, blockSize));
 }
 
-void TPageBodyWriter::Add(std::string_view piece, std::string& out)
+std::vector<std::string> MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name,
+                                           const TMakeStreamOptions& options, const TPageCharset& charset,
+                                           std::string_view head)
 {
-    if (piece.empty())
-        return;
-    const std::size_t bodyStart = out.size();
-    // A mended body is never longer than the plain one, but for a letter escaped after a backslash that ended the
-    // last piece.
-    out.resize(bodyStart + TextEncodedSize(piece) + 2);
-    char* o = out.data() + bodyStart;
-    std::size_t written = 0; // bytes of the piece whose body is in `out`
-    // The codec takes every stretch between mends in one call, however many runs it holds: its encoding of a run
-    // is the encodings of the run's bytes, so the result is the same as with one call per run.
-    const auto encodeUpTo = [&](std::size_t end) {
-        o += TextEncodeTo(piece.substr(written, end - written), o);
-        written = end;
-    };
-    const auto escape = [&](char c) {
-        constexpr std::string_view kHex = "0123456789ABCDEF";
-        const auto b = static_cast<unsigned char>(c);
-        *o++ = '%';
-        *o++ = kHex[b >> 4];
-        *o++ = kHex[b & 15];
-    };
-    if (started_ && !endsHigh_ && escapeLetter_ && IsLetterOrDigit(piece.front())) {
-        escape(piece.front());
-        written = 1;
+    TBlockReader reader(file, options.blockSize);
+    TTextFormWriter form;
+    TPageBodyWriter body(charset);
+    out.Bytes().append(PagePrefix);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        WatchBlock(options, block, false);
+        if (form.TextAfterNul() && !options.watch)
+            break;
+        body.Add(form.Add(block), out.Bytes());
+        out.Pass();
     }
-    escapeLetter_ = false;
-    if (set_ != TDoubleByteSet::None) {
-        // Only a low run right after a high one can begin with a second byte: the starts of such runs are found
-        // from words of high-byte bits.
-        std::uint64_t bits[kRunWindow / 64];
-        std::uint64_t before = started_ && endsHigh_ ? 1 : 0;
-        for (std::size_t window = 0; window < piece.size(); window += kRunWindow) {
-            const std::size_t size = std::min(kRunWindow, piece.size() - window);
-            HighByteBits(piece.substr(window, size), bits);
-            for (std::size_t k = 0; 64 * k < size; ++k) {
-                std::uint64_t lowStarts = ~bits[k] & (bits[k] << 1 | before);
-                before = bits[k] >> 63;
-                if (size - 64 * k < 64)
-                    lowStarts &= (std::uint64_t{1} << (size - 64 * k)) - 1;
-                for (; lowStarts != 0; lowStarts &= lowStarts - 1) {
-                    const std::size_t at = window + 64 * k + static_cast<std::size_t>(std::countr_zero(lowStarts));
-                    const char c = piece[at];
-                    if (at < written || !IsEscapedSecondByte(c) || (!rawBackslash_ && c == '\\') ||
-                        !TrailDueAfter(trailDue_, piece.substr(0, at), set_))
-                        continue;
-                    encodeUpTo(at);
-                    *o++ = c;
-                    written = at + 1;
-                    if (c == '\\') {
-                        if (at + 1 < piece.size() && IsLetterOrDigit(piece[at + 1])) {
-                            escape(piece[at + 1]);
-                            written = at + 2;
-                        } else if (at + 1 == piece.size()) {
-                            escapeLetter_ = true;
-                        }
-                    }
-                }
-            }
-        }
-    }
-    encodeUpTo(piece.size());
-    // A sound encoding holds no CR or LF, so the second pass almost never runs.
-    if (ToPlainSpaces(out.data() + bodyStart, static_cast<std::size_t>(o - (out.data() + bodyStart))) != 0)
-        o = std::remove_if(out.data() + bodyStart, o, IsLineEnd);
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    trailDue_ = set_ != TDoubleByteSet::None && TrailDueAfter(trailDue_, piece, set_);
-    endsHigh_ = IsHigh(piece.back());
-    started_ = true;
+    WatchBlock(options, {}, true);
+    if (form.TextAfterNul())
+        throw Exception(NotTextMessage(name, head));
+    body.Add(form.End(), out.Bytes());
+    out.Bytes().append(PageSuffix);
+    out.Bytes().append(kLineEnd);
+    return LimitsOf(head, charset);
 }
 
-void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out)
+std::optional<std::uint64_t> ClassicLine(const TPageSurvey& survey)
 {
-    TPageBodyWriter(charset).Add(text, out);
+    const std::uint64_t textEnd = survey.nul ? *survey.nul : survey.size;
+    const std::uint64_t line = survey.lineEnd ? *survey.lineEnd : textEnd;
+    if (survey.lineEnd && textEnd != *survey.lineEnd + (survey.lfAfterCr ? 2 : 1))
+        return std::nullopt;
+    const bool suffix = survey.suffixAtStop ? *survey.suffixAtStop : survey.tail.ends_with(PageSuffix);
+    if (line < PagePrefix.size() + PageSuffix.size() || !survey.head.starts_with(PagePrefix) || !suffix)
+        return std::nullopt;
+    return line;
 }
 
-TLineList MakeScriptPage(const std::string& path)
+void RestoreClassicLine(TByteSource& page, std::uint64_t line, TByteSink& file, std::size_t blockSize)
 {
-    return MakeScriptPageFrom(LoadLines(path));
+    RestoreRange(page, line, kLineEnd, file, blockSize);
 }
 
-TLineList RestorePage(const std::string& path)
+bool RestoreClassicStream(TByteSource& page, TByteSink& file, std::size_t blockSize)
 {
-    return RestorePageFrom(LoadLines(path));
+    TPageSurvey survey;
+    TLineSource line(page, survey, blockSize);
+    RestoreRange(line, std::numeric_limits<std::uint64_t>::max(), kLineEnd, file, blockSize);
+    line.Finish();
+    return ClassicLine(survey).has_value();
 }
 
-TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset)
+void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file, std::size_t blockSize)
 {
-    const std::string text = loaded.TakeTextForm();
-    TViewSource source(text);
-    // One line: no CR, LF or NUL inside, closed by CR LF.
-    return AdoptTextForm(MakePageString(source, {},
-                                        {.layout = TPageLayout::Classic,
-                                         .fallback = TDoubleByteSet::None,
-                                         .blockSize = DefaultStreamBlock,
-                                         .charset = charset,
-                                         .watch = {}}));
-}
-
-TLineList RestorePageFrom(TLineList loaded)
-{
-    const std::string text = loaded.TakeTextForm();
-    TViewSource source(text);
-    std::string form;
-    TStringSink sink(form);
-    RestoreByPosition(source, text.size(), sink);
-    return AdoptTextForm(std::move(form));
+    RestoreRange(textForm, size, {}, file, blockSize);
 }
 
 } // namespace vantrell

@@ -1,49 +1,58 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ByteStream.h"
 #include "LineList.h"
+#include "PageBody.h"
 #include "PageCharset.h"
+#include "PageFile.h"
 
 namespace vantrell {
 
+// The classic layout, the script page readers have always known: one line, the prefix, the body of the file's
+// text form (TextForm.h: cut at a NUL, every line end CR LF, the last line closed), the suffix, CR LF. Its restore
+// cuts by position alone. Its whole-buffer forms (MakeScriptPageFrom, RestorePageFrom, ...) are in PageFile.h.
 inline constexpr std::string_view PagePrefix = "<SCRIPT>var Words=\"";
 inline constexpr std::string_view PageSuffix = "\";document.write(unescape(Words))</SCRIPT>";
 
-// Both load `path` through LoadLines and so throw its "Cannot open file %s". They take every byte as the classic
-// layout always did: no double-byte set, no check of what is restored.
-TLineList MakeScriptPage(const std::string& path);
-TLineList RestorePage(const std::string& path);
+// A file with bytes other than NUL after its first NUL (binary, UTF-16, UTF-32), which the classic layout would
+// cut short. `file` is its first bytes, which tell a wide text.
+std::string NotTextMessage(const std::string& name, std::string_view file);
 
-// The same steps on a line list already loaded (standard input, fuzzing, benchmarks). With a double-byte set, a
-// character whose second byte is below 0x80 keeps that byte raw beside its first (see AppendPageBody); with none
-// (the default) the page is byte for byte the one the layout has always had.
-TLineList MakeScriptPageFrom(TLineList loaded, const TPageCharset& charset = {});
-TLineList RestorePageFrom(TLineList loaded);
+// Why the classic page of a file will not show like the original in a browser; empty when it will. Reads only
+// what decides it.
+std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize);
 
-// Appends the page body of `text` to `out`: the encoded text with the codec's '+' turned back into a plain space
-// and any CR or LF dropped. With a double-byte set, the second byte (0x40 to 0x7E) of a character of that set
-// stays raw next to its first byte, so a browser reading the page in that set sees the character whole; decoding
-// still gives it back, since it is neither '%' nor '+'. In any other reading such a byte shows as it would in the
-// original, except a backslash, which the page's script string would swallow: so a second byte 0x5C stays raw
-// only when the set was declared or marked (the browser then reads the body in it), and after a raw backslash a
-// letter or digit is escaped, so that no reading meets a script escape such as "\x" or "\u" that stops the script.
-void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out);
+// The classic page's restore by position alone, with no look at the page's shape: the text form `textForm` of
+// `size` bytes decoded, cut at a NUL, its line ends made CR LF, its first 19 and last 44 bytes cut off.
+void RestoreByPosition(TByteSource& textForm, std::uint64_t size, TByteSink& file, std::size_t blockSize);
 
-// AppendPageBody over a text given in pieces, cut anywhere: the same body as for the whole text.
-class TPageBodyWriter {
-public:
-    explicit TPageBodyWriter(const TPageCharset& charset);
-    void Add(std::string_view piece, std::string& out);
+// The classic layout's steps of the page stream (PageStream.cpp), over the front-cached source.
+class TPageOut;
+struct TMakeStreamOptions;
+struct TPageSurvey;
 
-private:
-    TDoubleByteSet set_;
-    bool rawBackslash_;
-    bool started_ = false;     // a piece came before
-    bool endsHigh_ = false;    // the last byte so far was of a high run
-    bool trailDue_ = false;    // the bytes so far end with a double-byte character's first byte
-    bool escapeLetter_ = false; // the last piece ended with a raw second byte '\': a letter next is escaped
-};
+// Writes the classic page of `file`; `head` is its first bytes. Throws NotTextMessage for text after a NUL.
+// Gives the page's ClassicLayoutLimits.
+std::vector<std::string> MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name,
+                                           const TMakeStreamOptions& options, const TPageCharset& charset,
+                                           std::string_view head);
+
+// The length of the classic page's line, or nothing when the surveyed page is not one: one line between the
+// prefix and the suffix, its text cut at a NUL.
+std::optional<std::uint64_t> ClassicLine(const TPageSurvey& survey);
+
+// Restores the classic page of the surveyed page whose line is `line` bytes long.
+void RestoreClassicLine(TByteSource& page, std::uint64_t line, TByteSink& file, std::size_t blockSize);
+
+// Restores `page` when it is a classic page, surveying it on the way (its line is decoded while it is read);
+// false, with what was written to `file` to be dropped, when it is none.
+bool RestoreClassicStream(TByteSource& page, TByteSink& file, std::size_t blockSize);
 
 } // namespace vantrell

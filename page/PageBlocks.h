@@ -1,0 +1,135 @@
+#pragma once
+
+// The page stream's plumbing, shared by the layouts: blocks read from a source, a page handed on a block at a
+// time, and the page's first bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ByteStream.h"
+#include "PageCharset.h"
+
+namespace vantrell {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The length of the line end that closes `bytes`: CR LF, a lone CR or LF, or none. A page is written with CR LF,
+// but an editor or git may make it LF, drop it or add one where it was dropped.
+inline std::size_t TrailingLineEnd(std::string_view bytes)
+{
+    if (bytes.ends_with(kLineEnd))
+        return 2;
+    return bytes.ends_with('\r') || bytes.ends_with('\n') ? 1 : 0;
+}
+
+// Reads a source front to back in blocks of one buffer. The buffer starts small and grows to the block size as
+// the source goes on, so a small file costs no big buffer.
+class TBlockReader {
+public:
+    static constexpr std::size_t kFirstBuffer = std::size_t{64} << 10;
+
+    TBlockReader(TByteSource& source, std::size_t blockSize, std::uint64_t from = 0,
+                 std::uint64_t to = std::numeric_limits<std::uint64_t>::max(), std::size_t firstBuffer = kFirstBuffer)
+        : source_(source), size_(blockSize), offset_(from), to_(to)
+    {
+        capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>({blockSize, to - from, firstBuffer}));
+        buffer_.reset(new char[std::max<std::size_t>(capacity_, 1)]);
+    }
+    // The next block; empty at the end.
+    std::string_view Next()
+    {
+        if (offset_ >= to_)
+            return {};
+        if (grow_) {
+            capacity_ = std::min(size_, 4 * capacity_);
+            buffer_.reset(new char[capacity_]);
+            grow_ = false;
+        }
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_, to_ - offset_));
+        const std::size_t got = source_.ReadAt(offset_, buffer_.get(), want);
+        offset_ += got;
+        if (got < want)
+            to_ = offset_;
+        grow_ = got == capacity_ && capacity_ < size_;
+        return {buffer_.get(), got};
+    }
+
+private:
+    TByteSource& source_;
+    std::size_t size_;
+    std::size_t capacity_;
+    bool grow_ = false;
+    std::unique_ptr<char[]> buffer_;
+    std::uint64_t offset_;
+    std::uint64_t to_;
+};
+
+// A source whose first bytes are read once and kept, as many as a first block holds: a small file, then held
+// whole, serves every pass of a page operation (its head, the character set's look, the page) from one read.
+class TFrontCache final : public TByteSource {
+public:
+    // Left unfilled until read: zeroing it first cost a pass over 64 KiB for every small page.
+    explicit TFrontCache(TByteSource& source)
+        : source_(source), front_(new char[TBlockReader::kFirstBuffer]),
+          size_(source.ReadAt(0, front_.get(), TBlockReader::kFirstBuffer)), whole_(size_ < TBlockReader::kFirstBuffer)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        if (!whole_ && offset + size > size_)
+            return source_.ReadAt(offset, buffer, size);
+        if (offset >= size_)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, front_.get() + offset, n);
+        return n;
+    }
+    std::optional<std::uint64_t> Size() override
+    {
+        return whole_ ? std::optional<std::uint64_t>(size_) : source_.Size();
+    }
+
+private:
+    TByteSource& source_;
+    std::unique_ptr<char[]> front_;
+    std::size_t size_;
+    bool whole_;
+};
+
+// The page as it is made, handed on a block at a time.
+class TPageOut {
+public:
+    TPageOut(TByteSink& sink, std::size_t blockSize) : sink_(sink), limit_(blockSize) {}
+    std::string& Bytes() { return bytes_; }
+    void Pass()
+    {
+        if (bytes_.size() >= limit_)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!bytes_.empty())
+            sink_.Give(bytes_);
+    }
+
+private:
+    TByteSink& sink_;
+    std::size_t limit_;
+    std::string bytes_;
+};
+
+// The first bytes of a file that decide its page: what a browser's prescan reads for a declaration (and a
+// byte-order mark in front of it), and more while the DOCTYPE head could still change.
+std::string ReadPageHead(TByteSource& source);
+
+// The file's character set from its head, the whole file read only when the head leaves it open.
+TPageCharset CharsetOf(TByteSource& source, std::string_view head, TDoubleByteSet fallback, std::size_t blockSize);
+
+} // namespace vantrell

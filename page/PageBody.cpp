@@ -1,0 +1,141 @@
+#include "PageBody.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "PercentCodec.h"
+#include "RunSplit.h"
+
+namespace vantrell {
+namespace {
+
+constexpr bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+constexpr bool IsLetterOrDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A second byte (0x40 to 0x7E) that the codec would escape; a letter stays raw without any mending.
+constexpr bool IsEscapedSecondByte(char c)
+{
+    return c >= 0x40 && c <= 0x7E && !IsLetterOrDigit(c);
+}
+
+// Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
+// compiler vectorises it.
+unsigned ToPlainSpaces(char* bytes, std::size_t size)
+{
+    unsigned lineEnds = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        bytes[i] = c == '+' ? ' ' : c;
+        lineEnds |= static_cast<unsigned>(IsLineEnd(c));
+    }
+    return lineEnds;
+}
+
+} // namespace
+
+// Whether a byte right after `high` (bytes of a high run, the run's earlier bytes given by `due` as the state
+// they leave) would be the second byte of a double-byte character: the characters are counted afresh after the
+// last byte below 0x80, as IsSecondByteAt does.
+static bool TrailDueAfter(bool due, std::string_view high, TDoubleByteSet set)
+{
+    std::size_t i = high.size();
+    while (i > 0 && static_cast<unsigned char>(high[i - 1]) >= 0x80)
+        --i;
+    if (i > 0)
+        due = false;
+    for (; i < high.size(); ++i)
+        due = due ? false : IsLeadByte(static_cast<unsigned char>(high[i]), set);
+    return due;
+}
+
+TPageBodyWriter::TPageBodyWriter(const TPageCharset& charset)
+    : set_(charset.set), rawBackslash_(charset.source != TCharsetSource::Guess)
+{
+}
+
+void TPageBodyWriter::Add(std::string_view piece, std::string& out)
+{
+    if (piece.empty())
+        return;
+    const std::size_t bodyStart = out.size();
+    // A mended body is never longer than the plain one, but for a letter escaped after a backslash that ended the
+    // last piece.
+    out.resize(bodyStart + TextEncodedSize(piece) + 2);
+    char* o = out.data() + bodyStart;
+    std::size_t written = 0; // bytes of the piece whose body is in `out`
+    // The codec takes every stretch between mends in one call, however many runs it holds: its encoding of a run
+    // is the encodings of the run's bytes, so the result is the same as with one call per run.
+    const auto encodeUpTo = [&](std::size_t end) {
+        o += TextEncodeTo(piece.substr(written, end - written), o);
+        written = end;
+    };
+    const auto escape = [&](char c) {
+        constexpr std::string_view kHex = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(c);
+        *o++ = '%';
+        *o++ = kHex[b >> 4];
+        *o++ = kHex[b & 15];
+    };
+    if (started_ && !endsHigh_ && escapeLetter_ && IsLetterOrDigit(piece.front())) {
+        escape(piece.front());
+        written = 1;
+    }
+    escapeLetter_ = false;
+    if (set_ != TDoubleByteSet::None) {
+        // Only a low run right after a high one can begin with a second byte: the starts of such runs are found
+        // from words of high-byte bits.
+        std::uint64_t bits[kRunWindow / 64];
+        std::uint64_t before = started_ && endsHigh_ ? 1 : 0;
+        for (std::size_t window = 0; window < piece.size(); window += kRunWindow) {
+            const std::size_t size = std::min(kRunWindow, piece.size() - window);
+            HighByteBits(piece.substr(window, size), bits);
+            for (std::size_t k = 0; 64 * k < size; ++k) {
+                std::uint64_t lowStarts = ~bits[k] & (bits[k] << 1 | before);
+                before = bits[k] >> 63;
+                if (size - 64 * k < 64)
+                    lowStarts &= (std::uint64_t{1} << (size - 64 * k)) - 1;
+                for (; lowStarts != 0; lowStarts &= lowStarts - 1) {
+                    const std::size_t at = window + 64 * k + static_cast<std::size_t>(std::countr_zero(lowStarts));
+                    const char c = piece[at];
+                    if (at < written || !IsEscapedSecondByte(c) || (!rawBackslash_ && c == '\\') ||
+                        !TrailDueAfter(trailDue_, piece.substr(0, at), set_))
+                        continue;
+                    encodeUpTo(at);
+                    *o++ = c;
+                    written = at + 1;
+                    if (c == '\\') {
+                        if (at + 1 < piece.size() && IsLetterOrDigit(piece[at + 1])) {
+                            escape(piece[at + 1]);
+                            written = at + 2;
+                        } else if (at + 1 == piece.size()) {
+                            escapeLetter_ = true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    encodeUpTo(piece.size());
+    // A sound encoding holds no CR or LF, so the second pass almost never runs.
+    if (ToPlainSpaces(out.data() + bodyStart, static_cast<std::size_t>(o - (out.data() + bodyStart))) != 0)
+        o = std::remove_if(out.data() + bodyStart, o, IsLineEnd);
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    trailDue_ = set_ != TDoubleByteSet::None && TrailDueAfter(trailDue_, piece, set_);
+    endsHigh_ = IsHigh(piece.back());
+    started_ = true;
+}
+
+void AppendPageBody(std::string_view text, const TPageCharset& charset, std::string& out)
+{
+    TPageBodyWriter(charset).Add(text, out);
+}
+
+} // namespace vantrell

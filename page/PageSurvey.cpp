@@ -1,0 +1,80 @@
+#include "PageSurvey.h"
+
+#include <algorithm>
+
+#include "ByteScan.h"
+#include "ModernPage.h"
+#include "PageBlocks.h"
+#include "ScriptPage.h"
+
+namespace vantrell {
+namespace {
+
+constexpr std::size_t kHeadKept = PagePrefix.size();
+constexpr std::size_t kTailKept = ModernSuffix.size() + kLineEnd.size();
+
+} // namespace
+
+std::string TPageSurvey::Before(std::string_view block, std::size_t j, std::size_t n) const
+{
+    if (j >= n)
+        return std::string(block.substr(j - n, n));
+    const std::size_t from = recent.size() - std::min(recent.size(), n - j);
+    return recent.substr(from) + std::string(block.substr(0, j));
+}
+
+void TPageSurvey::Add(std::string_view block)
+{
+    if (head.size() < kHeadKept)
+        head.append(block.substr(0, kHeadKept - head.size()));
+    ForEachMatch<'"', '\r', '\n', '\0', '+'>(block, 0, [&](std::size_t j) {
+        const char c = block[j];
+        const std::uint64_t at = size + j;
+        if (c == '"') {
+            beforeLast = last;
+            last = TQuote{at, Before(block, j, ModernPrefix.size() - 1) == ModernPrefix.substr(0, ModernPrefix.size() - 1), true};
+            return;
+        }
+        if (last)
+            last->cleanAfter = false;
+        if (c == '+' || nul)
+            return;
+        if (!suffixAtStop)
+            suffixAtStop = Before(block, j, PageSuffix.size()) == PageSuffix;
+        if (c == '\0') {
+            nul = at;
+        } else if (!lineEnd) {
+            lineEnd = at;
+            lineEndCr = c == '\r';
+        } else if (c == '\n' && lineEndCr && at == *lineEnd + 1) {
+            lfAfterCr = true;
+        }
+    });
+    size += block.size();
+    constexpr std::size_t kKeep = 64;
+    if (block.size() >= kKeep)
+        recent.assign(block.substr(block.size() - kKeep));
+    else {
+        recent.append(block);
+        if (recent.size() > kKeep)
+            recent.erase(0, recent.size() - kKeep);
+    }
+    if (block.size() >= kTailKept)
+        tail.assign(block.substr(block.size() - kTailKept));
+    else {
+        tail.append(block);
+        if (tail.size() > kTailKept)
+            tail.erase(0, tail.size() - kTailKept);
+    }
+}
+
+TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)
+{
+    TPageSurvey survey;
+    TBlockReader reader(page, blockSize);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        survey.Add(block);
+    return survey;
+}
+
+} // namespace vantrell
