@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "CharClass.h"
 #include "PageBlocks.h"
 #include "PageDecode.h"
 #include "PageStream.h"
@@ -10,19 +11,8 @@
 namespace vantrell {
 namespace {
 
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool StartsWithNoCase(std::string_view s, std::string_view upperPrefix)
-{
-    if (s.size() < upperPrefix.size())
-        return false;
-    for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-        const char c = s[i] >= 'a' && s[i] <= 'z' ? static_cast<char>(s[i] - 'a' + 'A') : s[i];
-        if (c != upperPrefix[i])
-            return false;
-    }
-    return true;
-}
+using chars::IsSpace;
+using chars::StartsWithNoCase;
 
 // The last bytes that tell a modern page: its suffix and the line end an editor may leave after it.
 constexpr std::size_t kTail = ModernSuffix.size() + kLineEnd.size();

@@ -5,15 +5,13 @@
 #include <cstdint>
 
 #include "PercentCodec.h"
+#include "CharClass.h"
 #include "RunSplit.h"
 
 namespace vantrell {
 namespace {
 
-constexpr bool IsLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
+using chars::IsLineEnd;
 
 constexpr bool IsLetterOrDigit(char c)
 {
@@ -78,7 +76,7 @@ void TPageBodyWriter::Add(std::string_view piece, std::string& out)
         written = end;
     };
     const auto escape = [&](char c) {
-        constexpr std::string_view kHex = "0123456789ABCDEF";
+        constexpr std::string_view kHex = chars::UpperHexDigits;
         const auto b = static_cast<unsigned char>(c);
         *o++ = '%';
         *o++ = kHex[b >> 4];
