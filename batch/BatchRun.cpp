@@ -121,7 +121,7 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     return FinishRun(std::move(outcome), count, host, session);
 }
 
-TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TBatchHost& host, fileio::TSaveSession& session)
+TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio::TSaveSession& session)
 {
     try {
         session.Flush();

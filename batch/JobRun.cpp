@@ -59,13 +59,13 @@ void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 }
 
 // Where a dry run would write: told to the host, which lists it in place of the path written.
-void Plan(TJobHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
+void Plan(TRunHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
 {
     if (options.dryRun)
         host.ListPlanned(verb, path);
 }
 
-TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
                           fileio::TSaveSession& session)
 {
     ExpectReplaceable(job.output, ExamineOutputPath(job.output));
@@ -91,7 +91,7 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, 
     return TOutputFate::Written;
 }
 
-TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
                    fileio::TSaveSession& session)
 {
     if (options.inPlace)
@@ -119,7 +119,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const T
 
 } // namespace
 
-TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,
                       const TJobOptions& options)
 {
     TBatchOutcome outcome;

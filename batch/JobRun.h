@@ -5,23 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "BatchHost.h"
 #include "BatchRun.h"
+#include "RunHost.h"
 #include "SiteWalk.h"
 
 // The companion's run over a list of jobs (SiteWalk.h): the batch run's flow and order, with files worked out
 // ahead on several threads. The window keeps RunBatch.
 namespace vantrell {
-
-class TJobHost : public TBatchHost {
-public:
-    // After each job, with the size the walk saw for it.
-    virtual void AddBytesDone(std::uint64_t bytes) = 0;
-    // In a dry run, instead of AppendOutput for what would be written: `verb` is "write", "copy" or "backup".
-    virtual void ListPlanned(std::string_view verb, const std::string& path) = 0;
-    // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
-    virtual bool StopAsked() { return false; }
-};
 
 struct TJobOptions {
     TBatchOptions batch;
@@ -35,7 +25,7 @@ struct TJobOptions {
 // Every job in order: its output is examined, asked about, saved (TSaveSession) and listed on the one calling
 // thread, in job order, whatever `workers` is; so the listing, the questions and the outcome are those of a run
 // with one worker. The host's input list is not used. Ends as RunBatch does, after one flush of the new files.
-TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,
                       const TJobOptions& options);
 
 } // namespace vantrell
