@@ -1,14 +1,14 @@
 #include "BatchRun.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Exception.h"
-#include "FileIO.h"
-#include "FileTest.h"
+#include "JobRun.h"
 #include "PageFile.h"
 #include "PageStream.h"
-#include "RunEnd.h"
 #include "ServerCode.h"
 #include "WriteBehind.h"
 
@@ -58,83 +58,56 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
 
 namespace {
 
-void ProcessItem(TBatchDirection direction, TBatchHost& host, const std::string& folder, const std::string& item,
-                 const TBatchOptions& options, fileio::TSaveSession& session)
-{
-    std::optional<fileio::TInputFile> input(std::in_place, item);
-    const std::string outputPath = ComposeOutputPath(folder, item, options.rules);
-    // Made before the question, into a new file beside the output: with the output folder equal to the input's,
-    // Yes must write the transformed form of the file it replaces. A failure to create or write it is told only
-    // at the commit, after the item's own refusals and the question, as when the page was held whole.
-    // With its input's permission bits, less the umask, as a copy has them.
-    fileio::TSaveFile save(outputPath, {input->PermissionBits(), false});
-    TransformFile(direction, *input, save, item, options);
-    // Closed before the commit: Windows replaces no file that is held open, and the output may be the input.
-    input.reset();
-    // Judged as the path is: a link to a folder, a dangling link or a FIFO would otherwise be replaced without
-    // a question, where a folder in the same place fails.
-    const TOutputPathState state = ExamineOutputPath(outputPath);
-    if (state.kind == TOutputPathState::TKind::Other)
-        throw Exception("Cannot create file " + outputPath, state.reason);
-    // No delete before the write on Yes: the save replaces the file whole, so a failed write keeps the old one.
-    TOutputFate fate = TOutputFate::Written;
-    if (state.kind == TOutputPathState::TKind::Absent || host.AskOverwrite(outputPath))
-        session.Commit(save);
-    else
-        fate = TOutputFate::Kept;
-    host.AppendOutput(outputPath, fate);
-    host.SetGaugeProgress(host.GaugeProgress() + 1);
-}
+// The window's list, read an item at a time as the run reaches it, each output composed by the window's path
+// rules. One worker only: the host is asked on the calling thread.
+class TListedJobs final : public TJobList {
+public:
+    TListedJobs(TBatchHost& host, int count, std::string folder, TPathRules rules)
+        : host_(host), folder_(std::move(folder)), rules_(rules), jobs_(static_cast<std::size_t>(count))
+    {
+    }
+    std::size_t Size() const override { return jobs_.size(); }
+    const TJob& At(std::size_t index) override
+    {
+        std::optional<TJob>& job = jobs_[index];
+        if (!job) {
+            std::string item = host_.InputItem(static_cast<int>(index));
+            std::string output = ComposeOutputPath(folder_, item, rules_);
+            job.emplace();
+            job->input = std::move(item);
+            job->output = std::move(output);
+        }
+        return *job;
+    }
+
+private:
+    TBatchHost& host_;
+    std::string folder_;
+    TPathRules rules_;
+    std::vector<std::optional<TJob>> jobs_;
+};
 
 } // namespace
 
 TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options)
 {
-    TBatchOutcome outcome;
+    TBatchOutcome foreseen;
+    foreseen.end = TBatchEnd::Foreseen;
     if (host.InputCount() == 0) {
         host.ShowMessage(std::string(direction == TBatchDirection::Encrypt ? EncryptEmptyListMessage
                                                                            : DecryptEmptyListMessage));
-        outcome.end = TBatchEnd::Foreseen;
-        return outcome;
+        return foreseen;
     }
     const std::string folder = host.ChooseOutputDir();
     if (folder.empty()) {
         host.ShowMessage(std::string(NoOutputDirMessage));
-        outcome.end = TBatchEnd::Foreseen;
-        return outcome;
+        return foreseen;
     }
-
-    const int count = host.InputCount();
-    host.SetGaugeMin(0);
-    host.SetGaugeMax(count);
-    fileio::TSaveSession session;
-    for (int i = 0; i < count; ++i) {
-        const std::string item = host.InputItem(i);
-        try {
-            ProcessItem(direction, host, folder, item, options, session);
-        } catch (const Exception& failure) {
-            outcome.failures.push_back({i, item, failure.Message(), failure.Reason()});
-            if (!options.keepGoing)
-                break;
-        }
-    }
-    return FinishRun(std::move(outcome), count, host, session);
-}
-
-TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TBatchHost& host, fileio::TSaveSession& session)
-{
-    try {
-        session.Flush();
-    } catch (const Exception& failure) {
-        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
-    }
-    if (!outcome.failures.empty()) {
-        outcome.end = TBatchEnd::Failed;
-        return outcome;
-    }
-    host.CompletionPause();
-    host.SetGaugeProgress(0);
-    return outcome;
+    TListedJobs jobs(host, host.InputCount(), folder, options.rules);
+    // One worker, nothing in place, no backups, no dry run: the window asks per file, in list order.
+    TJobOptions run;
+    run.batch = options;
+    return RunJobs(direction, jobs, host, run);
 }
 
 } // namespace vantrell

@@ -97,9 +97,10 @@ struct TBatchOutcome {
 TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
                    const TBatchOptions& options);
 
-// One Encrypt or Decrypt run over the host's input list. A failure of a file (vantrell::Exception) stops the run
-// there, unless keepGoing; the items before it stay done and listed, and the outcome says which item failed and
-// why. Each host decides how to tell its user.
+// The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
+// (RunJobs) over its input list with one worker, asking per file through the host. A failure of a file
+// (vantrell::Exception) stops the run there, unless keepGoing; the items before it stay done and listed, and the
+// outcome says which item failed and why. Each host decides how to tell its user.
 TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options = {});
 
 } // namespace vantrell

@@ -7,7 +7,6 @@
 #include "FileIO.h"
 #include "FileTest.h"
 #include "PageStream.h"
-#include "RunEnd.h"
 
 namespace vantrell {
 namespace {
@@ -59,13 +58,13 @@ void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 }
 
 // Where a dry run would write: told to the host, which lists it in place of the path written.
-void Plan(TJobHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
+void Plan(TRunHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
 {
     if (options.dryRun)
         host.ListPlanned(verb, path);
 }
 
-TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
                           fileio::TSaveSession& session)
 {
     ExpectReplaceable(job.output, ExamineOutputPath(job.output));
@@ -91,7 +90,7 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TJobHost& host, 
     return TOutputFate::Written;
 }
 
-TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const TJobOptions& options,
+TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
                    fileio::TSaveSession& session)
 {
     if (options.inPlace)
@@ -117,25 +116,51 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TJobHost& host, const T
     return TOutputFate::Written;
 }
 
+// The files listed so far reach the disk whether the run ends done or failed.
+TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio::TSaveSession& session)
+{
+    try {
+        session.Flush();
+    } catch (const Exception& failure) {
+        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
+    }
+    if (!outcome.failures.empty()) {
+        outcome.end = TBatchEnd::Failed;
+        return outcome;
+    }
+    host.CompletionPause();
+    host.SetGaugeProgress(0);
+    return outcome;
+}
+
+class TJobVector final : public TJobList {
+public:
+    explicit TJobVector(const std::vector<TJob>& jobs) : jobs_(jobs) {}
+    std::size_t Size() const override { return jobs_.size(); }
+    const TJob& At(std::size_t index) override { return jobs_[index]; }
+
+private:
+    const std::vector<TJob>& jobs_;
+};
+
 } // namespace
 
-TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
-                      const TJobOptions& options)
+TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host, const TJobOptions& options)
 {
     TBatchOutcome outcome;
-    const int count = static_cast<int>(jobs.size());
+    const int count = static_cast<int>(jobs.Size());
     host.SetGaugeMin(0);
     host.SetGaugeMax(count);
     fileio::TSaveSession session;
     {
         // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
-        TAheadPool pool(jobs.size(), options.workers, 2 * std::size_t{options.workers},
-                        [&](std::size_t i) { return Prepare(direction, jobs[i], options); });
+        TAheadPool pool(jobs.Size(), options.workers, 2 * std::size_t{options.workers},
+                        [&](std::size_t i) { return Prepare(direction, jobs.At(i), options); });
         for (int i = 0; i < count && !host.StopAsked(); ++i) {
-            const TJob& job = jobs[static_cast<std::size_t>(i)];
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
                 TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
+                const TJob& job = jobs.At(static_cast<std::size_t>(i));
                 const TOutputFate fate = Commit(job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
                     host.AppendOutput(job.output, fate);
@@ -145,13 +170,21 @@ TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, 
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
                 host.AddBytesDone(job.size);
             } catch (const Exception& failure) {
-                outcome.failures.push_back({i, job.input, failure.Message(), failure.Reason()});
+                outcome.failures.push_back(
+                    {i, jobs.At(static_cast<std::size_t>(i)).input, failure.Message(), failure.Reason()});
                 if (!options.batch.keepGoing)
                     break;
             }
         }
     }
     return FinishRun(std::move(outcome), count, host, session);
+}
+
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,
+                      const TJobOptions& options)
+{
+    TJobVector list(jobs);
+    return RunJobs(direction, list, host, options);
 }
 
 } // namespace vantrell

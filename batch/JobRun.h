@@ -1,26 +1,26 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "BatchHost.h"
 #include "BatchRun.h"
+#include "RunHost.h"
 #include "SiteWalk.h"
 
-// The companion's run over a list of jobs (SiteWalk.h): the batch run's flow and order, with files worked out
-// ahead on several threads. The window keeps RunBatch.
+// The one run flow, driven by the window (RunBatch) and the companion: each job's input is opened and
+// transformed, its output examined, asked about, saved (TSaveSession) and listed, and the run ends with one flush.
 namespace vantrell {
 
-class TJobHost : public TBatchHost {
+// The jobs of a run by index. The companion's are all known before it starts; the window's are read from its
+// list as the run reaches each item.
+class TJobList {
 public:
-    // After each job, with the size the walk saw for it.
-    virtual void AddBytesDone(std::uint64_t bytes) = 0;
-    // In a dry run, instead of AppendOutput for what would be written: `verb` is "write", "copy" or "backup".
-    virtual void ListPlanned(std::string_view verb, const std::string& path) = 0;
-    // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
-    virtual bool StopAsked() { return false; }
+    virtual ~TJobList() = default;
+    virtual std::size_t Size() const = 0;
+    // Job `index`: first asked for where its input is opened, then where it is saved and where it fails. With more
+    // than one worker, from several threads at once.
+    virtual const TJob& At(std::size_t index) = 0;
 };
 
 struct TJobOptions {
@@ -32,10 +32,13 @@ struct TJobOptions {
     bool dryRun = false;
 };
 
-// Every job in order: its output is examined, asked about, saved (TSaveSession) and listed on the one calling
-// thread, in job order, whatever `workers` is; so the listing, the questions and the outcome are those of a run
-// with one worker. The host's input list is not used. Ends as RunBatch does, after one flush of the new files.
-TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TJobHost& host,
+// Every job in order: its output is examined, asked about, saved and listed on the one calling thread, in job
+// order, whatever `workers` is; so the listing, the questions and the outcome are those of a run with one worker.
+// A failure of a job (vantrell::Exception) stops the run there unless keepGoing; the jobs before it stay done and
+// listed. The files saved reach the disk however the run ends (a failed flush is the failure of the job count);
+// then a done run pauses and sets the gauge back to 0, while a failed one keeps its gauge where it stopped.
+TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host, const TJobOptions& options);
+TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,
                       const TJobOptions& options);
 
 } // namespace vantrell

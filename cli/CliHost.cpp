@@ -40,17 +40,6 @@ TCliHost::TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::F
 {
 }
 
-int TCliHost::InputCount() { return static_cast<int>(arguments_.files.size()); }
-
-std::string TCliHost::InputItem(int index) { return arguments_.files.at(static_cast<std::size_t>(index)); }
-
-void TCliHost::ShowMessage(const std::string& text)
-{
-    PutLine(stderr, "vantrell-cli: " + text);
-}
-
-std::string TCliHost::ChooseOutputDir() { return arguments_.outputDir; }
-
 void TCliHost::SetGaugeMin(int value) { gauge_.SetMinValue(value); }
 
 void TCliHost::SetGaugeMax(int value)

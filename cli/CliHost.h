@@ -6,26 +6,22 @@
 
 #include <cstdint>
 
-#include "JobRun.h"
 #include "CliArguments.h"
 #include "Gauge.h"
 #include "ProgressBar.h"
+#include "RunHost.h"
 #include "Terminal.h"
 
 namespace vantrell::cli {
 
-// The batch host of the command line: the FILE arguments are the input list, the output list goes to standard
-// output, questions and progress to standard error.
-class TCliHost : public TJobHost {
+// The run host of the command line: the output list goes to standard output, questions and progress to standard
+// error.
+class TCliHost : public TRunHost {
 public:
     // The bar goes to `barStream`, drawn again as `clock` says time passes (see TRedrawPace).
     TCliHost(const TCliArguments& arguments, TCliTerminal terminal, std::FILE* barStream = stderr,
              TRedrawPace::TClock clock = std::chrono::steady_clock::now);
 
-    int InputCount() override;
-    std::string InputItem(int index) override;
-    void ShowMessage(const std::string& text) override;
-    std::string ChooseOutputDir() override;
     void SetGaugeMin(int value) override;
     void SetGaugeMax(int value) override;
     int GaugeProgress() override;

@@ -16,10 +16,13 @@ public:
     TWindowBatchHost(QWidget& owner, TPlatform& platform, TFileListBox& input, TFileListBox& output,
                      TGaugeBar& gauge);
 
+    // Before the run.
     int InputCount() override;
     std::string InputItem(int index) override;
     void ShowMessage(const std::string& text) override;
     std::string ChooseOutputDir() override;
+
+    // The run.
     void SetGaugeMin(int value) override;
     void SetGaugeMax(int value) override;
     int GaugeProgress() override;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// What a run did at one output path.
+enum class TOutputFate { Written, Kept };
+
+// What the run flow (JobRun.h) calls on its surroundings, and nothing else: the window, the companion and the
+// tests each implement it; the run itself never sees a widget or a terminal.
+class TRunHost {
+public:
+    virtual ~TRunHost() = default;
+
+    // The gauge; the host applies TGaugeState's clamping.
+    virtual void SetGaugeMin(int value) = 0;
+    virtual void SetGaugeMax(int value) = 0;
+    virtual int GaugeProgress() = 0;
+    virtual void SetGaugeProgress(int value) = 0;
+
+    // A file exists at `outputPath`: may it be replaced? Each host phrases the question its own way.
+    virtual bool AskOverwrite(const std::string& outputPath) = 0;
+
+    // Append to the output list, then fit its horizontal extent. A kept file is listed too.
+    virtual void AppendOutput(const std::string& path, TOutputFate fate) = 0;
+
+    // The completion pause (1000 ms in the window).
+    virtual void CompletionPause() = 0;
+
+    // After each job, with the size the walk saw for it (0 where nothing walked).
+    virtual void AddBytesDone(std::uint64_t) {}
+    // Only in a dry run, instead of AppendOutput for what would be written: `verb` is "write", "copy" or "backup".
+    virtual void ListPlanned(std::string_view, const std::string&) {}
+    // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
+    virtual bool StopAsked() { return false; }
+};
+
+} // namespace vantrell
