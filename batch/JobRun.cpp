@@ -5,6 +5,7 @@
 #include "AheadPool.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "FileMessages.h"
 #include "FileTest.h"
 #include "PageStream.h"
 
@@ -54,7 +55,7 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
 void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 {
     if (state.kind == TOutputPathState::TKind::Other)
-        throw Exception("Cannot create file " + path, state.reason);
+        throw Exception(CannotCreateFile(path), state.reason);
 }
 
 // Where a dry run would write: told to the host, which lists it in place of the path written.

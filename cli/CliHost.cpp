@@ -6,6 +6,7 @@
 
 #include "Interrupt.h"
 #include "ProgressBar.h"
+#include "StandardError.h"
 
 namespace vantrell::cli {
 
@@ -74,7 +75,7 @@ bool TCliHost::AskOverwrite(const std::string& outputPath)
 bool TCliHost::AskOnTerminal(const std::string& path)
 {
     EraseProgressBar();
-    const std::string prompt = "vantrell-cli: " + path + " already exists. Overwrite? [y/N] ";
+    const std::string prompt = Prefixed(path + " already exists. Overwrite? [y/N] ");
     std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     std::fflush(stderr);
     std::string answer;
@@ -95,7 +96,7 @@ void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
     if (fate == TOutputFate::Written)
         PutLine(stdout, path);
     else
-        PutLine(stderr, "kept: " + path);
+        PutErrorLine("kept: " + path);
 }
 
 void TCliHost::ListPlanned(std::string_view verb, const std::string& path)
