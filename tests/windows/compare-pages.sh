@@ -35,9 +35,12 @@ run_both() {  # run_both DIRECTION INPUT_DIR OUTPUT_NAME: every input done by bo
     local direction=$1 in=$2 out=$3 files=() wfiles=()
     mkdir -p "$work/linux-$out" "$work/windows-$out"
     for f in "$in"/*; do files+=("$f"); wfiles+=("$(windows_path "$f")"); done
-    # --force: random bytes and the README hold "<%" or "<?php", which Encrypt otherwise refuses.
-    "$linux_cli" "$direction" --quiet --force -o "$work/linux-$out" "${files[@]}"
-    windows_cli "$direction" --quiet --force -o "$(windows_path "$work/windows-$out")" "${wfiles[@]}"
+    # --force: random bytes and the README hold "<%" or "<?php", which Encrypt otherwise refuses; decrypt takes no
+    # such option.
+    local force=()
+    [ "$direction" = encrypt ] && force=(--force)
+    "$linux_cli" "$direction" --quiet "${force[@]}" -o "$work/linux-$out" "${files[@]}"
+    windows_cli "$direction" --quiet "${force[@]}" -o "$(windows_path "$work/windows-$out")" "${wfiles[@]}"
     if ! diff -r "$work/linux-$out" "$work/windows-$out"; then
         echo "compare-pages: $direction of $in differs" >&2
         return 1
