@@ -4,8 +4,9 @@
 // listed, and the program says it was interrupted. One implementation file per platform.
 namespace vantrell::cli {
 
-// From here on an interrupt is noted instead of ending the program at once; a second one still ends it. Keeps
-// an interrupt that was ignored when the program started (a job in the background) ignored.
+// From here on an interrupt is noted instead of ending the program at once; a second one, pressed again rather
+// than the first one arriving twice, still ends it. Keeps an interrupt that was ignored when the program started
+// (a job in the background) ignored.
 void CatchInterrupt();
 bool Interrupted();
 

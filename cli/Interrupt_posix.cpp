@@ -3,12 +3,26 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 
 namespace vantrell::cli {
 namespace {
 
 volatile sig_atomic_t interrupted = 0;
 pthread_t mainThread;
+timespec firstAt{};
+
+// One Ctrl+C can arrive twice: `timeout`, and a shell killing a job, signal the program and its process group.
+// A person pressing again takes longer than this.
+constexpr long kSameInterruptNs = 300'000'000;
+
+bool SoonAfterFirst()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ns = (now.tv_sec - firstAt.tv_sec) * 1'000'000'000LL + (now.tv_nsec - firstAt.tv_nsec);
+    return ns < kSameInterruptNs;
+}
 
 void OnInterrupt(int)
 {
@@ -18,10 +32,13 @@ void OnInterrupt(int)
         return;
     }
     if (interrupted != 0) {
+        if (SoonAfterFirst())
+            return;
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
+    clock_gettime(CLOCK_MONOTONIC, &firstAt);
     interrupted = 1;
 }
 

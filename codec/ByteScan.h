@@ -46,4 +46,17 @@ void ForEachMatch(std::string_view s, std::size_t from, Visit visit)
             visit(i);
 }
 
+// How many bytes of `s` are one of `Cs`: 64 bytes a step, so counting lines costs little beside reading them.
+template <char... Cs>
+std::size_t CountMatches(std::string_view s)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 64 <= s.size(); i += 64)
+        count += static_cast<std::size_t>(std::popcount(MatchMask64<Cs...>(s.data() + i)));
+    for (; i < s.size(); ++i)
+        count += ((s[i] == Cs) || ...) ? 1 : 0;
+    return count;
+}
+
 } // namespace vantrell

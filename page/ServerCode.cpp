@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ByteScan.h"
 #include "CharClass.h"
 
 namespace vantrell {
@@ -87,7 +88,7 @@ void TServerCodeScan::Scan(std::string_view text, std::size_t to)
         if (tag.empty())
             continue;
         if (tag_.empty()) {
-            linesBefore_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + at, '\n'));
+            linesBefore_ += CountMatches<'\n'>(text.substr(0, at));
             tag_ = tag;
             line_ = linesBefore_ + 1;
         }
@@ -97,7 +98,7 @@ void TServerCodeScan::Scan(std::string_view text, std::size_t to)
         }
     }
     if (counting && tag_.empty())
-        linesBefore_ += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + to, '\n'));
+        linesBefore_ += CountMatches<'\n'>(text.substr(0, to));
 }
 
 void TServerCodeScan::Add(std::string_view piece)

@@ -102,10 +102,13 @@ TEST_F(CompanionFaults, InterruptedRunListsWhatIsInPlaceAndSaysSo)
     struct TCase {
         const char* name;
         std::vector<std::string> options;
+        int signals = 1;
     };
     const std::vector<TCase> cases = {
         {"named files", {}},
         {"a tree on several workers", {"-r", "-j", "4"}},
+        // `timeout` and a shell's kill of the job send the one interrupt to the program and to its group.
+        {"one interrupt that arrives twice", {"-r", "-j", "4"}, 2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +133,8 @@ TEST_F(CompanionFaults, InterruptedRunListsWhatIsInPlaceAndSaysSo)
         TRunOptions options(TStdin::Terminal);
         options.signalWhen = "Overwrite? [y/N] ";
         options.signalToSend = SIGINT;
+        options.signalTimes = c.signals;
+        options.signalGapMs = 5;
 
         const TRunResult run = RunProgram(Cli, args, options);
 

@@ -29,6 +29,10 @@ struct TRunOptions {
     // Ctrl+C while it waits for an answer: an interrupt at a known point of a run.
     std::string signalWhen;
     int signalToSend = 0;
+    // Sent this many times, `signalGapMs` apart: one Ctrl+C that reaches the child twice, as `timeout` sends it to
+    // the child and to its process group.
+    int signalTimes = 1;
+    int signalGapMs = 0;
 };
 
 struct TRunResult {

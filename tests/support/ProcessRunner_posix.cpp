@@ -189,7 +189,11 @@ TRunResult RunProgram(const std::string& program, const std::vector<std::string>
                 (p.fd == outRead.Get() ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
                 if (!signalled && !options.signalWhen.empty() &&
                     result.err.find(options.signalWhen) != std::string::npos) {
-                    ::kill(pid, options.signalToSend);
+                    for (int k = 0; k < options.signalTimes; ++k) {
+                        if (k > 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(options.signalGapMs));
+                        ::kill(pid, options.signalToSend);
+                    }
                     signalled = true;
                 }
             } else if (p.fd == outRead.Get()) {
