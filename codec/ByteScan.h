@@ -46,14 +46,27 @@ void ForEachMatch(std::string_view s, std::size_t from, Visit visit)
             visit(i);
 }
 
-// How many bytes of `s` are one of `Cs`: 64 bytes a step, so counting lines costs little beside reading them.
+// How many bytes of `s` are one of `Cs`: 16 bytes a step, summed without a branch or a bit count (which is a
+// library call on processors the build may not assume), so counting lines costs little beside reading them.
 template <char... Cs>
 std::size_t CountMatches(std::string_view s)
 {
     std::size_t count = 0;
     std::size_t i = 0;
-    for (; i + 64 <= s.size(); i += 64)
-        count += static_cast<std::size_t>(std::popcount(MatchMask64<Cs...>(s.data() + i)));
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= s.size()) {
+        // Each byte of `hits` counts its lane's matches; 255 steps at most before it could wrap.
+        __m128i hits = zero;
+        for (int step = 0; step < 255 && i + 16 <= s.size(); ++step, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+            hits = _mm_sub_epi8(hits, (zero | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Cs))));
+        }
+        const __m128i sums = _mm_sad_epu8(hits, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     for (; i < s.size(); ++i)
         count += ((s[i] == Cs) || ...) ? 1 : 0;
     return count;

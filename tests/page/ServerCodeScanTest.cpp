@@ -24,7 +24,7 @@ TEST(ServerCodeScan, PiecesFindTheWholeTextsFirstTag)
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
-        for (const std::size_t piece : {1, 2, 3, 4, 5, 6, 7, 64, 150}) {
+        for (const std::size_t piece : {1, 2, 3, 4, 5, 6, 7, 64, 150, 5000}) {
             TServerCodeScan scan;
             for (std::size_t at = 0; at < text.size(); at += piece)
                 scan.Add(std::string_view(text).substr(at, piece));
@@ -69,11 +69,12 @@ TEST(ServerCodeScan, PiecesFindTheLineOfTheFirstTagAndAnyPhp)
 {
     const std::string alphabet = "<?%=pPhHjs:x\n\n";
     std::mt19937 rng(5);
-    std::vector<std::string> texts{"\n\n<%\n<?php", "<?=\n\n<?PHP", "a\nb<jsp:\n", "\n<?ph\np<?php"};
+    std::vector<std::string> texts{"\n\n<%\n<?php", "<?=\n\n<?PHP", "a\nb<jsp:\n", "\n<?ph\np<?php",
+                                   std::string(9000, '\n') + "<%", std::string(5000, '\n')};
     for (int i = 0; i < 2000; ++i) {
         std::string text;
         // Some texts run past 64 bytes, where lines are counted a block at a time.
-        for (std::size_t k = rng() % (i % 4 == 0 ? 300 : 30); k > 0; --k)
+        for (std::size_t k = rng() % (i % 100 == 0 ? 9000 : i % 4 == 0 ? 300 : 30); k > 0; --k)
             text.push_back(alphabet[rng() % alphabet.size()]);
         texts.push_back(text);
     }
@@ -94,7 +95,7 @@ TEST(ServerCodeScan, PiecesFindTheLineOfTheFirstTagAndAnyPhp)
         bool php = false;
         for (std::size_t at = 0; at < text.size(); ++at)
             php = php || FindServerCodeTag(text.substr(at, 5)) == "<?php";
-        for (const std::size_t piece : {1, 2, 3, 4, 5, 6, 7, 64, 150}) {
+        for (const std::size_t piece : {1, 2, 3, 4, 5, 6, 7, 64, 150, 5000}) {
             TServerCodeScan scan;
             for (std::size_t at = 0; at < text.size(); at += piece)
                 scan.Add(std::string_view(text).substr(at, piece));
