@@ -29,7 +29,7 @@ TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
 {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"lf.html", "<!DOCTYPE html>\n<p>a</p>\n"},
-        {"nul.bin", std::string("ab\0cd\r", 6)},
+        {"with-nul.bin", std::string("ab\0cd\r", 6)},
         {"utf16.html", std::string("\xFF\xFE<\0p\0>\0", 8)},
         {"bom.html", "\xEF\xBB\xBF<meta charset=utf-8><p>x</p>"},
     };
@@ -82,7 +82,7 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
         const std::string input = Input("page.html", c.bytes);
         const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, out + "/page.html\n") << "the page is still written";
+        EXPECT_EQ(run.out, OutputPathOf(out, "page.html") + "\n") << "the page is still written";
         if (c.reason.empty()) {
             EXPECT_EQ(run.err, "");
         } else {

@@ -27,7 +27,7 @@ protected:
     {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            files.emplace_back(entry.path().string(), entry.is_regular_file() ? ReadBytes(entry.path()) : "/");
+            files.emplace_back(entry.path().string(), entry.is_regular_file() ? ReadBytes(entry.path().string()) : "/");
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -114,11 +114,14 @@ TEST_F(DryRun, PrintsWhatTheRunPrintsAndWritesNothing)
 // At a terminal the run would ask; the dry run asks nothing and says so.
 TEST_F(DryRun, AQuestionTheRunWouldAskIsListed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the runner has no terminal to give the companion on Windows";
+#endif
     const std::string page = Input("plain.html", "<p>plain</p>\n");
     WriteBytes(out + "/plain.html", "older output");
     const auto planned = RunProgram(Cli, {"encrypt", "--dry-run", "-o", out, page}, {TStdin::Terminal});
     EXPECT_EQ(planned.exitCode, 0);
-    EXPECT_EQ(planned.out, "ask " + out + "/plain.html\n");
+    EXPECT_EQ(planned.out, "ask " + OutputPathOf(out, "plain.html") + "\n");
     EXPECT_EQ(ReadBytes(out + "/plain.html"), "older output");
 }
 

@@ -103,7 +103,7 @@ TEST_F(PageRefusal, ServerCodeIsJudgedAsAServerRunsIt)
         const auto run = RunProgram(Cli, {"encrypt", "-y", "--layout", "modern", "-o", out, page});
         if (c.refusedTag.empty()) {
             EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(run.out, out + "/" + c.name + "\n");
+            EXPECT_EQ(run.out, OutputPathOf(out, c.name) + "\n");
             EXPECT_EQ(run.err, c.warning.empty() ? "" : "vantrell-cli: warning: " + page + c.warning);
         } else {
             EXPECT_EQ(run.exitCode, 1);
@@ -134,7 +134,7 @@ TEST_F(PageRefusal, WarningsComeOncePerReasonForWrittenPagesOnly)
     EXPECT_EQ(run.exitCode, 1);
     const std::string doctype = "its DOCTYPE is lost, so a browser shows it in quirks mode";
     EXPECT_EQ(run.err,
-              "kept: " + out + "/kept.html\n"
+              "kept: " + OutputPathOf(out, "kept.html") + "\n"
               "vantrell-cli: warning: 6 pages (" + pages[0] + ", " + pages[1] + ", " + pages[2] +
                   " and 3 more): a browser will not show their classic pages like the original: " + doctype +
                   " (--layout modern keeps them as they are)\n"

@@ -9,6 +9,17 @@
 
 namespace vantrell::test {
 
+// The path the companion names for `name` written into the output folder `folder`: joined with the system's own
+// separator, as a user of that system writes a path.
+inline std::string OutputPathOf(const std::string& folder, const std::string& name)
+{
+#ifdef _WIN32
+    return folder + "\\" + name;
+#else
+    return folder + "/" + name;
+#endif
+}
+
 // A companion run's ground: a temporary folder holding the inputs' folder `in` and the output folder `out`.
 class TCompanionFiles : public ::testing::Test {
 protected:

@@ -40,13 +40,18 @@ struct TRunResult {
     bool timedOut = false;
     int signal = 0;  // the signal that ended the child, if one did
     std::string out;
-    std::string err;  // with TStdin::Terminal: everything the child wrote to the terminal, echo included
+    std::string err;  // with TStdin::Terminal: everything the child wrote to the terminal, echo included; on
+                      // Windows, its CR LF line ends read as LF
 };
 
 // Runs `program` with `args` passed as they are, no shell in between, feeding and draining its streams together so
 // that neither side blocks.
 TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const TRunOptions& options = {});
+
+// A program of the build at `relative` (with slashes) from this test program's own folder: a cross build's paths are
+// not the ones its programs run under.
+std::string ProgramBesideThis(const std::string& relative);
 
 // The uid and gid of "nobody", if the machine has that user.
 std::optional<std::pair<unsigned, unsigned>> NobodyIds();

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -232,6 +233,13 @@ std::optional<std::pair<unsigned, unsigned>> NobodyIds()
     if (nobody == nullptr)
         return std::nullopt;
     return std::make_pair(static_cast<unsigned>(nobody->pw_uid), static_cast<unsigned>(nobody->pw_gid));
+}
+
+std::string ProgramBesideThis(const std::string& relative)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path() / relative).lexically_normal().string();
 }
 
 } // namespace vantrell::test

@@ -20,8 +20,10 @@ using test::GetFile;
 using test::MakeFolder;
 using test::PutFile;
 using test::SetAttributes;
-using test::RunProcess;
-using test::TProcessResult;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TRunResult;
+using test::TStdin;
 using test::TWindowsTempDir;
 
 // The worked example: "x + y", CR LF, 你好 in GB2312 without a line end, and the 86-byte page it gives.
@@ -29,10 +31,14 @@ const std::string kExampleText = "x + y\r\n\xC4\xE3\xBA\xC3";
 const std::string kExamplePage = std::string(PagePrefix) + "x %2B y%0D%0A\xC4\xE3\xBA\xC3%0D%0A" +
                                  std::string(PageSuffix) + "\r\n";
 
-TProcessResult Companion(const std::vector<std::string>& args, const std::string& folder = {},
-                         const std::string& input = {})
+// `inputFile`: a file whose bytes are the standard input, exactly.
+TRunResult Companion(const std::vector<std::string>& args, const std::string& folder = {},
+                     const std::string& inputFile = {})
 {
-    TProcessResult result = RunProcess(test::CompanionPath(), args, folder, input);
+    TRunOptions options = inputFile.empty() ? TRunOptions() : TRunOptions(TStdin::Pipe, GetFile(inputFile));
+    options.workingDir = folder;
+    options.timeLimitSeconds = 60;
+    TRunResult result = RunProgram(VANTRELL_CLI_PATH, args, options);
     EXPECT_FALSE(result.timedOut) << "the companion did not end";
     return result;
 }
@@ -52,10 +58,10 @@ TEST(CompanionOnWindows, BackslashDriveLetterAndSlashPathsListTheOutputPaths)
 
     // A name relative to the current folder with a slash, and a drive-relative one ("C:name").
     const std::string drive = temp.Path().substr(0, 2);
-    const TProcessResult result =
+    const TRunResult result =
         Companion({"encrypt", "-o", temp / "out", temp / "in\\a.htm", "sub/b.htm", drive + "c.htm"}, temp / "in");
 
-    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, temp / "out\\a.htm\n" + temp / "out\\b.htm\n" + temp / "out\\c.htm\n");
     EXPECT_EQ(GetFile(temp / "out\\a.htm"), kExamplePage);
     EXPECT_EQ(GetFile(temp / "out\\b.htm"), PageOf("b"));
@@ -69,9 +75,9 @@ TEST(CompanionOnWindows, FolderEndingInABackslashGetsAnotherOneAsTheWindowDoes)
     PutFile(temp / "a.htm", "a");
     MakeFolder(temp / "out");
 
-    const TProcessResult result = Companion({"encrypt", "-o", temp / "out\\", temp / "a.htm"});
+    const TRunResult result = Companion({"encrypt", "-o", temp / "out\\", temp / "a.htm"});
 
-    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, temp / "out\\\\a.htm\n");
     EXPECT_EQ(GetFile(temp / "out\\a.htm"), PageOf("a"));
 }
@@ -92,15 +98,15 @@ TEST(CompanionOnWindows, ChineseAndOtherScriptsInNamesWhateverTheCodePage)
         listed += out + "\\" + name + "\n";
     }
 
-    const TProcessResult encrypted = Companion(args);
-    EXPECT_EQ(encrypted.exitCode, 0u) << encrypted.err;
+    const TRunResult encrypted = Companion(args);
+    EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, listed);
     for (const std::string& name : names)
         EXPECT_EQ(GetFile(out + "\\" + name), kExamplePage) << name;
 
     MakeFolder(temp / "还原");
-    const TProcessResult decrypted = Companion({"decrypt", "-o", temp / "还原", out + "\\首页.htm"});
-    EXPECT_EQ(decrypted.exitCode, 0u) << decrypted.err;
+    const TRunResult decrypted = Companion({"decrypt", "-o", temp / "还原", out + "\\首页.htm"});
+    EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err;
     EXPECT_EQ(GetFile(temp / "还原\\首页.htm"), kExampleText + "\r\n");
 }
 
@@ -113,15 +119,15 @@ TEST(CompanionOnWindows, ReadOnlyOutputIsKeptWithoutAnAnswerAndReplacedOnYes)
     PutFile(target, "old");
     ASSERT_TRUE(SetAttributes(target, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
-    const TProcessResult kept = Companion({"encrypt", "-o", temp / "out", temp / "a.htm"});
-    EXPECT_EQ(kept.exitCode, 0u) << kept.err;
+    const TRunResult kept = Companion({"encrypt", "-o", temp / "out", temp / "a.htm"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
     EXPECT_EQ(kept.out, "");
     EXPECT_NE(kept.err.find("kept: " + target), std::string::npos) << kept.err;
     EXPECT_EQ(GetFile(target), "old");
     EXPECT_NE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, 0u);
 
-    const TProcessResult replaced = Companion({"encrypt", "--yes", "-o", temp / "out", temp / "a.htm"});
-    EXPECT_EQ(replaced.exitCode, 0u) << replaced.err;
+    const TRunResult replaced = Companion({"encrypt", "--yes", "-o", temp / "out", temp / "a.htm"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_EQ(replaced.out, target + "\n");
     EXPECT_EQ(GetFile(target), PageOf("new"));
     EXPECT_EQ(AttributesOf(target) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
@@ -137,9 +143,9 @@ TEST(CompanionOnWindows, FolderInTheWayFailsToCreateAndIsLeftAsItWas)
     MakeFolder(temp / "out\\b.htm");
     PutFile(temp / "out\\b.htm\\inside.txt", "kept");
 
-    const TProcessResult result = Companion({"encrypt", "--yes", "-o", temp / "out", temp / "a.htm", temp / "b.htm"});
+    const TRunResult result = Companion({"encrypt", "--yes", "-o", temp / "out", temp / "a.htm", temp / "b.htm"});
 
-    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, temp / "out\\a.htm\n");
     // The companion's one-line error: its name, the message, and the system's reason where it gave one.
     EXPECT_EQ(result.err.rfind("vantrell-cli: Cannot create file " + temp / "out\\b.htm", 0), 0u) << result.err;
@@ -151,8 +157,8 @@ TEST(CompanionOnWindows, DevicesAsInputFailAtOnce)
     TWindowsTempDir temp;
     MakeFolder(temp / "out");
     for (const std::string device : {"NUL", "CON", "nul.htm"}) {
-        const TProcessResult result = Companion({"encrypt", "-o", temp / "out", device});
-        EXPECT_EQ(result.exitCode, 1u) << device;
+        const TRunResult result = Companion({"encrypt", "-o", temp / "out", device});
+        EXPECT_EQ(result.exitCode, 1) << device;
         EXPECT_EQ(result.err.rfind("vantrell-cli: Cannot open file " + device, 0), 0u) << result.err;
     }
     EXPECT_EQ(temp.Listing(), "out");
@@ -165,13 +171,13 @@ TEST(CompanionOnWindows, StandardStreamsAreBytesBothWays)
     const std::string text = "a\x1A" "b\nc\r\n\xC4\xE3";
     PutFile(temp / "in.txt", text);
 
-    const TProcessResult encrypted = Companion({"encrypt", "-o", "-", "-"}, {}, temp / "in.txt");
-    EXPECT_EQ(encrypted.exitCode, 0u) << encrypted.err;
+    const TRunResult encrypted = Companion({"encrypt", "-o", "-", "-"}, {}, temp / "in.txt");
+    EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, PageOf(text));
 
     PutFile(temp / "page.htm", encrypted.out);
-    const TProcessResult decrypted = Companion({"decrypt", "-o", "-", "-"}, {}, temp / "page.htm");
-    EXPECT_EQ(decrypted.exitCode, 0u) << decrypted.err;
+    const TRunResult decrypted = Companion({"decrypt", "-o", "-", "-"}, {}, temp / "page.htm");
+    EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err;
     EXPECT_EQ(decrypted.out, std::string("a\x1A" "b\r\nc\r\n\xC4\xE3\r\n"));
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <stdexcept>
 
@@ -76,60 +77,85 @@ std::wstring TemporaryStreamName(const wchar_t* kind)
 
 } // namespace
 
-TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                          const std::string& inputFile)
+TRunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options)
 {
+    TRunResult result;
+    if (options.stdinKind == TStdin::Terminal || options.runAsUid || options.signalToSend != 0) {
+        // No pseudo-terminal, other user or signal here: a suite that needs one is not built for Windows.
+        result.exitCode = 127;
+        result.err = "not on Windows: a terminal, another user or a signal";
+        return result;
+    }
     std::wstring commandLine = Quoted(Wide(program));
     for (const std::string& arg : args)
         commandLine += L" " + Quoted(Wide(arg));
 
+    // Files rather than pipes: nothing to drain while the child runs, and the bytes are what it wrote.
+    const std::wstring inName = TemporaryStreamName(L"in");
     const std::wstring outName = TemporaryStreamName(L"out");
     const std::wstring errName = TemporaryStreamName(L"err");
-    TProcessResult result;
+    if (options.stdinKind == TStdin::Pipe) {
+        const TInheritedFile in(inName, true);
+        DWORD written = 0;
+        if (!options.input.empty() &&
+            !::WriteFile(in.Get(), options.input.data(), static_cast<DWORD>(options.input.size()), &written, nullptr))
+            throw std::runtime_error("cannot write the standard input file");
+    }
     {
-        const TInheritedFile in(inputFile.empty() ? std::wstring(L"NUL") : Wide(inputFile), false);
+        std::optional<TInheritedFile> in;
+        if (options.stdinKind != TStdin::Closed)
+            in.emplace(options.stdinKind == TStdin::Pipe ? inName : std::wstring(L"NUL"), false);
         const TInheritedFile out(outName, true);
         const TInheritedFile err(errName, true);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = in.Get();
+        startup.hStdInput = in ? in->Get() : nullptr;
         startup.hStdOutput = out.Get();
         startup.hStdError = err.Get();
         PROCESS_INFORMATION process{};
-        const std::wstring workingFolder = folder.empty() ? std::wstring() : Wide(folder);
+        const std::wstring workingFolder = options.workingDir.empty() ? std::wstring() : Wide(options.workingDir);
         if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                              workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process))
-            throw std::runtime_error("cannot start " + program);
-        if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+                              workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process)) {
+            result.exitCode = 127;
+            result.err = "cannot start " + program;
+            return result;
+        }
+        const DWORD limitMs = static_cast<DWORD>(options.timeLimitSeconds) * 1000;
+        if (::WaitForSingleObject(process.hProcess, limitMs) != WAIT_OBJECT_0) {
             ::TerminateProcess(process.hProcess, 99);
             ::WaitForSingleObject(process.hProcess, INFINITE);
             result.timedOut = true;
         }
         DWORD code = 0;
         ::GetExitCodeProcess(process.hProcess, &code);
-        result.exitCode = code;
+        result.exitCode = result.timedOut ? -1 : static_cast<int>(code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }
     result.out = ReadAll(outName);
     result.err = ReadAll(errName);
-    ::DeleteFileW(outName.c_str());
-    ::DeleteFileW(errName.c_str());
+    // Standard error is a text stream, written with CR LF here: the suites compare its lines, not its line ends.
+    for (std::size_t at = result.err.find("\r\n"); at != std::string::npos; at = result.err.find("\r\n", at))
+        result.err.erase(at, 1);
+    for (const std::wstring& name : {inName, outName, errName})
+        ::DeleteFileW(name.c_str());
     return result;
 }
 
-std::string CompanionPath()
+std::optional<std::pair<unsigned, unsigned>> NobodyIds() { return std::nullopt; }
+
+std::string ProgramBesideThis(const std::string& relative)
 {
     wchar_t self[MAX_PATH + 1];
     const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
     std::wstring folder(self, length);
     folder.erase(folder.find_last_of(L"\\/") + 1);
-    std::wstring relative = Wide(VANTRELL_CLI_RELATIVE_PATH);
-    for (wchar_t& c : relative)
+    std::wstring tail = Wide(relative);
+    for (wchar_t& c : tail)
         if (c == L'/')
             c = L'\\';
-    return wide::ToUtf8(folder + relative).value();
+    return wide::ToUtf8(folder + tail).value();
 }
 
 } // namespace vantrell::test
