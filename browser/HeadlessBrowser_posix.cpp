@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: MIT
+#include "HeadlessBrowser.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Json.h"
+
+namespace vantrell {
+namespace {
+
+constexpr int kReplyTimeoutMs = 30000;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+std::string DecodeBase64(std::string_view text)
+{
+    static const auto kValues = [] {
+        std::array<int, 256> values{};
+        values.fill(-1);
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < alphabet.size(); ++i)
+            values[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+        return values;
+    }();
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const int value = kValues[static_cast<unsigned char>(c)];
+        if (value < 0)
+            continue;  // padding
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+TPixels DecodePng(const std::string& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw std::runtime_error(std::string("the browser's screenshot is no PNG: ") + image.message);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        throw std::runtime_error(std::string("the browser's screenshot is no PNG: ") + image.message);
+    }
+    TPixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    pixels.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < pixels.rgb.size(); ++i)
+        pixels.rgb[i] = (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+    return pixels;
+}
+
+class TPipeBrowser : public THeadlessBrowser {
+public:
+    TPipeBrowser(pid_t pid, int toBrowser, int fromBrowser, std::filesystem::path profile)
+        : pid_(pid), to_(toBrowser), from_(fromBrowser), profile_(std::move(profile))
+    {
+    }
+    ~TPipeBrowser() override
+    {
+        ::close(to_);
+        ::close(from_);
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(profile_, ignored);
+    }
+
+    // Opens the page target every later call goes to; false when the browser does not answer.
+    bool Attach()
+    {
+        const std::string id = Call("Target.createTarget", R"({"url":"about:blank"})", false)["targetId"].String();
+        if (id.empty())
+            return false;
+        session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
+                       ["sessionId"]
+                           .String();
+        if (session_.empty())
+            return false;
+        Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
+                                                       std::to_string(kHeight) +
+                                                       R"(,"deviceScaleFactor":1,"mobile":false})");
+        // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
+        Call("Network.enable", "{}");
+        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        return true;
+    }
+
+    void Load(const std::string& url) override
+    {
+        Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
+        for (int i = 0; i < 400; ++i) {
+            if (Evaluate("document.readyState") == "complete")
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        throw std::runtime_error("page did not load: " + url);
+    }
+
+    std::string Evaluate(const std::string& expression) override
+    {
+        return Call("Runtime.evaluate", R"({"expression":)" + json::Quote(expression) + R"(,"returnByValue":true})")
+            ["result"]["value"]
+                .String();
+    }
+
+    TPixels Screenshot() override
+    {
+        return DecodePng(DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
+    }
+
+private:
+    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
+    {
+        std::string message = "{\"id\":" + std::to_string(++lastId_) + ",\"method\":" + json::Quote(method) +
+                              ",\"params\":" + params;
+        if (inSession)
+            message += ",\"sessionId\":" + json::Quote(session_);
+        message += '}';
+        message += '\0';
+        for (std::size_t sent = 0; sent < message.size();) {
+            const ssize_t put = ::write(to_, message.data() + sent, message.size() - sent);
+            if (put <= 0)
+                throw std::runtime_error("browser pipe closed");
+            sent += static_cast<std::size_t>(put);
+        }
+        // Events come in between; only the reply with our id ends the wait.
+        for (;;) {
+            json::TValue reply = json::Parse(NextMessage());
+            const json::TValue& id = reply["id"];
+            if (id.kind != json::TValue::TKind::Number || id.number != lastId_)
+                continue;
+            if (reply["error"].kind != json::TValue::TKind::Null)
+                throw std::runtime_error(method + ": " + reply["error"]["message"].String());
+            return std::move(reply.members["result"]);
+        }
+    }
+
+    std::string NextMessage()
+    {
+        for (;;) {
+            const std::size_t end = buffer_.find('\0');
+            if (end != std::string::npos) {
+                std::string message = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return message;
+            }
+            pollfd wait{from_, POLLIN, 0};
+            if (::poll(&wait, 1, kReplyTimeoutMs) <= 0)
+                throw std::runtime_error("no answer from the browser");
+            char chunk[1 << 16];
+            const ssize_t got = ::read(from_, chunk, sizeof chunk);
+            if (got <= 0)
+                throw std::runtime_error("browser pipe closed");
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    pid_t pid_;
+    int to_;
+    int from_;
+    std::filesystem::path profile_;
+    std::string session_;
+    int lastId_ = 0;
+    std::string buffer_;
+};
+
+} // namespace
+
+std::string BrowserProgram()
+{
+    const char* chosen = std::getenv("VANTRELL_CHROMIUM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : "/usr/bin/chromium";
+}
+
+std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
+{
+    const std::string browser = BrowserProgram();
+    if (::access(browser.c_str(), X_OK) != 0) {
+        whyNot = browser + " not found";
+        return nullptr;
+    }
+    std::string profile = (std::filesystem::temp_directory_path() / "vantrell-browser-XXXXXX").string();
+    if (::mkdtemp(profile.data()) == nullptr) {
+        whyNot = "no temporary profile folder";
+        return nullptr;
+    }
+    int commands[2];
+    int replies[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+        whyNot = "no pipes";
+        return nullptr;
+    }
+    // Every argument prepared before fork: the child only rearranges descriptors and execs.
+    std::vector<std::string> args = {browser, "--headless", "--disable-gpu", "--remote-debugging-pipe",
+                                     "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
+                                     "--disable-background-networking", "--disable-component-update",
+                                     "--disable-sync", "--disable-quic", "--disable-extensions",
+                                     "--disable-default-apps", "--disable-domain-reliability",
+                                     "--no-pings", "--host-resolver-rules=MAP * ~NOTFOUND",
+                                     "--hide-scrollbars", "--force-device-scale-factor=1",
+                                     "--window-size=800,600", "about:blank"};
+    // Its sandbox refuses to run as root.
+    if (::geteuid() == 0)
+        args.insert(args.begin() + 1, "--no-sandbox");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The protocol wants the command pipe on 3 and the reply pipe on 4; dup first so neither is overwritten.
+        const int in = ::dup(commands[0]);
+        const int out = ::dup(replies[1]);
+        ::dup2(in, 3);
+        ::dup2(out, 4);
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(commands[0]);
+    ::close(replies[1]);
+    ::close(devNull);
+    if (pid < 0) {
+        ::close(commands[1]);
+        ::close(replies[0]);
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+        whyNot = "fork failed";
+        return nullptr;
+    }
+    auto started = std::make_unique<TPipeBrowser>(pid, commands[1], replies[0], profile);
+    try {
+        if (started->Attach())
+            return started;
+        whyNot = "the browser gave no page target";
+    } catch (const std::exception& e) {
+        whyNot = std::string("the browser did not start: ") + e.what();
+    }
+    return nullptr;
+}
+
+} // namespace vantrell
