@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -202,11 +203,15 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
         whyNot = browser + " not found";
         return nullptr;
     }
+    // One throw-away folder holds the profile and the browser's own temporary files, which it would otherwise
+    // leave in the system's temporary folder when it is ended.
     std::string profile = (std::filesystem::temp_directory_path() / "vantrell-browser-XXXXXX").string();
     if (::mkdtemp(profile.data()) == nullptr) {
         whyNot = "no temporary profile folder";
         return nullptr;
     }
+    std::error_code made;
+    std::filesystem::create_directory(profile + "/tmp", made);
     int commands[2];
     int replies[2];
     if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0) {
@@ -217,7 +222,7 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
     }
     // Every argument prepared before fork: the child only rearranges descriptors and execs.
     std::vector<std::string> args = {browser, "--headless", "--disable-gpu", "--remote-debugging-pipe",
-                                     "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
+                                     "--user-data-dir=" + profile + "/profile", "--no-first-run", "--no-default-browser-check",
                                      "--disable-background-networking", "--disable-component-update",
                                      "--disable-sync", "--disable-quic", "--disable-extensions",
                                      "--disable-default-apps", "--disable-domain-reliability",
@@ -231,6 +236,14 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = {"TMPDIR=" + profile + "/tmp"};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (!std::string_view(*variable).starts_with("TMPDIR="))
+            environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
 
     const pid_t pid = ::fork();
@@ -243,7 +256,7 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
         ::dup2(devNull, 0);
         ::dup2(devNull, 1);
         ::dup2(devNull, 2);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(commands[0]);

@@ -2,6 +2,7 @@
 #include "PageCheck.h"
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 namespace vantrell {
@@ -27,6 +28,47 @@ bool IsFile(const std::string& path)
     return std::filesystem::is_regular_file(path, ignored);
 }
 
+// The browser tells a file's type by its ending, so an original kept in place as "a.html.orig" would show as plain
+// text. It is shown from a copy that ends as its page does, beside it so that what it links to is found the same
+// way, or in the temporary folder where its own folder takes no file.
+class TShownOriginal {
+public:
+    explicit TShownOriginal(const TPagePair& pair) : path_(pair.original)
+    {
+        namespace fs = std::filesystem;
+        const fs::path original(pair.original);
+        const fs::path ending = fs::path(pair.page).extension();
+        if (original.extension() == ending)
+            return;
+        std::random_device seed;
+        for (const fs::path& folder : {original.parent_path(), fs::temp_directory_path()})
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                fs::path copy = folder / (".vantrell-original-" + std::to_string(seed()) + ending.string());
+                std::error_code failed;
+                // Never over a file that is there: a name another program took is passed over.
+                if (fs::copy_file(original, copy, fs::copy_options::none, failed)) {
+                    copy_ = copy.string();
+                    path_ = copy_;
+                    return;
+                }
+            }
+    }
+    ~TShownOriginal()
+    {
+        std::error_code ignored;
+        if (!copy_.empty())
+            std::filesystem::remove(copy_, ignored);
+    }
+    TShownOriginal(const TShownOriginal&) = delete;
+    TShownOriginal& operator=(const TShownOriginal&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string copy_;
+};
+
 TPageCheck CheckPair(THeadlessBrowser& browser, const TPagePair& pair, const TCheckOptions& options)
 {
     TPageCheck check;
@@ -38,7 +80,10 @@ TPageCheck CheckPair(THeadlessBrowser& browser, const TPagePair& pair, const TCh
             return check;
         }
     try {
-        check.original = LookAt(browser, pair.original, options.pixels);
+        {
+            const TShownOriginal original(pair);
+            check.original = LookAt(browser, original.Path(), options.pixels);
+        }
         check.page = LookAt(browser, pair.page, options.pixels);
         if (options.unlock && !options.password.empty()) {
             options.unlock(browser, options.password);
