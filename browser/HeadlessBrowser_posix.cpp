@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,8 @@ private:
         message += '\0';
         for (std::size_t sent = 0; sent < message.size();) {
             const ssize_t put = ::write(to_, message.data() + sent, message.size() - sent);
+            if (put < 0 && errno == EINTR)
+                continue;
             if (put <= 0)
                 throw std::runtime_error("browser pipe closed");
             sent += static_cast<std::size_t>(put);
@@ -168,11 +171,17 @@ private:
                 buffer_.erase(0, end + 1);
                 return message;
             }
+            // A Ctrl+C the program notes to stop after the page in hand interrupts the wait, which goes on.
             pollfd wait{from_, POLLIN, 0};
-            if (::poll(&wait, 1, kReplyTimeoutMs) <= 0)
+            const int ready = ::poll(&wait, 1, kReplyTimeoutMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
                 throw std::runtime_error("no answer from the browser");
             char chunk[1 << 16];
             const ssize_t got = ::read(from_, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0)
                 throw std::runtime_error("browser pipe closed");
             buffer_.append(chunk, static_cast<std::size_t>(got));
@@ -248,6 +257,8 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A Ctrl+C at the terminal is for the program, which ends the browser after the page in hand.
+        ::setpgid(0, 0);
         // The protocol wants the command pipe on 3 and the reply pipe on 4; dup first so neither is overwritten.
         const int in = ::dup(commands[0]);
         const int out = ::dup(replies[1]);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // vantrell-cli verify against the real browser, on pages the companion itself wrote: it must find what the
 // browser stage knows of each layout, name the page and what differs, and find nothing where nothing differs.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +160,32 @@ TEST_F(Verify, ComparesAPageReplacedInPlaceWithTheOriginalKeptBesideIt)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"doctype-html401-strict.html", "doctype-html401-strict.html.orig"}));
+}
+
+TEST_F(Verify, StopsAfterThePageInHandOnCtrlC)
+{
+    // The first page is not there: its line on standard error is the moment to press Ctrl+C.
+    std::vector<std::string> args = {"verify", "-o", out, Input("first.html", "<p>first</p>")};
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".html";
+        args.push_back(Input(name, "<!DOCTYPE html><title>" + name + "</title>"));
+        WriteBytes(out + "/" + name, "<title>other</title>");
+    }
+    const std::string temporary = temp / "tmp";
+    std::filesystem::create_directory(temporary);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    TRunOptions options;
+    options.signalWhen = "no file at";
+    options.signalToSend = SIGINT;
+    const TRunResult run = RunProgram(Cli, args, options);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("vantrell-cli: interrupted\n"));
+    // The page in hand finished (no "no answer from the browser"), no summary, and nothing of the browser left.
+    EXPECT_THAT(run.err, Not(HasSubstr("browser")));
+    EXPECT_THAT(run.out, Not(HasSubstr("show")));
+    EXPECT_LT(Lines(run.out).size(), 20u);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST_F(Verify, LeavesNoProfileBehind)
