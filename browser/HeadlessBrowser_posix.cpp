@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -74,6 +75,38 @@ TPixels DecodePng(const std::string& bytes)
     return pixels;
 }
 
+// A browser that ended leaves a closed pipe: a write to it then fails with EPIPE instead of ending the whole
+// program with SIGPIPE, whatever the program does with that signal elsewhere.
+class TNoBrokenPipeSignal {
+public:
+    TNoBrokenPipeSignal()
+    {
+        ::sigemptyset(&pipe_);
+        ::sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        ::sigpending(&pending);
+        pendingBefore_ = ::sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~TNoBrokenPipeSignal()
+    {
+        sigset_t pending;
+        ::sigpending(&pending);
+        if (!pendingBefore_ && ::sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            ::sigtimedwait(&pipe_, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    TNoBrokenPipeSignal(const TNoBrokenPipeSignal&) = delete;
+    TNoBrokenPipeSignal& operator=(const TNoBrokenPipeSignal&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool pendingBefore_ = false;
+};
+
 class TPipeBrowser : public THeadlessBrowser {
 public:
     TPipeBrowser(pid_t pid, int toBrowser, int fromBrowser, std::filesystem::path profile)
@@ -142,6 +175,7 @@ private:
             message += ",\"sessionId\":" + json::Quote(session_);
         message += '}';
         message += '\0';
+        const TNoBrokenPipeSignal quiet;
         for (std::size_t sent = 0; sent < message.size();) {
             const ssize_t put = ::write(to_, message.data() + sent, message.size() - sent);
             if (put < 0 && errno == EINTR)

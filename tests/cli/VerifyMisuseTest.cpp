@@ -56,6 +56,10 @@ TEST_F(VerifyMisuse, SaysWhichPackageBringsTheBrowserWhenNoneStarts)
     const std::string notRunnable = temp / "chromium";
     WriteBytes(notRunnable, "#!/bin/sh\n");
     ::chmod(notRunnable.c_str(), 0644);
+    // Runs, but closes the command pipe before the first command: the write fails, and must not end the program.
+    const std::string closesPipe = temp / "closes-pipe";
+    WriteBytes(closesPipe, "#!/bin/sh\nfor fd in 3 4 5 6 7 8 9 10 11 12; do eval \"exec $fd>&-\"; done\nsleep 2\n");
+    ::chmod(closesPipe.c_str(), 0755);
     const struct {
         std::string program;
         const char* why;
@@ -64,6 +68,7 @@ TEST_F(VerifyMisuse, SaysWhichPackageBringsTheBrowserWhenNoneStarts)
         {notRunnable, "chromium not found"},
         // Runs, but speaks no protocol: it ends at once.
         {"/bin/true", "did not start"},
+        {closesPipe, "did not start"},
     };
     for (const auto& c : cases) {
         ::setenv("VANTRELL_CHROMIUM", c.program.c_str(), 1);
