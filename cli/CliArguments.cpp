@@ -19,6 +19,7 @@ const char* const UsageText =
     "  or:  vantrell-cli encrypt|decrypt --in-place[=SUFFIX] [options] FILE...\n"
     "  or:  vantrell-cli encrypt|decrypt -r --in-place[=SUFFIX] [options] FOLDER...\n"
     "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
+    "  or:  vantrell-cli verify [--pixels] [-r] -o DIR [options] FILE|FOLDER...\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
     "script page was made from (decrypt), and lists each written path on standard output. DIR is\n"
@@ -35,6 +36,13 @@ const char* const UsageText =
     "inside FOLDER, never followed out of it; DIR may not lie inside a FOLDER. A FOLDER without\n"
     "-r is a usage error, and so is an option marked \"with -r\" without it, or --layout,\n"
     "--charset or --force with decrypt: nothing is written.\n"
+    "\n"
+    "verify takes the arguments of the encrypt run that wrote the pages (-r, --in-place=SUFFIX\n"
+    "and the page rules included; the others change nothing) and loads each original and its\n"
+    "page in headless Chromium, with a throw-away profile and no network. Each page that shows\n"
+    "differently is printed as \"PAGE: WHAT\", WHAT naming the text, the title, the rendering\n"
+    "mode, the character set, and with --pixels the pixels; a summary line ends the list. It\n"
+    "needs Debian's package chromium (VANTRELL_CHROMIUM names another program).\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -73,6 +81,7 @@ const char* const UsageText =
     "  -j, --jobs N      work on N files at once, N from 1 to 128 (default: one per processor);\n"
     "                    what is printed, its order, the questions and the exit status are those\n"
     "                    of -j 1\n"
+    "      --pixels      with verify, compare what each page looks like, pixel by pixel\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -87,7 +96,8 @@ const char* const UsageText =
     "\n"
     "Exit status: 0 done (kept files included), 1 a file could not be read or written,\n"
     "2 usage error, 130 interrupted (Ctrl+C: the run stops after the file in hand, every file\n"
-    "in place listed).\n";
+    "in place listed). verify: 0 every page shows as its original, 1 one does not or could not\n"
+    "be loaded, 2 usage error or no browser installed.\n";
 
 const char* const TryHelpText = "Try 'vantrell-cli --help'";
 
@@ -180,6 +190,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
+    app.add_flag("--pixels", parsed.pixels);
     CLI::Option* jobs = app.add_option("-j,--jobs", parsed.workers);
     app.add_option("operands", operands);
 
@@ -216,6 +227,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         parsed.direction = TBatchDirection::Encrypt;
     else if (operands[0] == "decrypt")
         parsed.direction = TBatchDirection::Decrypt;
+    else if (operands[0] == "verify")
+        parsed.verify = true;
     else
         return Fail(parsed, "unknown command " + operands[0]);
     parsed.files.assign(operands.begin() + 1, operands.end());
@@ -227,6 +240,17 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
                                             {"--exclude", !parsed.pages.exclude.empty()}})
             if (given)
                 return Fail(parsed, std::string(option) + " applies only to the folders -r walks");
+    }
+    if (parsed.pixels && !parsed.verify)
+        return Fail(parsed, "--pixels applies only to verify");
+    if (parsed.verify) {
+        // What was written is read back, never written: there is nothing to list, stream or compare otherwise.
+        if (parsed.dryRun)
+            return Fail(parsed, "--dry-run applies only to encrypt and decrypt");
+        if (parsed.inPlace && parsed.backupSuffix.empty())
+            return Fail(parsed, "verify --in-place needs the SUFFIX the originals were kept under (--in-place=SUFFIX)");
+        if (output->count() > 0 && parsed.outputDir == "-")
+            return Fail(parsed, "verify reads pages from a folder, not standard output (-o DIR)");
     }
     if (parsed.direction == TBatchDirection::Decrypt) {
         // Decrypt tells each page's layout and character set by the page's own bytes.

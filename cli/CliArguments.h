@@ -31,6 +31,8 @@ struct TCliArguments {
     std::string backupSuffix;  // in place: the old page kept under its name with this added
     TPageRules pages;
     unsigned workers = 0;      // -j: files worked on at once; 0: one per processor
+    bool verify = false;       // compare the pages a run wrote with their originals in the browser
+    bool pixels = false;       // verify compares pixels too
     std::string error;       // not empty: a usage error
 };
 

@@ -19,6 +19,7 @@
 #include "StandardError.h"
 #include "StreamMode.h"
 #include "Terminal.h"
+#include "Verify.h"
 #include "Version.h"
 
 using namespace vantrell;
@@ -172,6 +173,8 @@ int main(int argc, char** argv)
     }
 
     try {
+        if (arguments.verify)
+            return cli::RunVerify(arguments);
         if (arguments.streaming) {
             cli::RunStream(arguments.direction, OptionsOf(arguments), !arguments.quiet, stdin, stdout);
             return 0;

@@ -14,6 +14,8 @@ packages=(
     help2man bash-completion lintian
     xvfb xauth openbox dbus xdotool at-spi2-core python3-gi gir1.2-atspi-2.0
     libglib2.0-dev
+    # the screenshots vantrell-cli verify compares
+    libpng-dev
     # the browser stage of the tests (headless)
     chromium
 )

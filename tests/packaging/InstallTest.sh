@@ -42,6 +42,7 @@ for option in $options; do
     grep -qxF -- "$option" <<<"$offered" || fail "completion does not offer $option (offered: $offered)"
 done
 [ "$(complete_words vantrell-cli de | tr '\n' ' ')" = "decrypt " ] || fail "completion does not offer decrypt"
+[ "$(complete_words vantrell-cli v | tr '\n' ' ')" = "verify " ] || fail "completion does not offer verify"
 # After an option that takes one of a few values, those values and no file names, in either spelling.
 expect_values() {  # the values expected, then the words typed after "vantrell-cli encrypt"
     local want=$1 got
