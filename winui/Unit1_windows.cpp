@@ -17,7 +17,8 @@ namespace vantrell {
 namespace {
 
 constexpr wchar_t MainClassName[] = L"TfrmMain";
-constexpr DWORD MainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// No WS_CLIPCHILDREN: a group box leaves its inside to the window beneath it to paint.
+constexpr DWORD MainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 struct TPlace {
     WORD id;
@@ -221,6 +222,9 @@ void TfrmMain::CreateControls()
                  reinterpret_cast<LPARAM>((L"\t" + Wide(wintexts::ProgramTitle)).c_str()));
     SendMessageW(status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
 
+    // The group boxes stand behind what they frame, or they would draw over it.
+    for (WORD id : {idGroupBox1, idGroupBox2})
+        SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (WORD id : {cmdFileAdd, cmdEncrypt, cmdDecrypt, cmdView, cmdEdit})
         SetWindowSubclass(Control(id), &TfrmMain::HintedButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
