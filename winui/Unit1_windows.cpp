@@ -227,6 +227,7 @@ void TfrmMain::CreateControls()
         SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (WORD id : {cmdFileAdd, cmdEncrypt, cmdDecrypt, cmdView, cmdEdit})
         SetWindowSubclass(Control(id), &TfrmMain::HintedButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(gauge, &TfrmMain::GaugeProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TfrmMain::LayOut()
@@ -298,6 +299,27 @@ LRESULT CALLBACK TfrmMain::HintedButtonProc(HWND hwnd, UINT message, WPARAM wPar
         window.DisplayHint({});
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TfrmMain::GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self)
+{
+    if (message != WM_PAINT)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    // The system's bar, with the whole percentage done written in its middle.
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    auto& window = *reinterpret_cast<TfrmMain*>(self);
+    RECT inside{};
+    GetClientRect(hwnd, &inside);
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, window.windowFont_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring text = std::to_wstring(window.gauge_.PercentDone()) + L"%";
+    DrawTextW(dc, text.c_str(), -1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return result;
 }
 
 LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -269,6 +269,26 @@ TEST_F(WindowSuite, StartsAtItsClientSizeWithEveryControlInPlaceAndItsCaptions)
     EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
 }
 
+TEST_F(WindowSuite, AnotherScreenScaleScalesTheWindowAndEveryControl)
+{
+    ASSERT_EQ(window_->Dpi(), 96);
+    RECT suggested{};
+    GetWindowRect(Main(), &suggested);
+    SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, 794);
+    EXPECT_EQ(client.bottom, 570);
+    const RECT list = ClientRectOf(Control(idFileListBox2));
+    EXPECT_EQ(list.left, 420);
+    EXPECT_EQ(list.top, 108);
+    EXPECT_EQ(list.right - list.left, 350);
+    int parts[2] = {};
+    SendMessageW(Control(idSB1), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    EXPECT_EQ(parts[0], 150);
+    EXPECT_EQ(ClientRectOf(Control(idSB1)).bottom, 570);
+}
+
 TEST_F(WindowSuite, TabGoesThroughTheButtonsAndListsInOrder)
 {
     const WORD order[] = {cmdFileAdd, idFileListBox1, cmdEncrypt, cmdDecrypt, idFileListBox2, cmdView, cmdEdit};
