@@ -146,7 +146,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform)
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = &TfrmMain::WindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        // The icon resource when the program carries one, else the picture drawn into the program.
+        // The program's icon resource (VANTRELL_ICON_PROGRAM, 1); a test program has none and takes the picture.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
         if (windowClass.hIcon == nullptr)
             windowClass.hIcon = PictureIcon(TPicture::Program);
