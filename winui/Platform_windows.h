@@ -7,14 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "MainForm.h"
+
 namespace vantrell {
 
 // Every message box, dialog, launch and pause of the Windows window goes through here, so tests can answer in
 // advance. Texts and paths travel as UTF-8; the system side turns them into UTF-16 for the W calls.
 class TWinPlatform {
 public:
-    enum class TIcon { Question, Information, Error };
-    enum class TViewer { WebBrowser, TextEditor };
+    using TIcon = form::TIcon;
+    using TViewer = form::TViewer;
 
     virtual ~TWinPlatform() = default;
 

@@ -4,25 +4,17 @@
 #include "Unit1_windows.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 #include "Pictures_windows.h"
-#include "Texts_windows.h"
+#include "Texts.h"
 
 namespace vantrell {
 
 namespace {
 
 constexpr int IconWidth = 24;
-
-struct TItem {
-    WORD command;           // 0: a separator
-    std::string_view caption;
-    std::string_view shortcut;
-    int picture;            // index into the image list, or -1
-};
-
-constexpr TPicture ImageList1[] = {TPicture::MenuOpen, TPicture::MenuEncrypt, TPicture::MenuDecrypt,
-                                   TPicture::MenuAbout};
 
 COLORREF Mix(COLORREF a, COLORREF b, int percentOfA)
 {
@@ -32,71 +24,182 @@ COLORREF Mix(COLORREF a, COLORREF b, int percentOfA)
     return RGB(part(0), part(8), part(16));
 }
 
+HICON PictureNamed(std::string_view name)
+{
+    const struct {
+        std::string_view name;
+        TPicture picture;
+    } pictures[] = {{"menu-open", TPicture::MenuOpen}, {"menu-encrypt", TPicture::MenuEncrypt},
+                    {"menu-decrypt", TPicture::MenuDecrypt}, {"menu-about", TPicture::MenuAbout}};
+    for (const auto& entry : pictures) {
+        if (entry.name == name)
+            return PictureIcon(entry.picture);
+    }
+    return nullptr;
+}
+
+// The commands a button shares keep the button's number.
+WORD FixedCommand(form::TCommand command)
+{
+    switch (command) {
+    case form::TCommand::ChooseFiles:
+        return cmdFileAdd;
+    case form::TCommand::Exit:
+        return cmdFileExit;
+    case form::TCommand::Encrypt:
+        return cmdEncrypt;
+    case form::TCommand::Decrypt:
+        return cmdDecrypt;
+    case form::TCommand::HelpFile:
+        return cmdHelpFile;
+    case form::TCommand::About:
+        return cmdHelpAbout;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void TfrmMain::BuildMenu()
 {
     menuItems_.clear();
+    menuDraw_.clear();
+    WORD next = cmdMenuFirst;
     HMENU bar = CreateMenu();
-    const auto add = [this](HMENU menu, const TItem& item, HMENU sub = nullptr, bool radio = false) {
+    const auto add = [&](auto& self, HMENU menu, const form::TMenuItem& item) -> void {
         auto draw = std::make_unique<TMenuDrawItem>();
         draw->caption = Wide(item.caption);
-        draw->shortcut = Wide(item.shortcut);
-        draw->picture = item.picture >= 0 ? PictureIcon(ImageList1[item.picture]) : nullptr;
-        draw->radio = radio;
-        // The text stays in the item too, for screen readers and for whoever reads the menu back.
-        std::wstring text = draw->caption + (draw->shortcut.empty() ? L"" : L"\t" + draw->shortcut);
+        draw->shortcut = Wide(form::ShortcutText(item.shortcut));
+        draw->picture = PictureNamed(item.picture);
+        draw->radio = item.kind == form::TItemKind::Choice;
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING | (sub != nullptr ? MIIM_SUBMENU : 0);
-        info.fType = MFT_OWNERDRAW | (radio ? MFT_RADIOCHECK : 0);
-        info.wID = item.command;
-        info.hSubMenu = sub;
         info.dwItemData = reinterpret_cast<ULONG_PTR>(draw.get());
-        info.dwTypeData = text.data();
-        if (item.command == 0 && sub == nullptr) {
+        if (item.kind == form::TItemKind::Separator) {
             info.fMask = MIIM_FTYPE | MIIM_DATA;
             info.fType = MFT_OWNERDRAW | MFT_SEPARATOR;
+        } else {
+            WORD command = FixedCommand(item.command);
+            if (command == 0)
+                command = next++;
+            menuItems_[command] = &item;
+            // The text stays in the item too, for screen readers and for whoever reads the menu back.
+            std::wstring text = draw->caption + (draw->shortcut.empty() ? L"" : L"\t" + draw->shortcut);
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING | MIIM_STATE;
+            info.fType = MFT_OWNERDRAW | (draw->radio ? MFT_RADIOCHECK : 0);
+            info.fState = item.checkedAtStart ? MFS_CHECKED : MFS_UNCHECKED;
+            info.wID = command;
+            info.dwTypeData = text.data();
+            if (item.kind == form::TItemKind::Submenu) {
+                info.fMask |= MIIM_SUBMENU;
+                info.hSubMenu = CreatePopupMenu();
+                for (const form::TMenuItem& inner : item.items)
+                    self(self, info.hSubMenu, inner);
+            }
+            InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info);
+            menuDraw_.push_back(std::move(draw));
+            return;
         }
-        InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &info);
-        menuItems_.push_back(std::move(draw));
+        InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info);
+        menuDraw_.push_back(std::move(draw));
     };
-    const auto title = [bar](std::string_view caption) {
+    for (const form::TMenu& title : form::MainMenu()) {
         HMENU menu = CreatePopupMenu();
-        AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), Wide(caption).c_str());
-        return menu;
-    };
-    constexpr TItem separator{0, {}, {}, -1};
-
-    HMENU file = title(wintexts::FileMenuCaption);
-    add(file, {cmdFileAdd, wintexts::ChooseFilesMenuCaption, "Ctrl+O", 0});
-    add(file, separator);
-    add(file, {cmdFileExit, wintexts::ExitMenuCaption, "Alt+X", -1});
-
-    HMENU operate = title(wintexts::OperateMenuCaption);
-    add(operate, {cmdEncrypt, wintexts::EncryptCaption, "Ctrl+E", 1});
-    add(operate, {cmdDecrypt, wintexts::DecryptCaption, "Ctrl+U", 2});
-    // Last, so every item before it keeps its place; off at start, as nothing is kept between runs.
-    add(operate, separator);
-    add(operate, {cmdModernLayout, wintexts::ModernLayoutCaption, {}, -1});
-    charsetMenu_ = CreatePopupMenu();
-    add(charsetMenu_, {cmdCharsetGbk, wintexts::CharsetGbkCaption, {}, -1}, nullptr, true);
-    add(charsetMenu_, {cmdCharsetBig5, wintexts::CharsetBig5Caption, {}, -1}, nullptr, true);
-    add(charsetMenu_, {cmdCharsetShiftJis, wintexts::CharsetShiftJisCaption, {}, -1}, nullptr, true);
-    add(charsetMenu_, {cmdCharsetNone, wintexts::CharsetNoneCaption, {}, -1}, nullptr, true);
-    add(operate, {0, wintexts::FallbackCharsetCaption, {}, -1}, charsetMenu_);
-    // GBK, the set of the system the program comes from, at start.
-    CheckMenuRadioItem(charsetMenu_, cmdCharsetGbk, cmdCharsetNone, cmdCharsetGbk, MF_BYCOMMAND);
-
-    HMENU help = title(wintexts::HelpMenuCaption);
-    add(help, {cmdHelpFile, wintexts::HelpFileMenuCaption, "F1", -1});
-    add(help, separator);
-    add(help, {cmdHelpAbout, wintexts::AboutMenuCaption, {}, 3});
+        for (const form::TMenuItem& item : title.items)
+            add(add, menu, item);
+        AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), Wide(title.caption).c_str());
+    }
 
     HMENU old = GetMenu(hwnd_);
     SetMenu(hwnd_, bar);
     if (old != nullptr)
         DestroyMenu(old);
+}
+
+void TfrmMain::MakeAccelerators()
+{
+    // The menu table's shortcuts, then Alt with each button's letter: the buttons live outside a dialog, so their
+    // mnemonics are keys of the window's own.
+    std::vector<ACCEL> keys;
+    for (const auto& [command, item] : menuItems_) {
+        const form::TShortcut& shortcut = item->shortcut;
+        if (shortcut.key.empty())
+            continue;
+        ACCEL key{FVIRTKEY, 0, command};
+        if (shortcut.key.size() > 1 && shortcut.key[0] == 'F')
+            key.key = static_cast<WORD>(VK_F1 + std::stoi(std::string(shortcut.key.substr(1))) - 1);
+        else
+            key.key = static_cast<WORD>(shortcut.key[0]);
+        if (shortcut.modifier == form::TShortcut::TModifier::Ctrl)
+            key.fVirt |= FCONTROL;
+        else if (shortcut.modifier == form::TShortcut::TModifier::Alt)
+            key.fVirt |= FALT;
+        keys.push_back(key);
+    }
+    for (WORD button : {cmdEncrypt, cmdDecrypt, cmdView, cmdEdit}) {
+        const std::wstring caption = [&] {
+            HWND control = Control(button);
+            std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+            text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+            return text;
+        }();
+        const size_t amp = caption.find(L'&');
+        if (amp != std::wstring::npos && amp + 1 < caption.size())
+            keys.push_back({FVIRTKEY | FALT, static_cast<WORD>(towupper(caption[amp + 1])), button});
+    }
+    if (accelerators_ != nullptr)
+        DestroyAcceleratorTable(accelerators_);
+    accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+WORD TfrmMain::MenuCommand(std::string_view name) const
+{
+    for (const auto& [command, item] : menuItems_) {
+        if (item->name == name)
+            return command;
+    }
+    return 0;
+}
+
+std::string_view TfrmMain::HintOf(WORD command) const
+{
+    switch (command) {
+    case cmdView:
+        return texts::ViewHint;
+    case cmdEdit:
+        return texts::EditHint;
+    default:
+        break;
+    }
+    const auto found = menuItems_.find(command);
+    return found == menuItems_.end() ? std::string_view{} : found->second->hint;
+}
+
+void TfrmMain::OnMenuItem(WORD command)
+{
+    const auto found = menuItems_.find(command);
+    if (found == menuItems_.end())
+        return;
+    const form::TMenuItem& item = *found->second;
+    HMENU bar = GetMenu(hwnd_);
+    if (item.kind == form::TItemKind::Check && item.command == form::TCommand::ModernLayout) {
+        const bool checked = (GetMenuState(bar, command, MF_BYCOMMAND) & MF_CHECKED) == 0;
+        CheckMenuItem(bar, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+        form_.SetModernLayout(checked);
+    } else if (item.kind == form::TItemKind::Choice && item.command == form::TCommand::FallbackCharset) {
+        // One of its group: the items of the same submenu, numbered in a row.
+        WORD first = command;
+        WORD last = command;
+        while (menuItems_.count(static_cast<WORD>(first - 1)) != 0 &&
+               menuItems_.at(static_cast<WORD>(first - 1))->kind == form::TItemKind::Choice)
+            --first;
+        while (menuItems_.count(static_cast<WORD>(last + 1)) != 0 &&
+               menuItems_.at(static_cast<WORD>(last + 1))->kind == form::TItemKind::Choice)
+            ++last;
+        CheckMenuRadioItem(bar, first, last, command, MF_BYCOMMAND);
+        form_.SetFallbackCharset(item.charset);
+    }
 }
 
 void TfrmMain::MeasureMenuItem(MEASUREITEMSTRUCT& item)

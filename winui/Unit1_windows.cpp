@@ -8,9 +8,8 @@
 
 #include "Exception.h"
 #include "Pictures_windows.h"
-#include "Texts_windows.h"
+#include "Texts.h"
 #include "Unit2_windows.h"
-#include "WinBatchHost_windows.h"
 
 namespace vantrell {
 
@@ -42,37 +41,6 @@ constexpr TPlace Places[] = {
 
 constexpr RECT Panel1 = {0, 0, 529, 49};
 
-std::string_view HintOf(WORD id)
-{
-    switch (id) {
-    case cmdFileAdd:
-        return wintexts::ChooseFilesHint;
-    case cmdFileExit:
-        return wintexts::ExitHint;
-    case cmdEncrypt:
-        return wintexts::EncryptHint;
-    case cmdDecrypt:
-        return wintexts::DecryptHint;
-    case cmdModernLayout:
-        return wintexts::ModernLayoutHint;
-    case cmdCharsetGbk:
-    case cmdCharsetBig5:
-    case cmdCharsetShiftJis:
-    case cmdCharsetNone:
-        return wintexts::FallbackCharsetHint;
-    case cmdView:
-        return wintexts::ViewHint;
-    case cmdEdit:
-        return wintexts::EditHint;
-    case cmdHelpFile:
-        return wintexts::HelpFileHint;
-    case cmdHelpAbout:
-        return wintexts::AboutHint;
-    default:
-        return {};
-    }
-}
-
 int DpiOf(HWND hwnd)
 {
     // GetDpiForWindow is there from Windows 10 on; before it the screen's one setting holds for every window.
@@ -103,41 +71,14 @@ HFONT MakeFont(int pixelHeight, int weight, const wchar_t* face)
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-std::string ListText(HWND list, int index)
+WORD ListControl(form::TListId list)
 {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR)
-        return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    return Narrow(text.c_str());
+    return list == form::TListId::Input ? idFileListBox1 : idFileListBox2;
 }
 
 } // namespace
 
-int FitListBoxExtent(HWND list, int from, int widestSoFar)
-{
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    if (from > count || from < 0) {
-        from = 0;
-        widestSoFar = 0;
-    }
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
-    int widest = widestSoFar;
-    for (int i = from; i < count; ++i) {
-        const std::wstring text = Wide(ListText(list, i));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        widest = std::max(widest, static_cast<int>(size.cx) + 15);
-    }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
-    return widest;
-}
-
-TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform)
+TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform), form_(*this)
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
@@ -156,7 +97,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform)
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, MainClassName, Wide(wintexts::WindowCaption).c_str(), MainStyle,
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, MainClassName, Wide(texts::WindowCaption).c_str(), MainStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, 600, 480, nullptr, nullptr, GetModuleHandleW(nullptr),
                             this);
     if (hwnd_ == nullptr)
@@ -167,15 +108,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform)
     CreateControls();
     LayOut();
     FixClientSize();
-
-    const ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'O', cmdFileAdd},  {FVIRTKEY | FALT, 'X', cmdFileExit},
-        {FVIRTKEY | FCONTROL, 'E', cmdEncrypt},  {FVIRTKEY | FCONTROL, 'U', cmdDecrypt},
-        {FVIRTKEY, VK_F1, cmdHelpFile},          {FVIRTKEY | FALT, 'E', cmdEncrypt},
-        {FVIRTKEY | FALT, 'U', cmdDecrypt},      {FVIRTKEY | FALT, 'V', cmdView},
-        {FVIRTKEY | FALT, 'D', cmdEdit},
-    };
-    accelerators_ = CreateAcceleratorTableW(const_cast<ACCEL*>(keys), static_cast<int>(std::size(keys)));
+    MakeAccelerators();
     AboutBox_ = new TAboutBox(*this);
 }
 
@@ -205,22 +138,23 @@ void TfrmMain::CreateControls()
     constexpr DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD list = WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     // Made in tab order; the group boxes take no focus.
-    HWND bitBtn = MakeChild(hwnd_, L"BUTTON", wintexts::BitBtn1Caption, button, cmdFileAdd);
+    HWND bitBtn = MakeChild(hwnd_, L"BUTTON", texts::BitBtn1Caption, button, cmdFileAdd);
     SendMessageW(bitBtn, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(PictureIcon(TPicture::FolderGlyph)));
-    MakeChild(hwnd_, L"BUTTON", wintexts::GroupBox1Caption, BS_GROUPBOX, idGroupBox1);
+    MakeChild(hwnd_, L"BUTTON", texts::GroupBox1Caption, BS_GROUPBOX, idGroupBox1);
     MakeChild(hwnd_, L"LISTBOX", {}, list, idFileListBox1, WS_EX_CLIENTEDGE);
-    MakeChild(hwnd_, L"BUTTON", wintexts::EncryptCaption, button, cmdEncrypt);
-    MakeChild(hwnd_, L"BUTTON", wintexts::DecryptCaption, button, cmdDecrypt);
-    MakeChild(hwnd_, L"BUTTON", wintexts::GroupBox2Caption, BS_GROUPBOX, idGroupBox2);
+    MakeChild(hwnd_, L"BUTTON", texts::EncryptCaption, button, cmdEncrypt);
+    MakeChild(hwnd_, L"BUTTON", texts::DecryptCaption, button, cmdDecrypt);
+    MakeChild(hwnd_, L"BUTTON", texts::GroupBox2Caption, BS_GROUPBOX, idGroupBox2);
     MakeChild(hwnd_, L"LISTBOX", {}, list, idFileListBox2, WS_EX_CLIENTEDGE);
-    MakeChild(hwnd_, L"BUTTON", wintexts::ViewCaption, button, cmdView);
-    MakeChild(hwnd_, L"BUTTON", wintexts::EditCaption, button, cmdEdit);
-    HWND gauge = MakeChild(hwnd_, PROGRESS_CLASSW, wintexts::GaugeName, PBS_SMOOTH, idGauge1);
+    MakeChild(hwnd_, L"BUTTON", texts::ViewCaption, button, cmdView);
+    MakeChild(hwnd_, L"BUTTON", texts::EditCaption, button, cmdEdit);
+    HWND gauge = MakeChild(hwnd_, PROGRESS_CLASSW, texts::GaugeName, PBS_SMOOTH, idGauge1);
     SendMessageW(gauge, PBM_SETRANGE32, 0, 100);
     HWND status = MakeChild(hwnd_, STATUSCLASSNAMEW, {}, 0, idSB1);
+    // Panel 0 centred (a leading tab) and without a bevel.
     SendMessageW(status, SB_SETTEXTW, 0 | SBT_NOBORDERS,
-                 reinterpret_cast<LPARAM>((L"\t" + Wide(wintexts::ProgramTitle)).c_str()));
-    SendMessageW(status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+                 reinterpret_cast<LPARAM>((L"\t" + Wide(form_.PanelText(0))).c_str()));
+    SendMessageW(status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(form_.PanelText(1)).c_str()));
 
     // The group boxes stand behind what they frame, or they would draw over it.
     for (WORD id : {idGroupBox1, idGroupBox2})
@@ -242,9 +176,12 @@ void TfrmMain::LayOut()
     SendMessageW(status, WM_SIZE, 0, 0);
     const int parts[] = {Scale(100), -1};
     SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
-    measuredCount_ = 0;
-    measuredWidth_ = FitListBoxExtent(Control(idFileListBox2));
-    FitListBoxExtent(Control(idFileListBox1));
+    // Another font measures anew.
+    for (form::TListId list : {form::TListId::Input, form::TListId::Output}) {
+        form_.List(list).ForgetMeasured();
+        form_.List(list).FitExtent([this, list](std::string_view path) { return TextWidth(list, path); });
+        ListChanged(list);
+    }
 }
 
 void TfrmMain::FixClientSize()
@@ -292,7 +229,7 @@ LRESULT CALLBACK TfrmMain::HintedButtonProc(HWND hwnd, UINT message, WPARAM wPar
 {
     auto& window = *reinterpret_cast<TfrmMain*>(self);
     if (message == WM_MOUSEMOVE) {
-        window.DisplayHint(HintOf(static_cast<WORD>(GetDlgCtrlID(hwnd))));
+        window.DisplayHint(window.HintOf(static_cast<WORD>(GetDlgCtrlID(hwnd))));
         TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd, 0};
         TrackMouseEvent(&leave);
     } else if (message == WM_MOUSELEAVE) {
@@ -315,7 +252,7 @@ LRESULT CALLBACK TfrmMain::GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     HGDIOBJ old = SelectObject(dc, window.windowFont_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const std::wstring text = std::to_wstring(window.gauge_.PercentDone()) + L"%";
+    const std::wstring text = std::to_wstring(window.form_.Gauge().PercentDone()) + L"%";
     DrawTextW(dc, text.c_str(), -1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
@@ -326,7 +263,15 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        // Menus (0), accelerators (1) and button clicks (BN_CLICKED, which is 0 too); not list notifications.
+        // Menus (0), accelerators (1) and button clicks (BN_CLICKED, which is 0 too).
+        if (LOWORD(wParam) == idFileListBox2 && HIWORD(wParam) == LBN_SELCHANGE) {
+            form_.OutputList().Select(static_cast<int>(SendMessageW(Control(idFileListBox2), LB_GETCURSEL, 0, 0)));
+            return 0;
+        }
+        if (LOWORD(wParam) == idFileListBox1 && HIWORD(wParam) == LBN_SELCHANGE) {
+            form_.InputList().Select(static_cast<int>(SendMessageW(Control(idFileListBox1), LB_GETCURSEL, 0, 0)));
+            return 0;
+        }
         if (lParam == 0 || HIWORD(wParam) == BN_CLICKED) {
             OnCommand(LOWORD(wParam));
             return 0;
@@ -424,7 +369,7 @@ void TfrmMain::PaintHeader(HDC dc)
     HGDIOBJ old = SelectObject(dc, headerFont_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextW(dc, Wide(wintexts::HeaderCaption).c_str(), -1, &panel, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, Wide(texts::HeaderCaption).c_str(), -1, &panel, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     HICON icon = PictureIcon(TPicture::Program);
     for (int left : {8, 488})
@@ -449,18 +394,9 @@ void TfrmMain::Dispatch(Handler handler)
     try {
         handler();
     } catch (const Exception& failure) {
-        ReportFailure(failure.Message());
+        form_.ReportFailure(failure.Message());
     } catch (const std::exception& failure) {
-        ReportFailure(failure.what());
-    }
-}
-
-void TfrmMain::ReportFailure(std::string_view message)
-{
-    try {
-        platform_.ShowMessage(hwnd_, wintexts::ProgramTitle, FailureReportText(message), TWinPlatform::TIcon::Error);
-    } catch (const std::exception&) {
-        // Nothing is left to tell the user with; the window goes on.
+        form_.ReportFailure(failure.what());
     }
 }
 
@@ -479,16 +415,6 @@ void TfrmMain::OnCommand(WORD command)
     case cmdDecrypt:
         Dispatch([this] { mnuOperateU1Click(); });
         break;
-    case cmdModernLayout:
-        modernLayout_ = !modernLayout_;
-        CheckMenuItem(GetMenu(hwnd_), cmdModernLayout, MF_BYCOMMAND | (modernLayout_ ? MF_CHECKED : MF_UNCHECKED));
-        break;
-    case cmdCharsetGbk:
-    case cmdCharsetBig5:
-    case cmdCharsetShiftJis:
-    case cmdCharsetNone:
-        SetCharset(command);
-        break;
     case cmdView:
         Dispatch([this] { Button3Click(); });
         break;
@@ -502,16 +428,10 @@ void TfrmMain::OnCommand(WORD command)
         mnuHelpAbout1Click();
         break;
     default:
+        if (command >= cmdMenuFirst)
+            OnMenuItem(command);
         break;
     }
-}
-
-void TfrmMain::SetCharset(WORD command)
-{
-    constexpr TDoubleByteSet sets[] = {TDoubleByteSet::Gbk, TDoubleByteSet::Big5, TDoubleByteSet::ShiftJis,
-                                       TDoubleByteSet::None};
-    charset_ = sets[command - cmdCharsetGbk];
-    CheckMenuRadioItem(GetMenu(hwnd_), cmdCharsetGbk, cmdCharsetNone, command, MF_BYCOMMAND);
 }
 
 void TfrmMain::OnMenuSelect(WORD item, WORD flags, HMENU menu)
@@ -522,10 +442,12 @@ void TfrmMain::OnMenuSelect(WORD item, WORD flags, HMENU menu)
         return;
     }
     if ((flags & MF_POPUP) != 0) {
-        // A submenu's entry is named by its position: only 默认字符集 has a hint.
-        HMENU sub = GetSubMenu(menu, item);
-        DisplayHint(sub != nullptr && sub == charsetMenu_ && menu != GetMenu(hwnd_) ? wintexts::FallbackCharsetHint
-                                                                                   : std::string_view{});
+        // A submenu's entry is named by its position; the menu bar's titles have no hint.
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID;
+        const bool found = menu != GetMenu(hwnd_) && GetMenuItemInfoW(menu, item, TRUE, &info);
+        DisplayHint(found ? HintOf(static_cast<WORD>(info.wID)) : std::string_view{});
         return;
     }
     DisplayHint((flags & MF_SEPARATOR) != 0 ? std::string_view{} : HintOf(item));
@@ -538,95 +460,104 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::DisplayHint(std::string_view hint)
 {
-    if (!hintsInstalled_ || hint == hint_)
-        return;
-    hint_ = hint;
-    SendMessageW(Control(idSB1), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(hint_).c_str()));
+    if (hintsInstalled_)
+        form_.ShowHint(hint);
 }
 
-void TfrmMain::SetListPaths(WORD listId, const std::vector<std::string>& paths)
+void TfrmMain::ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon)
 {
-    HWND list = Control(listId);
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& path : paths)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(path).c_str()));
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
+    platform_.ShowMessage(hwnd_, caption, text, icon);
 }
 
-void TfrmMain::AppendOutput(const std::string& path)
+bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
 {
-    HWND list = Control(idFileListBox2);
-    outputs_.push_back(path);
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(path).c_str()));
-    measuredWidth_ = FitListBoxExtent(list, static_cast<int>(measuredCount_), measuredWidth_);
-    measuredCount_ = outputs_.size();
-    UpdateWindow(list);
+    return platform_.AskYesNo(hwnd_, caption, text);
 }
 
-void TfrmMain::SetGauge(const TGaugeState& state)
+std::string TfrmMain::ChooseFolder(std::string_view instruction)
 {
-    const bool rangeChanged = state.MinValue() != gauge_.MinValue() || state.MaxValue() != gauge_.MaxValue();
-    const bool shownChanged = state.PercentDone() != gauge_.PercentDone();
-    gauge_ = state;
-    HWND gauge = Control(idGauge1);
-    if (rangeChanged)
-        SendMessageW(gauge, PBM_SETRANGE32, static_cast<WPARAM>(gauge_.MinValue()), gauge_.MaxValue());
-    SendMessageW(gauge, PBM_SETPOS, static_cast<WPARAM>(gauge_.Progress()), 0);
-    // The run does not return to the message loop between files: repaint now, when what it shows changed.
-    if (shownChanged || rangeChanged)
-        UpdateWindow(gauge);
+    return platform_.ChooseFolder(hwnd_, instruction);
+}
+
+void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
+{
+    platform_.OpenWith(hwnd_, viewer, path);
+}
+
+void TfrmMain::Pause(int milliseconds)
+{
+    platform_.Pause(milliseconds);
+}
+
+int TfrmMain::TextWidth(form::TListId list, std::string_view path)
+{
+    HWND control = Control(ListControl(list));
+    const std::wstring text = Wide(path);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(size.cx);
+}
+
+void TfrmMain::ListChanged(form::TListId list)
+{
+    const form::TFileList& entries = form_.List(list);
+    HWND control = Control(ListControl(list));
+    TShown& shown = shown_[list == form::TListId::Input ? 0 : 1];
+    if (shown.generation != entries.Generation() || shown.rows > entries.Size()) {
+        SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(control, LB_RESETCONTENT, 0, 0);
+        shown = {entries.Generation(), 0};
+    }
+    for (; shown.rows < entries.Size(); ++shown.rows)
+        SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entries.PathAt(shown.rows)).c_str()));
+    SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(control, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(entries.Extent()), 0);
+    // A run does not return to the message loop: show the new row now.
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+}
+
+void TfrmMain::GaugeChanged()
+{
+    const TGaugeState& gauge = form_.Gauge();
+    HWND control = Control(idGauge1);
+    SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
+    SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(gauge.Progress()), 0);
+    UpdateWindow(control);
+}
+
+void TfrmMain::StatusChanged()
+{
+    SendMessageW(Control(idSB1), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(form_.PanelText(1)).c_str()));
 }
 
 void TfrmMain::BitBtn1Click()
 {
-    std::vector<std::string> chosen = platform_.ChooseOpenFiles(hwnd_, wintexts::OpenDialogFilter, lastChoiceFirst_);
-    if (!chosen.empty())
-        lastChoiceFirst_ = chosen.front();
-    inputs_ = std::move(chosen);
-    SetListPaths(idFileListBox1, inputs_);
-    FitListBoxExtent(Control(idFileListBox1));
+    form_.FilesChosen(platform_.ChooseOpenFiles(hwnd_, texts::OpenDialogFilter, form_.LastChoiceFirst()));
 }
 
 void TfrmMain::mnuOperateE1Click()
 {
-    RunCommand(TBatchDirection::Encrypt);
+    form_.Run(TBatchDirection::Encrypt);
 }
 
 void TfrmMain::mnuOperateU1Click()
 {
-    RunCommand(TBatchDirection::Decrypt);
-}
-
-void TfrmMain::RunCommand(TBatchDirection direction)
-{
-    TWinBatchHost host(*this);
-    const TPageLayout layout = modernLayout_ ? TPageLayout::Modern : TPageLayout::Classic;
-    const TBatchOutcome outcome = RunBatch(direction, host, {.layout = layout, .fallbackCharset = charset_});
-    if (outcome.end == TBatchEnd::Failed)
-        ReportFailure(outcome.failures.front().message);
+    form_.Run(TBatchDirection::Decrypt);
 }
 
 void TfrmMain::Button3Click()
 {
-    OpenSelectedOutput(TWinPlatform::TViewer::WebBrowser, wintexts::NothingToViewMessage);
+    form_.OpenSelectedOutput(form::TViewer::WebBrowser);
 }
 
 void TfrmMain::Button4Click()
 {
-    OpenSelectedOutput(TWinPlatform::TViewer::TextEditor, wintexts::NothingToEditMessage);
-}
-
-void TfrmMain::OpenSelectedOutput(TWinPlatform::TViewer viewer, std::string_view nothingSelectedMessage)
-{
-    const LRESULT selected = SendMessageW(Control(idFileListBox2), LB_GETCURSEL, 0, 0);
-    if (selected == LB_ERR || static_cast<size_t>(selected) >= outputs_.size()) {
-        platform_.ShowMessage(hwnd_, wintexts::InformationCaption, nothingSelectedMessage,
-                              TWinPlatform::TIcon::Information);
-        return;
-    }
-    platform_.OpenWith(hwnd_, viewer, outputs_[static_cast<size_t>(selected)]);
+    form_.OpenSelectedOutput(form::TViewer::TextEditor);
 }
 
 void TfrmMain::mnuHelpFile1Click()

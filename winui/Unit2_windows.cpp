@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Pictures_windows.h"
-#include "Texts_windows.h"
+#include "Texts.h"
 #include "Unit1_windows.h"
 
 namespace vantrell {
@@ -29,13 +29,13 @@ std::string_view LabelText(WORD id)
 {
     switch (id) {
     case idProductName:
-        return wintexts::AboutProductName;
+        return texts::AboutProductName;
     case idVersion:
-        return wintexts::Description;
+        return texts::AboutVersion;
     case idCopyright:
-        return wintexts::AboutCopyright;
+        return texts::AboutCopyright;
     case idLabel2:
-        return wintexts::AboutThanks;
+        return texts::AboutThanks;
     default:
         return {};
     }
@@ -56,19 +56,17 @@ TAboutBox::TAboutBox(TfrmMain& owner) : owner_(owner)
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-    hwnd_ = CreateWindowExW(AboutExStyle, AboutClassName, Wide(wintexts::AboutCaption).c_str(), AboutStyle, 0, 0,
+    hwnd_ = CreateWindowExW(AboutExStyle, AboutClassName, Wide(texts::AboutCaption).c_str(), AboutStyle, 0, 0,
                             300, 150, owner.Handle(), nullptr, GetModuleHandleW(nullptr), this);
     const auto child = [this](const wchar_t* className, std::string_view text, DWORD style, WORD id) {
         CreateWindowExW(0, className, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     };
-    child(L"BUTTON", wintexts::AboutOkCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, idOKButton);
+    child(L"BUTTON", texts::AboutOkCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, idOKButton);
     child(L"STATIC", {}, SS_ICON | SS_REALSIZECONTROL, idProgramIcon);
     SendMessageW(Control(idProgramIcon), STM_SETICON, reinterpret_cast<WPARAM>(PictureIcon(TPicture::Program)), 0);
     for (const TLabel& label : Labels) {
-        const std::string text = label.id == idLabel1
-                                     ? std::string(wintexts::AboutMailPrefix) + std::string(wintexts::AboutShownAddress)
-                                     : std::string(LabelText(label.id));
+        const std::string text = label.id == idLabel1 ? texts::AboutMailLine : std::string(LabelText(label.id));
         // Labels show their text as it is: "&" would otherwise underline.
         child(L"STATIC", text, SS_NOPREFIX | (label.id == idLabel1 ? SS_NOTIFY : 0), label.id);
     }
@@ -192,7 +190,7 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Label1Click()
 {
-    owner_.Platform().OpenDocument(hwnd_, "mailto:" + std::string(wintexts::AboutLinkAddress));
+    owner_.Platform().OpenDocument(hwnd_, texts::AboutMailUrl);
 }
 
 bool TAboutBox::PreTranslate(MSG& message)

@@ -337,8 +337,8 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
     EXPECT_THAT(items(GetSubMenu(bar, 2)), ElementsAre("帮助文档(&H)...\tF1", "-", "关于(&A)..."));
 
     // Each added item is a choice the next run takes.
-    Command(cmdModernLayout);
-    Command(cmdCharsetBig5);
+    Command(window_->MenuCommand("mnuOperateM1"));
+    Command(window_->MenuCommand("mnuCharsetB1"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
                 ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
@@ -541,8 +541,8 @@ TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
 
     MakeFolder(temp / "window-modern");
     MakeFolder(temp / "companion-modern");
-    Command(cmdModernLayout);
-    Command(cmdCharsetBig5);
+    Command(window_->MenuCommand("mnuOperateM1"));
+    Command(window_->MenuCommand("mnuCharsetB1"));
     ChooseFiles(inputs);
     platform_.folderAnswers = {temp / "window-modern"};
     Command(cmdEncrypt);
@@ -573,11 +573,12 @@ TEST_F(WindowSuite, OverwriteQuestionYesReplacesNoKeepsAndBothAreListed)
     platform_.yesNoAnswers = {true, false, true};
     Command(cmdEncrypt);
 
+    // The path on a line of its own above the question.
     const std::string tail = "此文件已存在，是否覆盖？";
     EXPECT_THAT(platform_.asked,
-                ElementsAre("folder 请选择保存目录：", "yes/no [Vantrell] " + (temp / "out\\a.htm") + "\r" + tail,
-                            "yes/no [Vantrell] " + (temp / "out\\b.htm") + "\r" + tail,
-                            "yes/no [Vantrell] " + (temp / "out\\c.htm") + "\r" + tail, "pause 1000"));
+                ElementsAre("folder 请选择保存目录：", "yes/no [Vantrell] " + (temp / "out\\a.htm") + "\n" + tail,
+                            "yes/no [Vantrell] " + (temp / "out\\b.htm") + "\n" + tail,
+                            "yes/no [Vantrell] " + (temp / "out\\c.htm") + "\n" + tail, "pause 1000"));
     EXPECT_NE(GetFile(temp / "out\\a.htm"), "old a");
     EXPECT_EQ(GetFile(temp / "out\\b.htm"), "old b");
     EXPECT_NE(GetFile(temp / "out\\c.htm"), "old c");
@@ -630,7 +631,10 @@ TEST_F(WindowSuite, ViewAndEditTellWhenNothingIsSelectedAndOpenTheSelectedPath)
     platform_.folderAnswers = {temp / "out put"};
     Command(cmdEncrypt);
     platform_.asked.clear();
-    SendMessageW(Control(idFileListBox2), LB_SETCURSEL, 0, 0);
+    // Selected as the user does it: a click on the first row.
+    HWND list = Control(idFileListBox2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 3));
     Click(cmdView);
     Click(cmdEdit);
     EXPECT_THAT(platform_.asked,
