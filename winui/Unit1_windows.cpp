@@ -115,6 +115,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform), form_(*this)
 TfrmMain::~TfrmMain()
 {
     delete AboutBox_;
+    AboutBox_ = nullptr;
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
