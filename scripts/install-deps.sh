@@ -25,7 +25,7 @@ for extra in "$@"; do
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
         measure) packages+=(python3 time) ;;
-        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache file unzip fonts-wqy-microhei) ;;
+        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache file unzip fonts-wqy-microhei xvfb xauth) ;;
         *) echo "install-deps: unknown set '$extra'" >&2; exit 2 ;;
     esac
 done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds files/, codec/, page/, batch/, cli/ and their tests for 64-bit Windows (MinGW-w64, runtime linked statically)
-# and runs the tests under Wine, through ctest with a Wine prefix kept in the build folder. No window: Qt for
-# Windows is not available here. The pages the Windows companion writes are compared with those of the Linux
-# companion, which this brings up to date in the Linux build folder first.
+# Cross-builds files/, codec/, page/, batch/, cli/, the window on the Windows API (winui/) and their tests for 64-bit
+# Windows (MinGW-w64, runtime linked statically) and runs the tests under Wine, through ctest with a Wine prefix kept
+# in the build folder; the window suite runs on a private Xvfb screen (tests/windows/wine-window-run.sh). The pages
+# the Windows companion writes are compared with those of the Linux companion, which this brings up to date in the
+# Linux build folder first.
 # Usage: scripts/windows.sh [--no-test]
 # Folders: VANTRELL_WINDOWS_BUILD_DIR (build/windows), VANTRELL_BUILD_DIR (the Linux build, build/test).
 set -uo pipefail

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <algorithm>
 
 #include "RawText.h"
 
@@ -38,45 +37,40 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setItemDelegate(new TExtentDelegate(*this));
-
-    QAbstractItemModel* m = model();
-    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-        if (first < measuredCount_)
-            ForgetMeasured();
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = selectedItems();
+        state_->Select(selected.isEmpty() ? form::TFileList::NoSelection : row(selected.front()));
     });
-    connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetMeasured(); });
-    connect(m, &QAbstractItemModel::rowsMoved, this, [this] { ForgetMeasured(); });
-    connect(m, &QAbstractItemModel::dataChanged, this, [this] { ForgetMeasured(); });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { ForgetMeasured(); });
-    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { ForgetMeasured(); });
 }
 
-TFileListBox::~TFileListBox()
+void TFileListBox::Bind(form::TFileList& state)
 {
-    // The base class empties the model on its way out, when this object is no longer a TFileListBox.
-    model()->disconnect(this);
+    state_ = &state;
+    shownGeneration_ = state.Generation() + 1;
+    Refresh();
 }
 
 void TFileListBox::SetPaths(const QList<std::string>& paths)
 {
-    clear();
-    for (const std::string& path : paths)
-        AppendPath(path);
+    state_->SetPaths({paths.begin(), paths.end()});
+    Refresh();
 }
 
 void TFileListBox::AppendPath(const std::string& path)
 {
-    auto* item = new QListWidgetItem(BytesToText(path));
-    item->setData(PathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-    addItem(item);
+    state_->Append(path);
+    Refresh();
 }
 
-std::string TFileListBox::PathAt(int row) const
+void TFileListBox::Refresh()
 {
-    const QListWidgetItem* entry = item(row);
-    if (entry == nullptr)
-        return {};
-    return entry->data(PathRole).toByteArray().toStdString();
+    if (shownGeneration_ != state_->Generation() || count() > state_->Size()) {
+        clear();
+        shownGeneration_ = state_->Generation();
+    }
+    for (int row = count(); row < state_->Size(); ++row)
+        addItem(BytesToText(state_->PathAt(row)));
+    SetHorizontalExtent(state_->Extent());
 }
 
 void TFileListBox::SetHorizontalExtent(int extent)
@@ -89,38 +83,22 @@ void TFileListBox::SetHorizontalExtent(int extent)
     scheduleDelayedItemsLayout();
 }
 
-void TFileListBox::NoteMeasured(int count, int width)
-{
-    measuredCount_ = count;
-    measuredWidth_ = width;
-}
-
-void TFileListBox::ForgetMeasured()
-{
-    NoteMeasured(0, 0);
-}
-
 void TFileListBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        ForgetMeasured();
+        state_->ForgetMeasured();
     QListWidget::changeEvent(event);
+}
+
+int EntryWidth(const TFileListBox& list, std::string_view path)
+{
+    return QFontMetrics(list.font()).horizontalAdvance(BytesToText(path));
 }
 
 void FitListBoxExtent(TFileListBox& list)
 {
-    const QFontMetrics metrics(list.font());
-    const int count = list.count();
-    int start = list.MeasuredCount();
-    int width = list.MeasuredWidth();
-    if (start > count) {
-        start = 0;
-        width = 0;
-    }
-    for (int row = start; row < count; ++row)
-        width = std::max(width, metrics.horizontalAdvance(list.item(row)->text()) + 15);
-    list.NoteMeasured(count, width);
-    list.SetHorizontalExtent(width);
+    list.SetHorizontalExtent(
+        list.State().FitExtent([&list](std::string_view path) { return EntryWidth(list, path); }));
 }
 
 } // namespace vantrell

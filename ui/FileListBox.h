@@ -1,44 +1,46 @@
 #pragma once
 
 #include <QListWidget>
+#include <cstdint>
 #include <string>
+
+#include "FileList.h"
 
 namespace vantrell {
 
-// One of the two file lists: plain, unsorted, single selection. Each entry keeps the raw bytes of its path (a Linux
-// file name need not be valid UTF-8) and shows a readable form. Its horizontal scroll range is the extent that
-// FitListBoxExtent sets, and nothing else.
+// One of the two file lists as a control: plain, unsorted, single selection. It shows a form::TFileList (its own,
+// or the form's after Bind): each entry a readable form of the path's bytes (a Linux file name need not be valid
+// UTF-8), the user's selection written back to it. Its horizontal scroll range is the list's extent and nothing else.
 class TFileListBox : public QListWidget {
     Q_OBJECT
 public:
-    static constexpr int PathRole = Qt::UserRole;
-
     explicit TFileListBox(QWidget* parent = nullptr);
-    ~TFileListBox() override;
+
+    void Bind(form::TFileList& state);
+    form::TFileList& State() { return *state_; }
 
     void SetPaths(const QList<std::string>& paths);
     void AppendPath(const std::string& path);
-    std::string PathAt(int row) const;
+    std::string PathAt(int row) const { return state_->PathAt(row); }
+
+    // Shows the list's entries and extent as they are now.
+    void Refresh();
 
     int HorizontalExtent() const { return extent_; }
     void SetHorizontalExtent(int extent);
-
-    // Widest entry measured so far and how many entries that covers; reset whenever entries other than new ones
-    // at the end change, so the fit stays exact while a run of n appends costs O(n) in all.
-    int MeasuredWidth() const { return measuredWidth_; }
-    int MeasuredCount() const { return measuredCount_; }
-    void NoteMeasured(int count, int width);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ForgetMeasured();
-
+    form::TFileList own_;
+    form::TFileList* state_ = &own_;
+    std::uint64_t shownGeneration_ = 0;
     int extent_ = 0;
-    int measuredWidth_ = 0;
-    int measuredCount_ = 0;
 };
+
+// The width of an entry as the list draws it.
+int EntryWidth(const TFileListBox& list, std::string_view path);
 
 // Sets the list's horizontal extent to its widest entry, measured in the list's own font, plus 15 pixels; 0 when
 // the list is empty.

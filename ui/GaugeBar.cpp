@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "Accessible.h"
+#include "RawText.h"
 #include "Texts.h"
 
 namespace vantrell {
@@ -12,35 +13,44 @@ TGaugeBar::TGaugeBar(QWidget* parent) : QWidget(parent)
 {
     InstallAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(texts::GaugeName);
+    setAccessibleName(QtText(texts::GaugeName));
+}
+
+void TGaugeBar::Bind(TGaugeState& state)
+{
+    state_ = &state;
+    Refresh();
 }
 
 void TGaugeBar::SetMinValue(int value)
 {
-    Apply([&] { state_.SetMinValue(value); });
+    state_->SetMinValue(value);
+    Refresh();
 }
 
 void TGaugeBar::SetMaxValue(int value)
 {
-    Apply([&] { state_.SetMaxValue(value); });
+    state_->SetMaxValue(value);
+    Refresh();
 }
 
 void TGaugeBar::SetProgress(int value)
 {
-    Apply([&] { state_.SetProgress(value); });
+    state_->SetProgress(value);
+    Refresh();
 }
 
-template <typename Change> void TGaugeBar::Apply(Change change)
+void TGaugeBar::Refresh()
 {
-    const int oldPercent = state_.PercentDone();
-    const int oldProgress = state_.Progress();
-    change();
-    if (state_.PercentDone() != oldPercent)
+    if (state_->PercentDone() != shownPercent_) {
+        shownPercent_ = state_->PercentDone();
         repaint();
-    if (state_.Progress() != oldProgress) {
-        QAccessibleValueChangeEvent event(this, state_.Progress());
+    }
+    if (state_->Progress() != shownProgress_) {
+        shownProgress_ = state_->Progress();
+        QAccessibleValueChangeEvent event(this, shownProgress_);
         QAccessible::updateAccessibility(&event);
-        emit ProgressChanged(state_.Progress());
+        emit ProgressChanged(shownProgress_);
     }
 }
 
@@ -51,7 +61,7 @@ void TGaugeBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     painter.fillRect(inner, Qt::white);
 
-    const int percent = state_.PercentDone();
+    const int percent = state_->PercentDone();
     const int filled = inner.width() * percent / 100;
     const QRect done(inner.left(), inner.top(), filled, inner.height());
     painter.fillRect(done, Qt::black);

@@ -13,10 +13,14 @@ class TGaugeBar : public QWidget {
 public:
     explicit TGaugeBar(QWidget* parent = nullptr);
 
-    const TGaugeState& State() const { return state_; }
+    // Shows `state` (the form's) instead of a state of its own.
+    void Bind(TGaugeState& state);
+    const TGaugeState& State() const { return *state_; }
     void SetMinValue(int value);
     void SetMaxValue(int value);
     void SetProgress(int value);
+    // Draws the state as it is now: at once when the shown percentage changed.
+    void Refresh();
 
     QSize sizeHint() const override { return {513, 17}; }
 
@@ -27,9 +31,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    template <typename Change> void Apply(Change change);
-
-    TGaugeState state_;
+    TGaugeState own_;
+    TGaugeState* state_ = &own_;
+    int shownPercent_ = 0;
+    int shownProgress_ = 0;
 };
 
 } // namespace vantrell

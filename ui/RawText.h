@@ -14,6 +14,12 @@ inline QString BytesToText(std::string_view bytes)
     return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+// The window's own texts (form/Texts.h), which are UTF-8 whatever the system's names are.
+inline QString QtText(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 inline std::string TextToBytes(const QString& text)
 {
     return QFile::encodeName(text).toStdString();

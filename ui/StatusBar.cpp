@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "Accessible.h"
+#include "RawText.h"
 #include "Texts.h"
 
 namespace vantrell {
@@ -12,7 +13,7 @@ namespace vantrell {
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
 {
     InstallAccessibleFactory();
-    setAccessibleName(texts::StatusBarName);
+    setAccessibleName(QtText(texts::StatusBarName));
     // Status text uses the desktop's own status-bar font, not the window's.
     setFont(QApplication::font("QStatusBar"));
 
@@ -20,7 +21,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
 
-    panels_[0] = new QLabel(texts::ProgramTitle, this);
+    panels_[0] = new QLabel(QtText(texts::ProgramTitle), this);
     panels_[0]->setObjectName(QStringLiteral("SB1Panel0"));
     panels_[0]->setFixedWidth(100);
     panels_[0]->setAlignment(Qt::AlignCenter);

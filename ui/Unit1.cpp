@@ -12,14 +12,17 @@
 #include "RawText.h"
 #include "StatusBar.h"
 #include "Texts.h"
-#include "WindowBatchHost.h"
+#include "GaugeBar.h"
 
 namespace vantrell {
 
-TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform)
+TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform), form_(*this)
 {
     hints_ = new THintTracker(this);
     BuildFrame();
+    FileListBox1_->Bind(form_.InputList());
+    FileListBox2_->Bind(form_.OutputList());
+    Gauge1_->Bind(form_.Gauge());
     BuildMenu();
     SetTabOrder();
     FixClientSize();
@@ -49,7 +52,7 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::DisplayHint()
 {
-    SB1_->SetPanelText(1, hints_->CurrentHint());
+    form_.ShowHint(hints_->CurrentHint().toStdString());
 }
 
 void TfrmMain::Dispatch(THandler handler)
@@ -65,61 +68,34 @@ void TfrmMain::Dispatch(THandler handler)
 
 void TfrmMain::ReportFailure(std::string_view message)
 {
-    try {
-        platform_.ShowMessage(this, texts::ProgramTitle, BytesToText(FailureReportText(message)), TPlatform::TIcon::Error);
-    } catch (const std::exception&) {
-        // Nothing is left to tell the user with; the window goes on.
-    }
+    form_.ReportFailure(message);
 }
 
 void TfrmMain::BitBtn1Click()
 {
-    const QList<std::string> chosen = platform_.ChooseOpenFiles(this, texts::OpenDialogFilter, lastChoiceFirst_);
-    if (!chosen.isEmpty())
-        lastChoiceFirst_ = chosen.front();
-    FileListBox1_->SetPaths(chosen);
-    FitListBoxExtent(*FileListBox1_);
+    const QList<std::string> chosen =
+        platform_.ChooseOpenFiles(this, QtText(texts::OpenDialogFilter), form_.LastChoiceFirst());
+    form_.FilesChosen({chosen.begin(), chosen.end()});
 }
 
 void TfrmMain::mnuOperateE1Click()
 {
-    RunCommand(TBatchDirection::Encrypt);
+    form_.Run(TBatchDirection::Encrypt);
 }
 
 void TfrmMain::mnuOperateU1Click()
 {
-    RunCommand(TBatchDirection::Decrypt);
-}
-
-void TfrmMain::RunCommand(TBatchDirection direction)
-{
-    TWindowBatchHost host(*this, platform_, *FileListBox1_, *FileListBox2_, *Gauge1_);
-    const TPageLayout layout = mnuOperateM1_->isChecked() ? TPageLayout::Modern : TPageLayout::Classic;
-    const TBatchOutcome outcome =
-        RunBatch(direction, host, {.layout = layout, .fallbackCharset = FallbackCharset()});
-    if (outcome.end == TBatchEnd::Failed)
-        ReportFailure(outcome.failures.front().message);
+    form_.Run(TBatchDirection::Decrypt);
 }
 
 void TfrmMain::Button3Click()
 {
-    OpenSelectedOutput(TPlatform::TViewer::WebBrowser, texts::NothingToViewMessage);
+    form_.OpenSelectedOutput(form::TViewer::WebBrowser);
 }
 
 void TfrmMain::Button4Click()
 {
-    OpenSelectedOutput(TPlatform::TViewer::TextEditor, texts::NothingToEditMessage);
-}
-
-void TfrmMain::OpenSelectedOutput(TPlatform::TViewer viewer, const QString& nothingSelectedMessage)
-{
-    const QList<QListWidgetItem*> selected = FileListBox2_->selectedItems();
-    if (selected.isEmpty()) {
-        platform_.ShowMessage(this, texts::InformationCaption, nothingSelectedMessage,
-                              TPlatform::TIcon::Information);
-        return;
-    }
-    platform_.OpenWith(viewer, FileListBox2_->PathAt(FileListBox2_->row(selected.front())));
+    form_.OpenSelectedOutput(form::TViewer::TextEditor);
 }
 
 void TfrmMain::mnuHelpFile1Click()
@@ -141,6 +117,71 @@ void TfrmMain::mnuHelpAbout1Click()
 void TfrmMain::mnuFileExit1Click()
 {
     close();
+}
+
+namespace {
+
+TPlatform::TIcon PlatformIcon(form::TIcon icon)
+{
+    switch (icon) {
+    case form::TIcon::Information:
+        return TPlatform::TIcon::Information;
+    case form::TIcon::Error:
+        return TPlatform::TIcon::Error;
+    case form::TIcon::Question:
+        break;
+    }
+    return TPlatform::TIcon::Question;
+}
+
+} // namespace
+
+void TfrmMain::ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon)
+{
+    platform_.ShowMessage(this, QtText(caption), BytesToText(text), PlatformIcon(icon));
+}
+
+bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
+{
+    // A Qt label breaks only on LF, which is what the form puts between the path and the question.
+    return platform_.AskYesNo(this, QtText(caption), BytesToText(text));
+}
+
+std::string TfrmMain::ChooseFolder(std::string_view instruction)
+{
+    return platform_.ChooseFolder(this, QtText(instruction));
+}
+
+void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
+{
+    platform_.OpenWith(viewer == form::TViewer::WebBrowser ? TPlatform::TViewer::WebBrowser
+                                                           : TPlatform::TViewer::TextEditor,
+                       path);
+}
+
+void TfrmMain::Pause(int milliseconds)
+{
+    platform_.Pause(milliseconds);
+}
+
+int TfrmMain::TextWidth(form::TListId list, std::string_view path)
+{
+    return EntryWidth(list == form::TListId::Input ? *FileListBox1_ : *FileListBox2_, path);
+}
+
+void TfrmMain::ListChanged(form::TListId list)
+{
+    (list == form::TListId::Input ? FileListBox1_ : FileListBox2_)->Refresh();
+}
+
+void TfrmMain::GaugeChanged()
+{
+    Gauge1_->Refresh();
+}
+
+void TfrmMain::StatusChanged()
+{
+    SB1_->SetPanelText(1, QtText(form_.PanelText(1)));
 }
 
 } // namespace vantrell

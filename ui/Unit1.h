@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <span>
 #include <QMainWindow>
 #include <string>
 #include <string_view>
 
 #include "BatchRun.h"
+#include "MainForm.h"
+#include "Menu.h"
 #include "Platform.h"
 
 class QAction;
@@ -23,9 +26,10 @@ class THintTracker;
 class TStatusBar;
 class TXPMenu;
 
-// The main window. Every command is a handler below; each runs inside Dispatch, which shows the failure report for
-// whatever a handler throws, so no exception ever reaches the Qt event loop.
-class TfrmMain : public QMainWindow {
+// The main window. It draws a form::TMainForm, which holds the lists, the gauge and the status bar and decides what
+// each command does to them. Every command is a handler below; each runs inside Dispatch, which shows the failure
+// report for whatever a handler throws, so no exception ever reaches the Qt event loop.
+class TfrmMain : public QMainWindow, private form::TFormView {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 529;
@@ -60,25 +64,30 @@ private:
     void BuildOutputGroup(QWidget& client);
     void BuildFooter(QWidget& client);
     void BuildMenu();
-    QMenu& BuildCharsetMenu(QMenu& operate);
-    TDoubleByteSet FallbackCharset() const;
-    QAction* AddMenuItem(QMenu& menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                         const char* picture, const QString& hint, THandler handler);
+    void AddMenuItems(QMenu& menu, std::span<const form::TMenuItem> items, QList<QMenu*>& tracked);
+    QAction* AddMenuItem(QMenu& menu, const form::TMenuItem& item);
     void SetTabOrder();
     void FixClientSize();
 
     void Dispatch(THandler handler);
     void ReportFailure(std::string_view message);
-    void RunCommand(TBatchDirection direction);
-    void OpenSelectedOutput(TPlatform::TViewer viewer, const QString& nothingSelectedMessage);
+
+    // form::TFormView
+    void ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon) override;
+    bool AskYesNo(std::string_view caption, const std::string& text) override;
+    std::string ChooseFolder(std::string_view instruction) override;
+    void OpenWith(form::TViewer viewer, const std::string& path) override;
+    void Pause(int milliseconds) override;
+    int TextWidth(form::TListId list, std::string_view path) override;
+    void ListChanged(form::TListId list) override;
+    void GaugeChanged() override;
+    void StatusChanged() override;
 
     TPlatform& platform_;
+    form::TMainForm form_;
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
-    QAction* mnuOperateM1_ = nullptr;  // checked: Encrypt writes the modern layout
-    QActionGroup* mnuCharset1_ = nullptr;  // the set of undeclared pages; each item's data is its TDoubleByteSet
     QWidget* AboutBox_ = nullptr;
-    std::string lastChoiceFirst_;
 
     QPushButton* BitBtn1_ = nullptr;
     QGroupBox* GroupBox1_ = nullptr;

@@ -12,6 +12,7 @@
 #include "FileListBox.h"
 #include "GaugeBar.h"
 #include "StatusBar.h"
+#include "RawText.h"
 #include "Texts.h"
 
 // Positions and sizes are pixels at 96 dpi, relative to the parent's client area.
@@ -34,7 +35,7 @@ QLabel* PlaceProgramIcon(QWidget& parent, const char* name, QPoint at)
     auto* image = Place<QLabel>(parent, name, QRect(at, QSize(32, 32)));
     image->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
     image->setScaledContents(true);
-    image->setAccessibleName(texts::ProgramIconName);
+    image->setAccessibleName(QtText(texts::ProgramIconName));
     return image;
 }
 
@@ -73,7 +74,7 @@ QPushButton* PlaceButton(QWidget& parent, const char* name, QRect geometry, cons
 void TfrmMain::BuildFrame()
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(texts::WindowCaption);
+    setWindowTitle(QtText(texts::WindowCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
@@ -100,7 +101,7 @@ void TfrmMain::BuildHeader(QWidget& client)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
 
-    auto* caption = Place<QLabel>(*panel, "Panel1Caption", panel->rect(), texts::HeaderCaption);
+    auto* caption = Place<QLabel>(*panel, "Panel1Caption", panel->rect(), QtText(texts::HeaderCaption));
     caption->setAlignment(Qt::AlignCenter);
     QFont bold = WindowFont();
     bold.setBold(true);
@@ -112,32 +113,32 @@ void TfrmMain::BuildHeader(QWidget& client)
 
 void TfrmMain::BuildInputGroup(QWidget& client)
 {
-    BitBtn1_ = PlaceButton(client, "BitBtn1", QRect(8, 56, 249, 22), texts::BitBtn1Caption,
-                           texts::ChooseFilesHint);
+    BitBtn1_ = PlaceButton(client, "BitBtn1", QRect(8, 56, 249, 22), QtText(texts::BitBtn1Caption),
+                           QtText(texts::ChooseFilesHint));
     BitBtn1_->setIcon(FolderGlyph());
     BitBtn1_->setIconSize(QSize(14, 14));
     connect(BitBtn1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::BitBtn1Click); });
 
-    GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), texts::GroupBox1Caption);
+    GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), QtText(texts::GroupBox1Caption));
     FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
     NameAfterGroup(*FileListBox1_, *GroupBox1_);
-    Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), texts::EncryptCaption,
-                           texts::EncryptHint);
-    Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), texts::DecryptCaption,
-                           texts::DecryptHint);
+    Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QtText(texts::EncryptCaption),
+                           QtText(texts::EncryptHint));
+    Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), QtText(texts::DecryptCaption),
+                           QtText(texts::DecryptHint));
     connect(Button1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateE1Click); });
     connect(Button2_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateU1Click); });
 }
 
 void TfrmMain::BuildOutputGroup(QWidget& client)
 {
-    GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), texts::GroupBox2Caption);
+    GroupBox2_ = Place<QGroupBox>(client, "GroupBox2", QRect(272, 56, 249, 273), QtText(texts::GroupBox2Caption));
     FileListBox2_ = Place<TFileListBox>(*GroupBox2_, "FileListBox2", QRect(8, 16, 233, 222));
     NameAfterGroup(*FileListBox2_, *GroupBox2_);
-    Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), texts::ViewCaption,
-                           texts::ViewHint);
-    Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), texts::EditCaption,
-                           texts::EditHint);
+    Button3_ = PlaceButton(*GroupBox2_, "Button3", QRect(8, 244, 90, 22), QtText(texts::ViewCaption),
+                           QtText(texts::ViewHint));
+    Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), QtText(texts::EditCaption),
+                           QtText(texts::EditHint));
     connect(Button3_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button3Click); });
     connect(Button4_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button4Click); });
 }

@@ -3,6 +3,7 @@
 
 #include "LinkLabel.h"
 #include "Platform.h"
+#include "RawText.h"
 #include "Texts.h"
 
 #include <QKeyEvent>
@@ -22,7 +23,7 @@ TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), pl
 void TAboutBox::BuildFrame()
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(texts::AboutCaption);
+    setWindowTitle(QtText(texts::AboutCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(279, 97);
@@ -53,17 +54,17 @@ void TAboutBox::BuildControls()
     icon->setPixmap(QPixmap(QStringLiteral(":/vantrell/program.xpm")));
     icon->setScaledContents(true);
     icon->setGeometry(16, 8, 32, 32);
-    icon->setAccessibleName(texts::ProgramIconName);
+    icon->setAccessibleName(QtText(texts::ProgramIconName));
 
-    AddLabel("ProductName", 64, 8, texts::AboutProductName);
-    AddLabel("Version", 64, 28, texts::Description);
-    AddLabel("Copyright", 64, 56, texts::AboutCopyright);
-    AddLabel("Label2", 176, 56, texts::AboutThanks);
-    Label1_ = new TLinkLabel(texts::AboutMailPrefix + texts::AboutShownAddress, this);
+    AddLabel("ProductName", 64, 8, QtText(texts::AboutProductName));
+    AddLabel("Version", 64, 28, QtText(texts::AboutVersion));
+    AddLabel("Copyright", 64, 56, QtText(texts::AboutCopyright));
+    AddLabel("Label2", 176, 56, QtText(texts::AboutThanks));
+    Label1_ = new TLinkLabel(QtText(texts::AboutMailLine), this);
     PlaceLabel(Label1_, "Label1", 64, 72);
     connect(Label1_, &TLinkLabel::Clicked, this, &TAboutBox::Label1Click);
 
-    OKButton_ = new QPushButton(texts::AboutOkCaption, this);
+    OKButton_ = new QPushButton(QtText(texts::AboutOkCaption), this);
     OKButton_->setObjectName(QStringLiteral("OKButton"));
     OKButton_->setGeometry(207, 8, 60, 22);
     OKButton_->setDefault(true);
@@ -78,7 +79,7 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Label1Click()
 {
-    platform_.OpenDocument(QStringLiteral("mailto:") + texts::AboutLinkAddress);
+    platform_.OpenDocument(QtText(texts::AboutMailUrl));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 
 #include "LargeBuffer.h"
 #include "QtPlatform.h"
+#include "RawText.h"
 #include "Texts.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
 {
     vantrell::KeepBuffersForReuse();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(vantrell::texts::ProgramTitle);
+    QApplication::setApplicationName(vantrell::QtText(vantrell::texts::ProgramTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantrell/program.xpm")));
 
     // Qt's own buttons and dialog labels in Chinese, like every other text of the program.

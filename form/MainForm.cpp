@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "MainForm.h"
+
+#include <exception>
+#include <utility>
+
+#include "Menu.h"
+#include "Texts.h"
+
+namespace vantrell::form {
+
+// The window as the run flow sees it: every call lands in the form's state, then the view draws it.
+class TMainForm::TRunHost final : public TBatchHost {
+public:
+    explicit TRunHost(TMainForm& form) : form_(form), view_(form.view_) {}
+
+    int InputCount() override { return form_.input_.Size(); }
+    std::string InputItem(int index) override { return form_.input_.PathAt(index); }
+    void ShowMessage(const std::string& text) override
+    {
+        view_.ShowMessage(texts::ProgramTitle, text, TIcon::Question);
+    }
+    std::string ChooseOutputDir() override { return view_.ChooseFolder(texts::OutputDirInstruction); }
+
+    void SetGaugeMin(int value) override { ChangeGauge([&] { form_.gauge_.SetMinValue(value); }); }
+    void SetGaugeMax(int value) override { ChangeGauge([&] { form_.gauge_.SetMaxValue(value); }); }
+    int GaugeProgress() override { return form_.gauge_.Progress(); }
+    void SetGaugeProgress(int value) override { ChangeGauge([&] { form_.gauge_.SetProgress(value); }); }
+
+    bool AskOverwrite(const std::string& outputPath) override
+    {
+        return view_.AskYesNo(texts::ProgramTitle, OverwriteQuestion(outputPath));
+    }
+
+    // A kept file is listed as a written one is.
+    void AppendOutput(const std::string& path, TOutputFate) override
+    {
+        form_.output_.Append(path);
+        form_.output_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Output, entry); });
+        view_.ListChanged(TListId::Output);
+    }
+
+    void CompletionPause() override { view_.Pause(CompletionPauseMs); }
+
+private:
+    template <typename TChange> void ChangeGauge(TChange change)
+    {
+        change();
+        view_.GaugeChanged();
+    }
+
+    TMainForm& form_;
+    TFormView& view_;
+};
+
+TMainForm::TMainForm(TFormView& view) : view_(view)
+{
+    // The window stops at the first failure and encrypts what the companion refuses without --force.
+    options_.keepGoing = false;
+    options_.refuseServerCode = false;
+    if (const TMenuItem* modern = FindMenuItem("mnuOperateM1"))
+        SetModernLayout(modern->checkedAtStart);
+    for (const TMenu& menu : MainMenu())
+        for (const TMenuItem& item : menu.items)
+            for (const TMenuItem& choice : item.items)
+                if (choice.command == TCommand::FallbackCharset && choice.checkedAtStart)
+                    options_.fallbackCharset = choice.charset;
+}
+
+void TMainForm::SetModernLayout(bool modern)
+{
+    options_.layout = modern ? TPageLayout::Modern : TPageLayout::Classic;
+}
+
+std::string_view TMainForm::PanelText(int panel) const
+{
+    return panel == 0 ? texts::ProgramTitle : std::string_view(hint_);
+}
+
+void TMainForm::ShowHint(std::string_view hint)
+{
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    view_.StatusChanged();
+}
+
+void TMainForm::FilesChosen(std::vector<std::string> chosen)
+{
+    if (!chosen.empty())
+        lastChoiceFirst_ = chosen.front();
+    input_.SetPaths(std::move(chosen));
+    input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
+    view_.ListChanged(TListId::Input);
+}
+
+TBatchOutcome TMainForm::Run(TBatchDirection direction)
+{
+    TRunHost host(*this);
+    TBatchOutcome outcome = RunBatch(direction, host, options_);
+    if (outcome.end == TBatchEnd::Failed)
+        ReportFailure(outcome.failures.front().message);
+    return outcome;
+}
+
+void TMainForm::OpenSelectedOutput(TViewer viewer)
+{
+    if (output_.Selected() == TFileList::NoSelection) {
+        view_.ShowMessage(texts::InformationCaption,
+                          std::string(viewer == TViewer::WebBrowser ? texts::NothingToViewMessage
+                                                                    : texts::NothingToEditMessage),
+                          TIcon::Information);
+        return;
+    }
+    view_.OpenWith(viewer, output_.PathAt(output_.Selected()));
+}
+
+void TMainForm::ReportFailure(std::string_view message)
+{
+    try {
+        view_.ShowMessage(texts::ProgramTitle, FailureReportText(message), TIcon::Error);
+    } catch (const std::exception&) {
+        // Nothing is left to tell the user with; the window goes on.
+    }
+}
+
+std::string TMainForm::OverwriteQuestion(const std::string& outputPath)
+{
+    // The path on a line of its own above the question.
+    return outputPath + "\n" + std::string(texts::OverwriteQuestionTail);
+}
+
+} // namespace vantrell::form

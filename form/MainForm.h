@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BatchRun.h"
+#include "FileList.h"
+#include "Gauge.h"
+
+// The main window without a toolkit: its lists, its gauge and its status bar as state, and what each command and
+// each call of the run flow does to them. A window (Qt, Windows API) owns one TMainForm, implements TFormView to
+// draw that state and show its boxes, and calls the commands from its buttons and menu items.
+namespace vantrell::form {
+
+enum class TIcon { Question, Information, Error };
+enum class TViewer { WebBrowser, TextEditor };
+enum class TListId { Input, Output };
+
+// What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a
+// path is bytes as the system gave them (on Linux they need not be UTF-8): decode them as file names.
+class TFormView {
+public:
+    virtual ~TFormView() = default;
+
+    // A modal box with one OK button, owned by the main window.
+    virtual void ShowMessage(std::string_view caption, const std::string& text, TIcon icon) = 0;
+    // A modal Yes/No box with a question mark, Yes the default; true on Yes.
+    virtual bool AskYesNo(std::string_view caption, const std::string& text) = 0;
+    // The folder chooser; "" on Cancel or for a choice without a file-system path.
+    virtual std::string ChooseFolder(std::string_view instruction) = 0;
+    // Starts the viewer on one file, detached; failures are ignored.
+    virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
+    // Blocks; the run does not return to the window's message loop meanwhile.
+    virtual void Pause(int milliseconds) = 0;
+
+    // Width in pixels of `path` as the list draws it, in the list's font.
+    virtual int TextWidth(TListId list, std::string_view path) = 0;
+
+    // Draw again. A run never returns to the message loop between files, so ListChanged and GaugeChanged must
+    // draw at once where the user should see each step (the gauge: whenever its whole percentage changes).
+    virtual void ListChanged(TListId list) = 0;
+    virtual void GaugeChanged() = 0;
+    virtual void StatusChanged() = 0;
+};
+
+class TMainForm {
+public:
+    static constexpr int CompletionPauseMs = 1000;
+
+    explicit TMainForm(TFormView& view);
+
+    TFileList& InputList() { return input_; }
+    TFileList& OutputList() { return output_; }
+    const TFileList& InputList() const { return input_; }
+    const TFileList& OutputList() const { return output_; }
+    TFileList& List(TListId list) { return list == TListId::Input ? input_ : output_; }
+
+    // Min, max and position of Gauge1. Whoever changes it calls GaugeChanged.
+    TGaugeState& Gauge() { return gauge_; }
+    void GaugeChanged() { view_.GaugeChanged(); }
+
+    // SB1: panel 0 is the program's title, panel 1 the current hint ("" for none).
+    std::string_view PanelText(int panel) const;
+    void ShowHint(std::string_view hint);
+
+    // BitBtn1 and mnuFileAdd1, after the open dialog: the chosen files replace the input list, so a Cancel (an
+    // empty choice) empties it. The dialog starts next time at the first file of the last non-empty choice.
+    void FilesChosen(std::vector<std::string> chosen);
+    const std::string& LastChoiceFirst() const { return lastChoiceFirst_; }
+
+    // Button1/mnuOperateE1 and Button2/mnuOperateU1: the run over the input list (RunBatch), each of its calls
+    // answered as TFormView's comments say: the empty-list and no-folder messages in a question-mark box captioned
+    // with the title; the folder chooser with "请选择保存目录："; the overwrite question as the path, a line end, and
+    // "此文件已存在，是否覆盖？"; each output written or kept appended to the output list (its selection kept) and
+    // the extent fitted; the gauge 0..count stepped per file, a done run paused 1000 ms then set back to 0, a
+    // failed one left where it stopped and its first failure reported.
+    TBatchOutcome Run(TBatchDirection direction);
+
+    // mnuOperateM1 and the mnuCharset1 group, as Encrypt reads them; at start as the menu table checks them.
+    bool ModernLayout() const { return options_.layout == TPageLayout::Modern; }
+    void SetModernLayout(bool modern);
+    TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
+    void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
+
+    // Button3 and Button4: the selected output in the viewer, or the information box when nothing is selected.
+    void OpenSelectedOutput(TViewer viewer);
+
+    // The failure box: the title as caption, the message with its full stop (FailureReportText), the error icon.
+    // A failure of the box itself is swallowed: nothing is left to tell the user with.
+    void ReportFailure(std::string_view message);
+
+    // The text of the overwrite question for `outputPath`.
+    static std::string OverwriteQuestion(const std::string& outputPath);
+
+private:
+    class TRunHost;
+
+    TFormView& view_;
+    TFileList input_;
+    TFileList output_;
+    TGaugeState gauge_;
+    std::string hint_;
+    std::string lastChoiceFirst_;
+    TBatchOptions options_;
+};
+
+} // namespace vantrell::form

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "Menu.h"
+
+#include "Texts.h"
+
+namespace vantrell::form {
+namespace {
+
+using enum TItemKind;
+using TModifier = TShortcut::TModifier;
+
+constexpr std::string_view Pictures[] = {"menu-open", "menu-encrypt", "menu-decrypt", "menu-about"};
+
+constexpr TMenuItem FileItems[] = {
+    {.name = "mnuFileAdd1", .caption = texts::ChooseFilesMenuCaption, .hint = texts::ChooseFilesHint,
+     .shortcut = {TModifier::Ctrl, "O"}, .picture = Pictures[0], .command = TCommand::ChooseFiles},
+    {.name = "mnuFileBar1", .kind = Separator},
+    {.name = "mnuFileExit1", .caption = texts::ExitMenuCaption, .hint = texts::ExitHint,
+     .shortcut = {TModifier::Alt, "X"}, .command = TCommand::Exit},
+};
+
+// The page's double-byte set when it declares none; GBK, the set of the system the program comes from, first.
+constexpr TMenuItem CharsetItems[] = {
+    {.name = "mnuCharsetG1", .kind = Choice, .caption = texts::CharsetGbkCaption, .hint = texts::FallbackCharsetHint,
+     .command = TCommand::FallbackCharset, .charset = TDoubleByteSet::Gbk, .checkedAtStart = true},
+    {.name = "mnuCharsetB1", .kind = Choice, .caption = texts::CharsetBig5Caption,
+     .hint = texts::FallbackCharsetHint, .command = TCommand::FallbackCharset, .charset = TDoubleByteSet::Big5},
+    {.name = "mnuCharsetS1", .kind = Choice, .caption = texts::CharsetShiftJisCaption,
+     .hint = texts::FallbackCharsetHint, .command = TCommand::FallbackCharset, .charset = TDoubleByteSet::ShiftJis},
+    {.name = "mnuCharsetN1", .kind = Choice, .caption = texts::CharsetNoneCaption,
+     .hint = texts::FallbackCharsetHint, .command = TCommand::FallbackCharset, .charset = TDoubleByteSet::None},
+};
+
+constexpr TMenuItem OperateItems[] = {
+    {.name = "mnuOperateE1", .caption = texts::EncryptCaption, .hint = texts::EncryptHint,
+     .shortcut = {TModifier::Ctrl, "E"}, .picture = Pictures[1], .command = TCommand::Encrypt},
+    {.name = "mnuOperateU1", .caption = texts::DecryptCaption, .hint = texts::DecryptHint,
+     .shortcut = {TModifier::Ctrl, "U"}, .picture = Pictures[2], .command = TCommand::Decrypt},
+    // Added after the first release, so at the end.
+    {.name = "mnuOperateBar1", .kind = Separator},
+    {.name = "mnuOperateM1", .kind = Check, .caption = texts::ModernLayoutCaption, .hint = texts::ModernLayoutHint,
+     .command = TCommand::ModernLayout},
+    {.name = "mnuCharset1", .kind = Submenu, .caption = texts::FallbackCharsetCaption,
+     .hint = texts::FallbackCharsetHint, .items = CharsetItems},
+};
+
+constexpr TMenuItem HelpItems[] = {
+    {.name = "mnuHelpFile1", .caption = texts::HelpFileMenuCaption, .hint = texts::HelpFileHint,
+     .shortcut = {TModifier::None, "F1"}, .command = TCommand::HelpFile},
+    {.name = "mnuHelpBar1", .kind = Separator},
+    {.name = "mnuHelpAbout1", .caption = texts::AboutMenuCaption, .hint = texts::AboutHint,
+     .picture = Pictures[3], .command = TCommand::About},
+};
+
+constexpr TMenu Menus[] = {
+    {"mnuFile1", texts::FileMenuCaption, FileItems},
+    {"mnuOperate1", texts::OperateMenuCaption, OperateItems},
+    {"mnuHelp1", texts::HelpMenuCaption, HelpItems},
+};
+
+const TMenuItem* FindIn(std::span<const TMenuItem> items, std::string_view name)
+{
+    for (const TMenuItem& item : items) {
+        if (item.name == name)
+            return &item;
+        if (const TMenuItem* inner = FindIn(item.items, name))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string ShortcutText(const TShortcut& shortcut)
+{
+    if (shortcut.key.empty())
+        return {};
+    switch (shortcut.modifier) {
+    case TModifier::Ctrl:
+        return "Ctrl+" + std::string(shortcut.key);
+    case TModifier::Alt:
+        return "Alt+" + std::string(shortcut.key);
+    case TModifier::None:
+        break;
+    }
+    return std::string(shortcut.key);
+}
+
+std::span<const TMenu> MainMenu()
+{
+    return Menus;
+}
+
+const TMenuItem* FindMenuItem(std::string_view name)
+{
+    for (const TMenu& menu : Menus)
+        if (const TMenuItem* item = FindIn(menu.items, name))
+            return item;
+    return nullptr;
+}
+
+std::span<const std::string_view> MenuPictures()
+{
+    return Pictures;
+}
+
+} // namespace vantrell::form

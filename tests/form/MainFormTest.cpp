@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// The window's side of a run and of its commands, without a window: what reaches the lists, the gauge, the status
+// bar and the boxes, in order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RecordingView.h"
+#include "TempDir.h"
+
+namespace vantrell::form {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace vantrell::test;
+
+class MainForm : public ::testing::Test {
+protected:
+    TTempDir temp;
+    form::test::TRecordingView view;
+    TMainForm& form = view.form;
+
+    std::string Page(const std::string& name, const std::string& bytes)
+    {
+        WriteBytes(temp / name, bytes);
+        return temp / name;
+    }
+    std::string Folder(const std::string& name)
+    {
+        std::filesystem::create_directories(temp / name);
+        return temp / name;
+    }
+};
+
+TEST_F(MainForm, EmptyListOrNoFolderShowsItsMessageAndTouchesNothing)
+{
+    form.Run(TBatchDirection::Encrypt);
+    form.FilesChosen({Page("a.htm", "a")});
+    view.events.clear();
+    form.Run(TBatchDirection::Decrypt);
+    EXPECT_THAT(view.events, ElementsAre("folder|请选择保存目录：", "message|Vantrell|您必须选择一个输出目录。|question"));
+
+    form::test::TRecordingView fresh;
+    fresh.form.Run(TBatchDirection::Decrypt);
+    EXPECT_THAT(fresh.events, ElementsAre("message|Vantrell|请先选择选择要解密的文件。|question"));
+    fresh.events.clear();
+    fresh.form.Run(TBatchDirection::Encrypt);
+    EXPECT_THAT(fresh.events, ElementsAre("message|Vantrell|请先选择选择要加密的文件。|question"));
+}
+
+TEST_F(MainForm, RunStepsTheGaugeAsksAboutAnExistingFileAndListsEveryOutput)
+{
+    const std::string a = Page("a.htm", "a");
+    const std::string b = Page("b.htm", "b");
+    const std::string out = Folder("out");
+    WriteBytes(out + "/b.htm", "old");
+    form.FilesChosen({a, b});
+    view.events.clear();
+    view.folders = {out};
+    view.answers = {false};
+
+    const TBatchOutcome outcome = form.Run(TBatchDirection::Encrypt);
+    EXPECT_EQ(outcome.end, TBatchEnd::Done);
+    const std::string outA = ComposeOutputPath(out, a, NativePathRules);
+    const std::string outB = ComposeOutputPath(out, b, NativePathRules);
+    const std::string extentA = std::to_string(outA.size() + 15);
+    EXPECT_THAT(view.events,
+                ElementsAre("folder|请选择保存目录：", "gauge 0..100 @0", "gauge 0..2 @0", "output 1 extent " + extentA,
+                            "gauge 0..2 @1", "ask|Vantrell|" + outB + "\n此文件已存在，是否覆盖？",
+                            "output 2 extent " + extentA, "gauge 0..2 @2", "pause 1000", "gauge 0..2 @0"));
+    EXPECT_EQ(ReadBytes(outB), "old") << "No keeps the file";
+    EXPECT_EQ(form.OutputList().Paths(), (std::vector<std::string>{outA, outB}));
+}
+
+TEST_F(MainForm, AFailureStopsTheRunLeavesTheGaugeAndIsReportedOnce)
+{
+    const std::string out = Folder("out");
+    form.FilesChosen({Page("a.htm", "a"), temp / "missing.htm", Page("c.htm", "c")});
+    form.OutputList().Select(TFileList::NoSelection);
+    view.events.clear();
+    view.folders = {out};
+
+    const TBatchOutcome outcome = form.Run(TBatchDirection::Encrypt);
+    ASSERT_EQ(outcome.end, TBatchEnd::Failed);
+    EXPECT_EQ(form.Gauge().Progress(), 1);
+    EXPECT_EQ(form.OutputList().Size(), 1);
+    ASSERT_FALSE(view.events.empty());
+    EXPECT_EQ(view.events.back(), "message|Vantrell|Cannot open file " + temp / "missing.htm" + ".|error");
+    EXPECT_EQ(std::count_if(view.events.begin(), view.events.end(),
+                            [](const std::string& event) { return event.starts_with("message|"); }),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(out + "/c.htm"));
+}
+
+TEST_F(MainForm, ChoosingReplacesTheInputListAndRemembersWhereToStart)
+{
+    form.FilesChosen({"/x/first.htm", "/x/second.htm"});
+    form.InputList().Select(1);
+    EXPECT_THAT(view.events, ElementsAre("input 2 extent " + std::to_string(std::string("/x/second.htm").size() + 15)));
+    form.FilesChosen({});
+    EXPECT_EQ(form.InputList().Size(), 0) << "a Cancel empties the list";
+    EXPECT_EQ(form.InputList().Extent(), 0);
+    EXPECT_EQ(form.InputList().Selected(), TFileList::NoSelection);
+    EXPECT_EQ(form.LastChoiceFirst(), "/x/first.htm") << "a Cancel keeps where the dialog starts";
+    form.FilesChosen({"/y/only.htm"});
+    EXPECT_EQ(form.LastChoiceFirst(), "/y/only.htm");
+}
+
+TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
+{
+    form.OpenSelectedOutput(TViewer::WebBrowser);
+    form.OpenSelectedOutput(TViewer::TextEditor);
+    form.OutputList().Append("/out/a.htm");
+    form.OutputList().Append("/out/b.htm");
+    form.OutputList().Select(1);
+    form.OpenSelectedOutput(TViewer::WebBrowser);
+    form.OpenSelectedOutput(TViewer::TextEditor);
+    EXPECT_THAT(view.events, ElementsAre("message|Information|请在文件列表李选择一个要察看的文件。|information",
+                                         "message|Information|请在文件列表李选择一个要编辑的文件。|information",
+                                         "browse|/out/b.htm", "edit|/out/b.htm"));
+}
+
+TEST_F(MainForm, ModernAndCharsetSettingsReachTheRun)
+{
+    EXPECT_FALSE(form.ModernLayout());
+    EXPECT_EQ(form.FallbackCharset(), TDoubleByteSet::Gbk);
+    const std::string out = Folder("out");
+    // "\xA4@" is one Big5 character but two GBK bytes of which the second is no trail byte.
+    form.FilesChosen({Page("p.htm", "\xA4@")});
+    form.SetModernLayout(true);
+    form.SetFallbackCharset(TDoubleByteSet::Big5);
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    const std::string written = ReadBytes(out + "/p.htm");
+    EXPECT_NE(written.find("charset=\"big5\""), std::string::npos) << written.substr(0, 120);
+}
+
+TEST_F(MainForm, HintGoesToPanelOneOnlyWhenItChanges)
+{
+    EXPECT_EQ(form.PanelText(0), "Vantrell");
+    form.ShowHint("加密文件列表中的所有文件。");
+    form.ShowHint("加密文件列表中的所有文件。");
+    form.ShowHint("");
+    EXPECT_THAT(view.events, ElementsAre("status|加密文件列表中的所有文件。", "status|"));
+}
+
+TEST_F(MainForm, AFailingFailureBoxIsSwallowed)
+{
+    struct TBrokenView : form::test::TRecordingView {
+        void ShowMessage(std::string_view, const std::string&, TIcon) override { throw std::runtime_error("gone"); }
+    } broken;
+    EXPECT_NO_THROW(broken.form.ReportFailure("Cannot open file x"));
+}
+
+} // namespace
+} // namespace vantrell::form

@@ -1,0 +1,729 @@
+// SPDX-License-Identifier: MIT
+// The Windows window, started in this process and driven through its messages as the system would drive it:
+// WM_COMMAND from menus, BM_CLICK on buttons, keys through the message loop's own translation. Every box, dialog
+// and launch is answered by a fake platform that writes down what it was asked.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Platform_windows.h"
+#include "ProcessRunner.h"
+#include "Unit1_windows.h"
+#include "Unit2_windows.h"
+#include "WindowsFiles.h"
+
+namespace vantrell {
+namespace {
+
+using test::GetFile;
+using test::MakeFolder;
+using test::PutFile;
+using test::TWindowsTempDir;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// What the window asked of its platform, in order, each written out as one line.
+class TFakePlatform : public TWinPlatform {
+public:
+    std::vector<std::string> asked;
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::string> folderAnswers;
+    std::deque<std::vector<std::string>> fileAnswers;
+    std::vector<std::string> startPlaces;
+    std::function<void()> onPause;
+
+    void ShowMessage(HWND, std::string_view caption, std::string_view text, TIcon icon) override
+    {
+        const char* kind = icon == TIcon::Question ? "question" : icon == TIcon::Error ? "error" : "information";
+        asked.push_back("box " + std::string(kind) + " [" + std::string(caption) + "] " + std::string(text));
+    }
+    bool AskYesNo(HWND, std::string_view caption, std::string_view text) override
+    {
+        asked.push_back("yes/no [" + std::string(caption) + "] " + std::string(text));
+        const bool yes = !yesNoAnswers.empty() && yesNoAnswers.front();
+        if (!yesNoAnswers.empty())
+            yesNoAnswers.pop_front();
+        return yes;
+    }
+    std::string ChooseFolder(HWND, std::string_view instruction) override
+    {
+        asked.push_back("folder " + std::string(instruction));
+        std::string answer = folderAnswers.empty() ? std::string() : folderAnswers.front();
+        if (!folderAnswers.empty())
+            folderAnswers.pop_front();
+        return answer;
+    }
+    std::vector<std::string> ChooseOpenFiles(HWND, std::string_view filter, const std::string& startAt) override
+    {
+        asked.push_back("open " + std::string(filter));
+        startPlaces.push_back(startAt);
+        std::vector<std::string> answer = fileAnswers.empty() ? std::vector<std::string>() : fileAnswers.front();
+        if (!fileAnswers.empty())
+            fileAnswers.pop_front();
+        return answer;
+    }
+    void OpenWith(HWND, TViewer viewer, const std::string& path) override
+    {
+        asked.push_back(std::string(viewer == TViewer::WebBrowser ? "browser " : "editor ") + path);
+    }
+    void OpenDocument(HWND, const std::string& document) override { asked.push_back("document " + document); }
+    void Pause(int milliseconds) override
+    {
+        asked.push_back("pause " + std::to_string(milliseconds));
+        if (onPause)
+            onPause();
+    }
+};
+
+std::string Text(HWND control)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+std::string MenuString(HMENU menu, int position)
+{
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    return Narrow(text);
+}
+
+// The fixture files the runs read, by Windows path.
+std::string SourcePath(const std::string& relative)
+{
+    std::string path = "Z:" + std::string(VANTRELL_SOURCE_DIR) + "/" + relative;
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+class WindowSuite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<TfrmMain>(platform_);
+        ShowWindow(Main(), SW_SHOW);
+        SendMessageW(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
+        Pump();
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        Pump();
+    }
+
+    HWND Main() const { return window_->Handle(); }
+    HWND Control(WORD id) const { return window_->Control(id); }
+    int Px(int pixels) const { return MulDiv(pixels, window_->Dpi(), 96); }
+
+    void Pump()
+    {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                continue;
+            if (!window_ || !window_->PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+
+    void Command(WORD command) { SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+    void Click(WORD button) { SendMessageW(Control(button), BM_CLICK, 0, 0); }
+
+    // A key as the message loop meets it, with Ctrl or Alt held in the thread's key state.
+    void Key(UINT key, bool ctrl, bool alt)
+    {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        BYTE held[256];
+        std::copy(std::begin(state), std::end(state), std::begin(held));
+        held[VK_CONTROL] = held[VK_LCONTROL] = ctrl ? 0x80 : 0;
+        held[VK_MENU] = held[VK_LMENU] = alt ? 0x80 : 0;
+        SetKeyboardState(held);
+        HWND focus = GetFocus() != nullptr ? GetFocus() : Main();
+        const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const LPARAM flags = 1 | (alt ? (1 << 29) : 0);
+        PostMessageW(focus, down, key, flags);
+        PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key, flags | (1u << 30) | (1u << 31));
+        Pump();
+        SetKeyboardState(state);
+    }
+
+    std::vector<std::string> List(WORD id) const
+    {
+        std::vector<std::string> entries;
+        HWND list = Control(id);
+        const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            entries.push_back(Narrow(text.c_str()));
+        }
+        return entries;
+    }
+
+    std::string Panel(int index) const
+    {
+        HWND bar = Control(idSB1);
+        std::wstring text(static_cast<size_t>(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, index, 0))) + 1, L'\0');
+        SendMessageW(bar, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text.data()));
+        return Narrow(text.c_str());
+    }
+
+    struct TGauge {
+        int min, max, position;
+        bool operator==(const TGauge&) const = default;
+    };
+    TGauge Gauge() const
+    {
+        HWND gauge = Control(idGauge1);
+        return {static_cast<int>(SendMessageW(gauge, PBM_GETRANGE, TRUE, 0)),
+                static_cast<int>(SendMessageW(gauge, PBM_GETRANGE, FALSE, 0)),
+                static_cast<int>(SendMessageW(gauge, PBM_GETPOS, 0, 0))};
+    }
+
+    RECT ClientRectOf(HWND control) const
+    {
+        RECT rect{};
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    void ChooseFiles(std::vector<std::string> paths)
+    {
+        platform_.fileAnswers.push_back(std::move(paths));
+        Click(cmdFileAdd);
+    }
+
+    TFakePlatform platform_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+
+TEST_F(WindowSuite, StartsAtItsClientSizeWithEveryControlInPlaceAndItsCaptions)
+{
+    EXPECT_EQ(Text(Main()), "Vantrell Ver. 1.10");
+    RECT client{};
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, Px(529));
+    EXPECT_EQ(client.bottom, Px(380));
+    const LONG style = GetWindowLongW(Main(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_NE(GetMenu(Main()), nullptr);
+
+    const struct {
+        WORD id;
+        int left, top, width, height;
+        const char* text;
+    } controls[] = {
+        {cmdFileAdd, 8, 56, 249, 22, "选择要加密解密的文件(A)..."},
+        {idGroupBox1, 8, 85, 249, 244, "要加密解密的文件："},
+        {idFileListBox1, 17, 101, 232, 193, ""},
+        {cmdEncrypt, 16, 301, 90, 22, "加密(&E)"},
+        {cmdDecrypt, 112, 301, 90, 22, "解密(&U)"},
+        {idGroupBox2, 272, 56, 249, 273, "完成操作的文件："},
+        {idFileListBox2, 280, 72, 233, 222, ""},
+        {cmdView, 280, 300, 90, 22, "浏览(&V)"},
+        {cmdEdit, 376, 300, 90, 22, "编辑(&D)"},
+        {idGauge1, 8, 336, 513, 17, "进度"},
+    };
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.text);
+        const RECT rect = ClientRectOf(Control(control.id));
+        EXPECT_EQ(rect.left, Px(control.left));
+        EXPECT_EQ(rect.top, Px(control.top));
+        EXPECT_EQ(rect.right - rect.left, Px(control.width));
+        EXPECT_EQ(rect.bottom - rect.top, Px(control.height));
+        EXPECT_EQ(Text(Control(control.id)), control.text);
+    }
+
+    // The status bar along the bottom: "Vantrell" centred in 100 pixels, the hint panel empty to the right edge.
+    const RECT bar = ClientRectOf(Control(idSB1));
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_EQ(bar.right - bar.left, client.right);
+    int parts[2] = {};
+    ASSERT_EQ(SendMessageW(Control(idSB1), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts)), 2);
+    EXPECT_EQ(parts[0], Px(100));
+    EXPECT_EQ(parts[1], -1);
+    EXPECT_EQ(Panel(0), "\tVantrell");
+    EXPECT_EQ(Panel(1), "");
+    EXPECT_TRUE(List(idFileListBox1).empty());
+    EXPECT_TRUE(List(idFileListBox2).empty());
+    EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
+}
+
+TEST_F(WindowSuite, AnotherScreenScaleScalesTheWindowAndEveryControl)
+{
+    ASSERT_EQ(window_->Dpi(), 96);
+    RECT suggested{};
+    GetWindowRect(Main(), &suggested);
+    SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, 794);
+    EXPECT_EQ(client.bottom, 570);
+    const RECT list = ClientRectOf(Control(idFileListBox2));
+    EXPECT_EQ(list.left, 420);
+    EXPECT_EQ(list.top, 108);
+    EXPECT_EQ(list.right - list.left, 350);
+    int parts[2] = {};
+    SendMessageW(Control(idSB1), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    EXPECT_EQ(parts[0], 150);
+    EXPECT_EQ(ClientRectOf(Control(idSB1)).bottom, 570);
+}
+
+TEST_F(WindowSuite, TabGoesThroughTheButtonsAndListsInOrder)
+{
+    const WORD order[] = {cmdFileAdd, idFileListBox1, cmdEncrypt, cmdDecrypt, idFileListBox2, cmdView, cmdEdit};
+    HWND at = Control(order[0]);
+    for (size_t i = 1; i < std::size(order) + 1; ++i) {
+        at = GetNextDlgTabItem(Main(), at, FALSE);
+        EXPECT_EQ(GetDlgCtrlID(at), order[i % std::size(order)]) << "after the control at " << i - 1;
+    }
+}
+
+TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
+{
+    HMENU bar = GetMenu(Main());
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    EXPECT_EQ(MenuString(bar, 0), "文件(&F)");
+    EXPECT_EQ(MenuString(bar, 1), "操作(&O)");
+    EXPECT_EQ(MenuString(bar, 2), "帮助(&H)");
+
+    const auto items = [](HMENU menu) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STATE;
+            GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+            if (info.fType & MFT_SEPARATOR) {
+                lines.push_back("-");
+                continue;
+            }
+            std::string line = MenuString(menu, i);
+            if (info.hSubMenu != nullptr)
+                line += " >";
+            if (info.fState & MFS_CHECKED)
+                line += " [checked]";
+            EXPECT_TRUE(info.fType & MFT_OWNERDRAW) << line;
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X"));
+    EXPECT_THAT(items(GetSubMenu(bar, 1)),
+                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >"));
+    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+                ElementsAre("GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
+                            "其他（无双字节字符）(&N)"));
+    EXPECT_THAT(items(GetSubMenu(bar, 2)), ElementsAre("帮助文档(&H)...\tF1", "-", "关于(&A)..."));
+
+    // Each added item is a choice the next run takes.
+    Command(cmdModernLayout);
+    Command(cmdCharsetBig5);
+    EXPECT_THAT(items(GetSubMenu(bar, 1)),
+                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >"));
+    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+                ElementsAre("GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
+                            "其他（无双字节字符）(&N)"));
+}
+
+TEST_F(WindowSuite, OwnerDrawnItemsAreMeasuredWithRoomForTheirPictures)
+{
+    HMENU operate = GetSubMenu(GetMenu(Main()), 1);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    ASSERT_TRUE(GetMenuItemInfoW(operate, 0, TRUE, &info));
+    MEASUREITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    item.itemID = cmdEncrypt;
+    item.itemData = info.dwItemData;
+    SendMessageW(Main(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_GE(item.itemHeight, static_cast<UINT>(Px(24)));
+    EXPECT_GT(item.itemWidth, static_cast<UINT>(Px(24)));
+}
+
+TEST_F(WindowSuite, HintPanelFollowsTheMenuSelectionAndThePointer)
+{
+    HMENU bar = GetMenu(Main());
+    HMENU file = GetSubMenu(bar, 0);
+    const auto select = [&](WORD item, WORD flags, HMENU menu) {
+        SendMessageW(Main(), WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+        return Panel(1);
+    };
+    EXPECT_EQ(select(cmdFileExit, MF_OWNERDRAW, file), "退出 Vantrell。");
+    EXPECT_EQ(select(0, MF_POPUP | MF_HILITE, bar), "");  // the title 文件(&F)
+    EXPECT_EQ(select(cmdFileAdd, MF_OWNERDRAW, file), "选择您要加密或解密的一个或多个文件。");
+    EXPECT_EQ(select(0, MF_SEPARATOR | MF_OWNERDRAW, file), "");
+    EXPECT_EQ(select(cmdEncrypt, MF_OWNERDRAW, GetSubMenu(bar, 1)), "加密文件列表中的所有文件。");
+    EXPECT_EQ(select(cmdHelpAbout, MF_OWNERDRAW, GetSubMenu(bar, 2)), "关于 Vantrell 的信息。");
+    EXPECT_EQ(select(4, MF_POPUP | MF_OWNERDRAW, GetSubMenu(bar, 1)),
+              "页面既未声明字符集又不是 UTF-8 时，加密按此字符集保持双字节字符完整。");
+    EXPECT_EQ(select(0xFFFF, 0xFFFF, nullptr), "");  // the menu closed
+
+    // The pointer over a button shows its hint; over a list, or leaving the button, nothing.
+    SendMessageW(Control(cmdView), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(Panel(1), "使用 IE 浏览您在文件列表中选中的文件。");
+    SendMessageW(Main(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Control(idFileListBox2)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(Panel(1), "");
+    SendMessageW(Control(cmdEdit), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(Panel(1), "使用 记事本 编辑您在文件列表中选中的文件。");
+    SendMessageW(Control(cmdEdit), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(Panel(1), "");
+    SendMessageW(Control(cmdFileAdd), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(Panel(1), "选择您要加密或解密的一个或多个文件。");
+    SendMessageW(Main(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Main()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(Panel(1), "");
+}
+
+TEST(WindowBeforeActivation, ShowsNoHint)
+{
+    TFakePlatform platform;
+    TfrmMain window(platform);
+    SendMessageW(window.Handle(), WM_MENUSELECT, MAKEWPARAM(cmdFileExit, MF_OWNERDRAW),
+                 reinterpret_cast<LPARAM>(GetSubMenu(GetMenu(window.Handle()), 0)));
+    wchar_t text[64] = {};
+    SendMessageW(window.Control(idSB1), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"");
+}
+
+TEST_F(WindowSuite, EmptyInputListGivesEachCommandsMessageFromMenuButtonAndKeys)
+{
+    Command(cmdEncrypt);
+    Click(cmdEncrypt);
+    Key('E', true, false);
+    Key('E', false, true);
+    Command(cmdDecrypt);
+    Click(cmdDecrypt);
+    Key('U', true, false);
+    Key('U', false, true);
+    const std::string encrypt = "box question [Vantrell] 请先选择选择要加密的文件。";
+    const std::string decrypt = "box question [Vantrell] 请先选择选择要解密的文件。";
+    EXPECT_THAT(platform_.asked, ElementsAre(encrypt, encrypt, encrypt, encrypt, decrypt, decrypt, decrypt, decrypt));
+    EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
+}
+
+TEST_F(WindowSuite, NoFolderChosenTellsSoAndTouchesNothing)
+{
+    TWindowsTempDir temp;
+    PutFile(temp / "a.htm", "a");
+    ChooseFiles({temp / "a.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {""};
+    Command(cmdDecrypt);
+    EXPECT_THAT(platform_.asked,
+                ElementsAre("folder 请选择保存目录：", "box question [Vantrell] 您必须选择一个输出目录。"));
+    EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
+    EXPECT_TRUE(List(idFileListBox2).empty());
+}
+
+TEST_F(WindowSuite, ChoosingFilesReplacesTheInputListAndFitsItsExtent)
+{
+    ChooseFiles({"C:\\a\\one.htm", "C:\\a\\a much longer name of a page.htm", "C:\\a\\two.htm"});
+    EXPECT_THAT(List(idFileListBox1),
+                ElementsAre("C:\\a\\one.htm", "C:\\a\\a much longer name of a page.htm", "C:\\a\\two.htm"));
+    // The widest entry in the list's own font, plus 15.
+    HWND list = Control(idFileListBox1);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE widest{};
+    const std::wstring longest = L"C:\\a\\a much longer name of a page.htm";
+    GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &widest);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), widest.cx + 15);
+
+    // The dialog starts at the first file of the last confirmed choice; a second choice replaces, Cancel empties.
+    ChooseFiles({"D:\\b.htm"});
+    EXPECT_THAT(List(idFileListBox1), ElementsAre("D:\\b.htm"));
+    ChooseFiles({});
+    EXPECT_TRUE(List(idFileListBox1).empty());
+    EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+    Key('O', true, false);
+    EXPECT_THAT(platform_.startPlaces, ElementsAre("", "C:\\a\\one.htm", "D:\\b.htm", "D:\\b.htm"));
+    EXPECT_EQ(platform_.asked.back(), "open HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*");
+    // A typed name of a file that does not exist stays in the list as it was given.
+    ChooseFiles({"C:\\nowhere\\missing.htm"});
+    EXPECT_THAT(List(idFileListBox1), ElementsAre("C:\\nowhere\\missing.htm"));
+}
+
+TEST(ChosenNames, JoinTheFolderAndEachNameAsTheDialogGivesThem)
+{
+    const struct {
+        std::vector<std::wstring> parts;
+        std::vector<std::wstring> paths;
+    } cases[] = {
+        {{}, {}},
+        {{L"C:\\one\\a.htm"}, {L"C:\\one\\a.htm"}},
+        {{L"C:\\one", L"a.htm", L"b c.htm"}, {L"C:\\one\\a.htm", L"C:\\one\\b c.htm"}},
+        {{L"C:\\", L"a.htm", L"b.htm"}, {L"C:\\a.htm", L"C:\\b.htm"}},
+        {{L"C:\\one", L"\\\\server\\x.htm", L"D:\\y.htm", L"D:z"}, {L"\\\\server\\x.htm", L"D:\\y.htm", L"C:\\one\\D:z"}},
+        {{L"C:\\一", L"页.htm"}, {L"C:\\一\\页.htm"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinChosenNames(c.parts), c.paths);
+}
+
+// The companion run on the same inputs, for the bytes the window must write too.
+void RunCompanion(const std::vector<std::string>& args)
+{
+    const test::TProcessResult result = test::RunProcess(test::CompanionPath(), args);
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_EQ(result.exitCode, 0u) << result.err;
+}
+
+TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "window");
+    MakeFolder(temp / "companion");
+    MakeFolder(temp / "in");
+    PutFile(temp / "in\\gbk.htm", "<p>\xC4\xE3\xBA\xC3 a+b=c%</p>\na\rb\r\n\r\n");
+    const std::vector<std::string> inputs = {
+        SourcePath("tests/page/fixtures/worked-example.txt"), SourcePath("resources/sample/hello.htm"),
+        SourcePath("help/pages/index.html"), temp / "in\\gbk.htm"};
+    const std::vector<std::string> names = {"worked-example.txt", "hello.htm", "index.html", "gbk.htm"};
+
+    std::vector<TGauge> atPause;
+    platform_.onPause = [&] { atPause.push_back(Gauge()); };
+    ChooseFiles(inputs);
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "window"};
+    Key('E', true, false);
+
+    std::vector<std::string> listed;
+    for (const std::string& name : names)
+        listed.push_back(temp / "window\\" + name);
+    EXPECT_THAT(List(idFileListBox2), ElementsAreArray(listed));
+    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "pause 1000"));
+    EXPECT_THAT(atPause, ElementsAre(TGauge{0, 4, 4}));
+    EXPECT_EQ(Gauge(), (TGauge{0, 4, 0}));
+
+    std::vector<std::string> args = {"encrypt", "--quiet", "--force", "-o", temp / "companion"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    RunCompanion(args);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetFile(temp / "window\\" + name), GetFile(temp / "companion\\" + name));
+    }
+
+    // Decrypt the pages back, the modern layout and another set for undeclared pages: the companion's bytes again.
+    MakeFolder(temp / "window-back");
+    MakeFolder(temp / "companion-back");
+    std::vector<std::string> pages;
+    for (const std::string& name : names)
+        pages.push_back(temp / "companion\\" + name);
+    ChooseFiles(pages);
+    platform_.folderAnswers = {temp / "window-back"};
+    Click(cmdDecrypt);
+    args = {"decrypt", "--quiet", "-o", temp / "companion-back"};
+    args.insert(args.end(), pages.begin(), pages.end());
+    RunCompanion(args);
+
+    MakeFolder(temp / "window-modern");
+    MakeFolder(temp / "companion-modern");
+    Command(cmdModernLayout);
+    Command(cmdCharsetBig5);
+    ChooseFiles(inputs);
+    platform_.folderAnswers = {temp / "window-modern"};
+    Command(cmdEncrypt);
+    args = {"encrypt", "--quiet", "--force", "--layout", "modern", "--charset", "big5", "-o", temp / "companion-modern"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    RunCompanion(args);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetFile(temp / "window-back\\" + name), GetFile(temp / "companion-back\\" + name));
+        EXPECT_EQ(GetFile(temp / "window-modern\\" + name), GetFile(temp / "companion-modern\\" + name));
+        EXPECT_NE(GetFile(temp / "window-modern\\" + name), GetFile(temp / "window\\" + name));
+    }
+    EXPECT_EQ(List(idFileListBox2).size(), 3 * names.size());
+}
+
+TEST_F(WindowSuite, OverwriteQuestionYesReplacesNoKeepsAndBothAreListed)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        PutFile(temp / name, std::string("text of ") + name);
+    PutFile(temp / "out\\a.htm", "old a");
+    PutFile(temp / "out\\b.htm", "old b");
+    PutFile(temp / "out\\c.htm", "old c");
+    ChooseFiles({temp / "a.htm", temp / "b.htm", temp / "c.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "out"};
+    platform_.yesNoAnswers = {true, false, true};
+    Command(cmdEncrypt);
+
+    const std::string tail = "此文件已存在，是否覆盖？";
+    EXPECT_THAT(platform_.asked,
+                ElementsAre("folder 请选择保存目录：", "yes/no [Vantrell] " + (temp / "out\\a.htm") + "\r" + tail,
+                            "yes/no [Vantrell] " + (temp / "out\\b.htm") + "\r" + tail,
+                            "yes/no [Vantrell] " + (temp / "out\\c.htm") + "\r" + tail, "pause 1000"));
+    EXPECT_NE(GetFile(temp / "out\\a.htm"), "old a");
+    EXPECT_EQ(GetFile(temp / "out\\b.htm"), "old b");
+    EXPECT_NE(GetFile(temp / "out\\c.htm"), "old c");
+    EXPECT_THAT(List(idFileListBox2), ElementsAre(temp / "out\\a.htm", temp / "out\\b.htm", temp / "out\\c.htm"));
+}
+
+TEST_F(WindowSuite, FailureStopsTheRunWithItsReportAndTheGaugeCountsOnFromThere)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    PutFile(temp / "a.htm", "a");
+    PutFile(temp / "c.htm", "c");
+    ChooseFiles({temp / "a.htm", temp / "missing.htm", temp / "c.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "out"};
+    Command(cmdEncrypt);
+    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：",
+                                             "box error [Vantrell] Cannot open file " + (temp / "missing.htm") + "."));
+    EXPECT_THAT(List(idFileListBox2), ElementsAre(temp / "out\\a.htm"));
+    EXPECT_EQ(test::AttributesOf(temp / "out\\c.htm"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Gauge(), (TGauge{0, 3, 1}));
+
+    // The next run steps on from 1 within its own range of 2.
+    ChooseFiles({temp / "a.htm", temp / "c.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "out"};
+    platform_.yesNoAnswers = {true};
+    std::vector<TGauge> atPause;
+    platform_.onPause = [&] { atPause.push_back(Gauge()); };
+    Command(cmdEncrypt);
+    EXPECT_THAT(atPause, ElementsAre(TGauge{0, 2, 2}));
+    EXPECT_EQ(Gauge(), (TGauge{0, 2, 0}));
+}
+
+TEST_F(WindowSuite, ViewAndEditTellWhenNothingIsSelectedAndOpenTheSelectedPath)
+{
+    Click(cmdView);
+    Key('V', false, true);
+    Click(cmdEdit);
+    Key('D', false, true);
+    const std::string view = "box information [Information] 请在文件列表李选择一个要察看的文件。";
+    const std::string edit = "box information [Information] 请在文件列表李选择一个要编辑的文件。";
+    EXPECT_THAT(platform_.asked, ElementsAre(view, view, edit, edit));
+
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out put");
+    PutFile(temp / "a b.htm", "a");
+    PutFile(temp / "c.htm", "c");
+    ChooseFiles({temp / "a b.htm", temp / "c.htm"});
+    platform_.folderAnswers = {temp / "out put"};
+    Command(cmdEncrypt);
+    platform_.asked.clear();
+    SendMessageW(Control(idFileListBox2), LB_SETCURSEL, 0, 0);
+    Click(cmdView);
+    Click(cmdEdit);
+    EXPECT_THAT(platform_.asked,
+                ElementsAre("browser " + (temp / "out put\\a b.htm"), "editor " + (temp / "out put\\a b.htm")));
+    EXPECT_EQ(SendMessageW(Control(idFileListBox2), LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(WindowSuite, F1OpensHelpChmOnlyWhenTheCurrentFolderHoldsIt)
+{
+    TWindowsTempDir temp;
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(Wide(temp.Path()).c_str());
+    Key(VK_F1, false, false);
+    Command(cmdHelpFile);
+    EXPECT_TRUE(platform_.asked.empty());
+
+    PutFile(temp / "Help.chm", "ITSF");
+    Key(VK_F1, false, false);
+    Command(cmdHelpFile);
+    SetCurrentDirectoryW(before);
+    EXPECT_THAT(platform_.asked, ElementsAre("document " + (temp / "Help.chm"), "document " + (temp / "Help.chm")));
+}
+
+TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
+{
+    TAboutBox& about = window_->AboutBox();
+    EXPECT_FALSE(IsWindowVisible(about.Handle()));
+    Command(cmdHelpAbout);
+    Command(cmdHelpAbout);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(about.Handle()));
+    EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), Main());
+    EXPECT_EQ(Text(about.Handle()), "关于");
+    RECT client{};
+    GetClientRect(about.Handle(), &client);
+    EXPECT_EQ(client.right, Px(279));
+    EXPECT_EQ(client.bottom, Px(97));
+    // The texts in the order they stand, top to bottom and left to right.
+    std::vector<std::string> texts;
+    for (HWND child = GetWindow(about.Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) != idProgramIcon)
+            texts.push_back(Text(child));
+    }
+    EXPECT_THAT(texts, ElementsAre("确定(&O)", "Vantrell Ver. 1.10", "网页代码加密解密工具", "© 2026 Vantrell",
+                                   "致谢：Qt 6", "电子邮件： vantrell@example.org"));
+    int boxes = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM count) {
+            wchar_t name[32] = {};
+            GetClassNameW(hwnd, name, 32);
+            if (std::wstring(name) == L"TAboutBox")
+                ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    EXPECT_EQ(boxes, 1);
+
+    // The mail link; the main window's commands while the box is up; Esc leaves it, OK hides it.
+    SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(idLabel1, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(about.Control(idLabel1)));
+    Command(cmdEncrypt);
+    EXPECT_THAT(platform_.asked, ElementsAre("document mailto:vantrell@example.org",
+                                             "box question [Vantrell] 请先选择选择要加密的文件。"));
+    SendMessageW(about.Handle(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindowVisible(about.Handle()));
+    SendMessageW(about.Control(IDOK), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(about.Handle()));
+    Command(cmdHelpAbout);
+    SendMessageW(about.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(about.Handle()));
+    EXPECT_TRUE(IsWindow(Main()));
+}
+
+TEST_F(WindowSuite, AltXClosesTheWindowAltAPressesNothing)
+{
+    Key('A', false, true);
+    EXPECT_TRUE(platform_.asked.empty());
+    EXPECT_NE(window_->Handle(), nullptr);
+    Key('X', false, true);
+    EXPECT_EQ(window_->Handle(), nullptr);
+}
+
+TEST_F(WindowSuite, ExitWhileTheAboutBoxIsShownEndsBothWithoutAQuestion)
+{
+    Command(cmdHelpAbout);
+    ASSERT_TRUE(IsWindowVisible(window_->AboutBox().Handle()));
+    Command(cmdFileExit);
+    EXPECT_EQ(window_->Handle(), nullptr);
+    EXPECT_EQ(window_->AboutBox().Handle(), nullptr);
+    EXPECT_TRUE(platform_.asked.empty());
+}
+
+} // namespace
+} // namespace vantrell

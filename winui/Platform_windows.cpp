@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "Platform_windows.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace vantrell {
+
+std::wstring Wide(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
+    return result;
+}
+
+std::string Narrow(std::wstring_view utf16)
+{
+    if (utf16.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), result.data(), size, nullptr,
+                        nullptr);
+    return result;
+}
+
+std::vector<std::wstring> JoinChosenNames(const std::vector<std::wstring>& parts)
+{
+    if (parts.size() <= 1)
+        return parts;
+    std::wstring folder = parts.front();
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    std::vector<std::wstring> paths;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::wstring& name = parts[i];
+        const bool standsAlone =
+            (!name.empty() && name[0] == L'\\') || (name.size() > 3 && name[1] == L':' && name[2] == L'\\');
+        paths.push_back(standsAlone ? name : folder + name);
+    }
+    return paths;
+}
+
+namespace {
+
+UINT IconFlag(TWinPlatform::TIcon icon)
+{
+    switch (icon) {
+    case TWinPlatform::TIcon::Information:
+        return MB_ICONINFORMATION;
+    case TWinPlatform::TIcon::Error:
+        return MB_ICONERROR;
+    case TWinPlatform::TIcon::Question:
+        break;
+    }
+    return MB_ICONQUESTION;
+}
+
+void ShellOpen(HWND owner, const std::wstring& file, const std::wstring& parameters, const std::wstring& folder)
+{
+    ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                  folder.empty() ? nullptr : folder.c_str(), SW_SHOW);
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const size_t cut = path.find_last_of(L"\\/:");
+    if (cut == std::wstring::npos)
+        return {};
+    return path.substr(0, path[cut] == L':' ? cut + 1 : cut);
+}
+
+} // namespace
+
+void TSystemPlatform::ShowMessage(HWND owner, std::string_view caption, std::string_view text, TIcon icon)
+{
+    MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | IconFlag(icon));
+}
+
+bool TSystemPlatform::AskYesNo(HWND owner, std::string_view caption, std::string_view text)
+{
+    return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
+}
+
+std::string TSystemPlatform::ChooseFolder(HWND owner, std::string_view instruction)
+{
+    const std::wstring title = Wide(instruction);
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = title.c_str();
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    if (chosen == nullptr)
+        return {};
+    // Room for a long path: a deep site tree may well pass 260 characters.
+    std::wstring path(32768, L'\0');
+    std::string result;
+    if (SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT))
+        result = Narrow(path.c_str());
+    CoTaskMemFree(chosen);
+    return result;
+}
+
+std::vector<std::string> TSystemPlatform::ChooseOpenFiles(HWND owner, std::string_view filter,
+                                                          const std::string& startAt)
+{
+    // "A|a|B|b" becomes "A\0a\0B\0b\0\0".
+    std::wstring filters = Wide(filter);
+    for (wchar_t& c : filters) {
+        if (c == L'|')
+            c = L'\0';
+    }
+    filters.push_back(L'\0');
+    std::wstring names(65519 + 1, L'\0');
+    const std::wstring start = Wide(startAt);
+    start.copy(names.data(), std::min(start.size(), names.size() - 1));
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = names.data();
+    dialog.nMaxFile = static_cast<DWORD>(names.size());
+    // No OFN_FILEMUSTEXIST: a typed name of a missing file is taken (the run then says it cannot open it).
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (!GetOpenFileNameW(&dialog))
+        return {};
+    std::vector<std::wstring> parts;
+    for (const wchar_t* part = names.c_str(); *part != L'\0'; part += wcslen(part) + 1)
+        parts.emplace_back(part);
+    std::vector<std::string> paths;
+    for (const std::wstring& path : JoinChosenNames(parts))
+        paths.push_back(Narrow(path));
+    return paths;
+}
+
+void TSystemPlatform::OpenWith(HWND owner, TViewer viewer, const std::string& path)
+{
+    const std::wstring file = Wide(path);
+    const std::wstring quoted = L"\"" + file + L"\"";
+    if (viewer == TViewer::TextEditor) {
+        ShellOpen(owner, L"notepad.exe", quoted, FolderOf(file));
+        return;
+    }
+    // The browser is whatever opens web pages here: the file itself may bear any name, so ask for .htm's program.
+    std::wstring browser(MAX_PATH * 4, L'\0');
+    DWORD size = static_cast<DWORD>(browser.size());
+    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L".htm", L"open", browser.data(), &size) == S_OK)
+        ShellOpen(owner, browser.c_str(), quoted, FolderOf(file));
+    else
+        ShellOpen(owner, file, {}, FolderOf(file));
+}
+
+void TSystemPlatform::OpenDocument(HWND owner, const std::string& document)
+{
+    ShellOpen(owner, Wide(document), {}, {});
+}
+
+void TSystemPlatform::Pause(int milliseconds)
+{
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+} // namespace vantrell

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+#include "Version.h"
+
+// The window's texts as UTF-8, word for word those of the Qt window (ui/Texts.h), which this build cannot include.
+namespace vantrell::wintexts {
+
+inline constexpr std::string_view ProgramTitle = "Vantrell";
+inline constexpr std::string_view WindowCaption = "Vantrell Ver. " VANTRELL_VERSION;
+inline constexpr std::string_view Description = "网页代码加密解密工具";
+inline constexpr std::string_view HeaderCaption = "Vantrell - 网页代码加密解密工具";
+
+inline constexpr std::string_view ChooseFilesHint = "选择您要加密或解密的一个或多个文件。";
+inline constexpr std::string_view EncryptHint = "加密文件列表中的所有文件。";
+inline constexpr std::string_view DecryptHint = "解密文件列表中的所有文件。";
+inline constexpr std::string_view ViewHint = "使用 IE 浏览您在文件列表中选中的文件。";
+inline constexpr std::string_view EditHint = "使用 记事本 编辑您在文件列表中选中的文件。";
+inline constexpr std::string_view ExitHint = "退出 Vantrell。";
+inline constexpr std::string_view HelpFileHint = "查看 Vantrell 的帮助文档。";
+inline constexpr std::string_view AboutHint = "关于 Vantrell 的信息。";
+inline constexpr std::string_view ModernLayoutHint =
+    "选中后加密写出新式页面：保留原文件的每个字节，在浏览器中的显示与原文件相同。";
+inline constexpr std::string_view FallbackCharsetHint =
+    "页面既未声明字符集又不是 UTF-8 时，加密按此字符集保持双字节字符完整。";
+
+// The "(A)" is plain text: on Windows a lone "&" would make it an accelerator, so the caption carries none.
+inline constexpr std::string_view BitBtn1Caption = "选择要加密解密的文件(A)...";
+inline constexpr std::string_view GroupBox1Caption = "要加密解密的文件：";
+inline constexpr std::string_view GroupBox2Caption = "完成操作的文件：";
+inline constexpr std::string_view EncryptCaption = "加密(&E)";
+inline constexpr std::string_view DecryptCaption = "解密(&U)";
+inline constexpr std::string_view ViewCaption = "浏览(&V)";
+inline constexpr std::string_view EditCaption = "编辑(&D)";
+
+inline constexpr std::string_view FileMenuCaption = "文件(&F)";
+inline constexpr std::string_view ChooseFilesMenuCaption = "选择文件(&A)...";
+inline constexpr std::string_view ExitMenuCaption = "退出(&X)";
+inline constexpr std::string_view OperateMenuCaption = "操作(&O)";
+inline constexpr std::string_view ModernLayoutCaption = "新式页面(&M)";
+inline constexpr std::string_view FallbackCharsetCaption = "默认字符集(&C)";
+inline constexpr std::string_view CharsetGbkCaption = "GBK 简体中文(&G)";
+inline constexpr std::string_view CharsetBig5Caption = "Big5 繁体中文(&B)";
+inline constexpr std::string_view CharsetShiftJisCaption = "Shift_JIS 日文(&S)";
+inline constexpr std::string_view CharsetNoneCaption = "其他（无双字节字符）(&N)";
+inline constexpr std::string_view HelpMenuCaption = "帮助(&H)";
+inline constexpr std::string_view HelpFileMenuCaption = "帮助文档(&H)...";
+inline constexpr std::string_view AboutMenuCaption = "关于(&A)...";
+
+inline constexpr std::string_view OpenDialogFilter = "HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*";
+inline constexpr std::string_view OutputDirInstruction = "请选择保存目录：";
+inline constexpr std::string_view OverwriteQuestionTail = "此文件已存在，是否覆盖？";
+
+inline constexpr std::string_view InformationCaption = "Information";
+// "李" stands where "里" was meant; kept as given.
+inline constexpr std::string_view NothingToViewMessage = "请在文件列表李选择一个要察看的文件。";
+inline constexpr std::string_view NothingToEditMessage = "请在文件列表李选择一个要编辑的文件。";
+
+inline constexpr std::string_view GaugeName = "进度";
+
+inline constexpr std::string_view AboutCaption = "关于";
+inline constexpr std::string_view AboutProductName = WindowCaption;
+inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
+inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
+inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";
+inline constexpr std::string_view AboutLinkAddress = "vantrell@example.org";
+inline constexpr std::string_view AboutOkCaption = "确定(&O)";
+
+} // namespace vantrell::wintexts
