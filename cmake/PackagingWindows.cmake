@@ -1,7 +1,23 @@
-# The Windows build ships the companion alone, as a zip (the window needs Qt for Windows, not available here):
-#   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-cli-VERSION-win64.zip
-# holding vantrell-cli.exe, docs/companion.md as README-vantrell-cli.txt, and the licence notices
-# of what is linked into the program.
+# The Windows build ships as a zip and as an installer made from the same files (scripts/windows.sh package):
+#   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-VERSION-win64.zip
+# holding vantrell.exe (the window), vantrell-cli.exe, Help.chm where the build makes one, docs/companion.md as
+# README-vantrell-cli.txt, the program's licence (LICENSE*) and the licence notices of what is linked in.
+if(TARGET vantrell)
+    install(TARGETS vantrell RUNTIME DESTINATION .)
+endif()
+# F1 looks for it beside the program.
+if(VANTRELL_HELP_CHM)
+    install(FILES ${VANTRELL_HELP_CHM} DESTINATION .)
+endif()
+file(GLOB licence_files ${PROJECT_SOURCE_DIR}/LICENSE*)
+foreach(licence IN LISTS licence_files)
+    # Windows Notepad shows a file with no extension only through "Open with".
+    get_filename_component(name ${licence} NAME)
+    if(NOT name MATCHES "\\.")
+        set(name ${name}.txt)
+    endif()
+    install(FILES ${licence} DESTINATION . RENAME ${name})
+endforeach()
 
 # The companion's page of the docs, with Windows line ends so that every editor shows it.
 file(READ ${PROJECT_SOURCE_DIR}/docs/companion.md companion)
@@ -27,10 +43,10 @@ foreach(notice IN LISTS notices)
 endforeach()
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME vantrell-cli)
+set(CPACK_PACKAGE_NAME vantrell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win64)
-set(CPACK_PACKAGE_FILE_NAME vantrell-cli-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME vantrell-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -11,7 +11,7 @@ namespace vantrell {
 TOutputPathState ExamineOutputPath(const std::string& path)
 {
     using TKind = TOutputPathState::TKind;
-    const std::optional<std::wstring> name = wide::FromUtf8(path);
+    const std::optional<std::wstring> name = wide::SystemPath(path);
     if (!name)
         return {TKind::Absent, {}};
     const DWORD attributes = ::GetFileAttributesW(name->c_str());

@@ -12,4 +12,12 @@ namespace vantrell::wide {
 std::optional<std::wstring> FromUtf8(std::string_view utf8);
 std::optional<std::string> ToUtf8(std::wstring_view utf16);
 
+// The form of a name to hand the wide API: made absolute as the system would (the current folder, the drive's
+// own current folder for "C:name", "." and "..", slashes), then written \\?\C:\... or \\?\UNC\server\share\...
+// so that no 260-character limit applies. Names of devices ("NUL", \\.\pipe\...) and names already in that form
+// pass as they are. Empty optional for bytes that are not UTF-8.
+std::optional<std::wstring> SystemPath(std::string_view utf8);
+// The other way, for a name the user will read: C:\... and \\server\share\... again.
+std::wstring WithoutLongPrefix(std::wstring_view name);
+
 } // namespace vantrell::wide

@@ -21,13 +21,13 @@ packages=(
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
 # "measure" (python3 and GNU time, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for
-# scripts/windows.sh).
+# scripts/windows.sh; nsis for its installer).
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
         measure) packages+=(python3 time) ;;
-        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache file unzip fonts-wqy-microhei xvfb xauth) ;;
+        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache file unzip fonts-wqy-microhei xvfb xauth nsis) ;;
         *) echo "install-deps: unknown set '$extra'" >&2; exit 2 ;;
     esac
 done

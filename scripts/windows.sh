@@ -4,7 +4,9 @@
 # in the build folder; the window suite runs on a private Xvfb screen (tests/windows/wine-window-run.sh). The pages
 # the Windows companion writes are compared with those of the Linux companion, which this brings up to date in the
 # Linux build folder first.
-# Usage: scripts/windows.sh [--no-test]
+# Usage: scripts/windows.sh [--no-test | package]
+#   package: build, then make the zip and the installer (packaging/windows/package.sh) in build/windows/packages,
+#   no tests.
 # Folders: VANTRELL_WINDOWS_BUILD_DIR (build/windows), VANTRELL_BUILD_DIR (the Linux build, build/test).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +31,5 @@ cmake -S . -B "$build" -G Ninja \
     -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0
+[ "${1:-}" = package ] && exec bash packaging/windows/package.sh "$build" "$build/packages"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -30,7 +30,10 @@ void PrintTo(const TProgram& program, std::ostream* out) { *out << program.path;
 
 std::vector<TProgram> Programs()
 {
-    return {{test::CompanionPath(), L"vantrell-cli.exe"}};
+    // The window's path beside the companion's, both as the build lays them out.
+    std::string window = test::CompanionPath();
+    window.erase(window.rfind("cli\\vantrell-cli.exe"));
+    return {{test::CompanionPath(), L"vantrell-cli.exe"}, {window + "winui\\vantrell.exe", L"vantrell.exe"}};
 }
 
 std::wstring Wide(const std::string& utf8) { return wide::FromUtf8(utf8).value(); }

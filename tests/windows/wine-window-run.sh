@@ -16,7 +16,8 @@ if [ -z "${VANTRELL_WINDOW_PREFIX:-}" ]; then
 fi
 wine=${VANTRELL_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
-export WINEPREFIX=$VANTRELL_WINDOW_PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries on the host for shortcuts a program makes in its Start menu (the installer test).
+export WINEPREFIX=$VANTRELL_WINDOW_PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 (
     flock 9
     # Made (and given its font) headless, then its session ended: the run below brings it up on its display.
