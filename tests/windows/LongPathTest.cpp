@@ -19,8 +19,9 @@
 namespace vantrell {
 namespace {
 
-using test::RunProcess;
-using test::TProcessResult;
+using test::RunProgram;
+using test::TRunOptions;
+using test::TRunResult;
 using test::TWindowsTempDir;
 
 constexpr std::size_t kOldLimit = MAX_PATH;
@@ -116,9 +117,11 @@ protected:
         return name;
     }
 
-    TProcessResult Companion(const std::vector<std::string>& args, const std::string& folder = {})
+    TRunResult Companion(const std::vector<std::string>& args, const std::string& folder = {})
     {
-        TProcessResult result = RunProcess(test::CompanionPath(), args, folder);
+        TRunOptions options;
+        options.workingDir = folder;
+        TRunResult result = RunProgram(test::CompanionPath(), args, options);
         EXPECT_FALSE(result.timedOut) << "the companion did not end";
         return result;
     }
@@ -149,20 +152,20 @@ TEST_F(LongPaths, OneLongPathAsAFileAndAsASiteFolder)
     // The file alone, into an output folder that the companion makes, parents and all.
     const std::string out = temp_ / Segment('o', 120) + "\\" + Segment('q', 120) + "\\" + Segment('r', 60);
     const std::string output = out + "\\" + leaf;
-    const TProcessResult encrypted = Companion({"encrypt", "-o", out, input});
-    EXPECT_EQ(encrypted.exitCode, 0u) << encrypted.err;
+    const TRunResult encrypted = Companion({"encrypt", "-o", out, input});
+    EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err;
     EXPECT_EQ(encrypted.out, output + "\n");
     EXPECT_EQ(GetLongFile(output), PageOf(text));
 
     // Back over itself: the save's temporary file sits beside it, longer still, and is gone after.
-    const TProcessResult decrypted = Companion({"decrypt", "--yes", "-o", out, output});
-    EXPECT_EQ(decrypted.exitCode, 0u) << decrypted.err;
+    const TRunResult decrypted = Companion({"decrypt", "--yes", "-o", out, output});
+    EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err;
     EXPECT_EQ(GetLongFile(output), text + "\r\n");
     EXPECT_EQ(LongListing(out), std::vector<std::string>{leaf});
 
     // The folder, walked.
-    const TProcessResult walked = Companion({"encrypt", "-r", "-o", "site-out", relative}, temp_.Path());
-    EXPECT_EQ(walked.exitCode, 0u) << walked.err;
+    const TRunResult walked = Companion({"encrypt", "-r", "-o", "site-out", relative}, temp_.Path());
+    EXPECT_EQ(walked.exitCode, 0) << walked.err;
     EXPECT_EQ(walked.out, "site-out\\" + leaf + "\nsite-out\\sub\\a.htm\n");
     EXPECT_EQ(GetLongFile(temp_ / "site-out\\" + leaf), PageOf(text));
     EXPECT_EQ(GetLongFile(temp_ / "site-out\\sub\\a.htm"), PageOf("a"));
@@ -189,8 +192,8 @@ TEST_F(LongPaths, DeepSiteTreeIsWalkedAndWrittenWhole)
     ASSERT_LT(wide::FromUtf8(site + "\\" + pages.front())->size(), kOldLimit);
 
     const std::string out = temp_ / "out";
-    const TProcessResult result = Companion({"encrypt", "-r", "-o", out, site});
-    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    const TRunResult result = Companion({"encrypt", "-r", "-o", out, site});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         bool missing = false;
         EXPECT_EQ(GetLongFile(out + "\\" + pages[i], &missing), PageOf("page " + std::to_string(i))) << i;
@@ -202,8 +205,8 @@ TEST_F(LongPaths, DeepSiteTreeIsWalkedAndWrittenWhole)
     EXPECT_EQ(result.err, "");
 
     // In place, keeping each old page beside the new one, at the top of the tree and at its deepest alike.
-    const TProcessResult inPlace = Companion({"encrypt", "-r", "--in-place=.old", site});
-    EXPECT_EQ(inPlace.exitCode, 0u) << inPlace.err;
+    const TRunResult inPlace = Companion({"encrypt", "-r", "--in-place=.old", site});
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
     for (const std::size_t i : {std::size_t{0}, pages.size() - 1}) {
         EXPECT_EQ(GetLongFile(site + "\\" + pages[i]), PageOf("page " + std::to_string(i))) << i;
         EXPECT_EQ(GetLongFile(site + "\\" + pages[i] + ".old"), "page " + std::to_string(i)) << i;

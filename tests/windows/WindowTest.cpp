@@ -486,9 +486,9 @@ TEST(ChosenNames, JoinTheFolderAndEachNameAsTheDialogGivesThem)
 // The companion run on the same inputs, for the bytes the window must write too.
 void RunCompanion(const std::vector<std::string>& args)
 {
-    const test::TProcessResult result = test::RunProcess(test::CompanionPath(), args);
+    const test::TRunResult result = test::RunProgram(test::CompanionPath(), args);
     ASSERT_FALSE(result.timedOut);
-    ASSERT_EQ(result.exitCode, 0u) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
 }
 
 TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)

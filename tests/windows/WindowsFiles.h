@@ -28,4 +28,7 @@ private:
     std::string path_;
 };
 
+// The companion built beside this suite.
+std::string CompanionPath();
+
 } // namespace vantrell::test

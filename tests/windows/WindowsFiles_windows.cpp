@@ -1,5 +1,7 @@
 #include "WindowsFiles.h"
 
+#include "ProcessRunner.h"
+
 #include <windows.h>
 
 #include <filesystem>
@@ -93,5 +95,7 @@ std::string TWindowsTempDir::Listing() const
         listing += (listing.empty() ? "" : " ") + name;
     return listing;
 }
+
+std::string CompanionPath() { return ProgramBesideThis(VANTRELL_CLI_RELATIVE_PATH); }
 
 } // namespace vantrell::test
