@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -75,9 +76,36 @@ std::string TQtPlatform::ChooseFolder(QWidget* owner, const QString& instruction
     return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction, QDir::homePath()));
 }
 
+namespace {
+
+// The open dialog takes a typed name of a file that does not exist, as the dialog the window was first made with
+// does; the run then says it cannot open it. Qt's own check would refuse it with a box of its own.
+class TOpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        bool missing = false;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.isDir())
+                return QFileDialog::accept();  // a folder typed or chosen is opened, as ever
+            missing = missing || !info.exists();
+        }
+        if (missing)
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
 {
-    QFileDialog dialog(owner);
+    TOpenDialog dialog(owner);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries show their names exactly as written; the patterns behind them stay out of sight.

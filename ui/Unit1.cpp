@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <exception>
 
 #include "Exception.h"
@@ -100,9 +101,14 @@ void TfrmMain::Button4Click()
 
 void TfrmMain::mnuHelpFile1Click()
 {
+    // Without the help file F1 does nothing at all: no viewer started on a missing file, no message.
     const QString programDir = QCoreApplication::applicationDirPath();
-    if (!platform_.OpenDocument(LocateHelpFile(QDir::currentPath(), programDir)))
-        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(LocateHelpIndex(programDir)));
+    const QString helpFile = LocateHelpFile(QDir::currentPath(), programDir);
+    if (!QFileInfo(helpFile).isFile() || platform_.OpenDocument(helpFile))
+        return;
+    const QString helpIndex = LocateHelpIndex(programDir);
+    if (QFileInfo(helpIndex).isFile())
+        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(helpIndex));
 }
 
 void TfrmMain::mnuHelpAbout1Click()

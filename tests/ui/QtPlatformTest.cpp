@@ -1,6 +1,7 @@
 // The real boxes and dialogs, answered by a timer that finds them once they are up.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -120,6 +121,49 @@ private slots:
         QCOMPARE(shownFilters, (QStringList{"HTML 文件(*.HTM,*.HTML)", "所有文件(*.*)"}));
         QCOMPARE(preselected, QStringList{page});
         QCOMPARE(chosen, (QList<std::string>{page.toStdString(), other.toStdString()}));
+    }
+
+    // A typed name of a file that is not there is taken; the run reports it later.
+    void openDialogTakesATypedNameOfAMissingFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing alone") << "missing.htm" << QStringList{"missing.htm"};
+        QTest::newRow("missing, quoted") << "\"missing.htm\"" << QStringList{"missing.htm"};
+        QTest::newRow("existing still") << "here.htm" << QStringList{"here.htm"};
+    }
+
+    void openDialogTakesATypedNameOfAMissingFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile here(dir.filePath(QStringLiteral("here.htm")));
+        QVERIFY(here.open(QIODevice::WriteOnly));
+        bool refused = false;
+        // Qt's own check answers with a box; closing it leaves the dialog open, which is then cancelled.
+        TAnswerer<QMessageBox> refusal([&](QMessageBox& box) {
+            refused = true;
+            box.accept();
+        });
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            dialog.setDirectory(dir.path());
+            // Typed into the name box, as the user does.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(typed);
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const QList<std::string> chosen = platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {});
+        QVERIFY(answer.Answered());
+        QVERIFY(!refused);
+        QList<std::string> paths;
+        for (const QString& name : expected)
+            paths << dir.filePath(name).toStdString();
+        QCOMPARE(chosen, paths);
     }
 
     void cancelledDialogsGiveNothing()
