@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
@@ -102,6 +103,23 @@ public:
 };
 
 } // namespace
+
+QList<std::string> TQtPlatform::ChooseFolders(QWidget* owner, const QString& instruction)
+{
+    QFileDialog dialog(owner, instruction, QDir::homePath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own dialog, whose views can be told to take several folders; a desktop's chooser takes one.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QList<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted) {
+        for (const QString& folder : dialog.selectedFiles())
+            chosen.push_back(TextToBytes(folder));
+    }
+    return chosen;
+}
 
 QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
 {

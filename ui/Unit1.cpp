@@ -79,6 +79,17 @@ void TfrmMain::BitBtn1Click()
     form_.FilesChosen({chosen.begin(), chosen.end()});
 }
 
+void TfrmMain::mnuFileAddDir1Click()
+{
+    form_.ChooseFolders();
+}
+
+void TfrmMain::FileListBox1DragDrop()
+{
+    form_.AddInputs({dropped_.begin(), dropped_.end()});
+    dropped_.clear();
+}
+
 void TfrmMain::mnuOperateE1Click()
 {
     form_.Run(TBatchDirection::Encrypt);
@@ -156,6 +167,12 @@ bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
 std::string TfrmMain::ChooseFolder(std::string_view instruction)
 {
     return platform_.ChooseFolder(this, QtText(instruction));
+}
+
+std::vector<std::string> TfrmMain::ChooseInputFolders(std::string_view instruction)
+{
+    const QList<std::string> chosen = platform_.ChooseFolders(this, QtText(instruction));
+    return {chosen.begin(), chosen.end()};
 }
 
 void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
