@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -164,6 +165,34 @@ private slots:
         for (const QString& name : expected)
             paths << dir.filePath(name).toStdString();
         QCOMPARE(chosen, paths);
+    }
+
+    void folderChooserForInputsTakesSeveralFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("one")) && QDir(dir.path()).mkdir(QStringLiteral("two")));
+        QString title;
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.setDirectory(dir.path());
+            // Both rows selected in the list, as a click and a Ctrl+click do once the folder is read.
+            auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list != nullptr);
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+            list->selectionModel()->select(list->model()->index(0, 0, list->rootIndex()),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualRect(list->model()->index(1, 0, list->rootIndex())).center());
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const QList<std::string> chosen = platform.ChooseFolders(&owner, QStringLiteral("请选择要加密解密的文件夹："));
+        QVERIFY(answer.Answered());
+        QCOMPARE(title, QStringLiteral("请选择要加密解密的文件夹："));
+        QCOMPARE(chosen, (QList<std::string>{dir.filePath(QStringLiteral("one")).toStdString(),
+                                             dir.filePath(QStringLiteral("two")).toStdString()}));
     }
 
     void cancelledDialogsGiveNothing()
