@@ -19,6 +19,9 @@ public:
 
     // The chosen output folder, or empty on Cancel or for an item without a file-system path.
     virtual std::string ChooseOutputDir() = 0;
+
+    // Whether the list holds a folder, which makes the run walk the list as the companion's -r does.
+    virtual bool InputHoldsFolder() { return false; }
 };
 
 } // namespace vantrell

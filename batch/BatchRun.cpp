@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "FileIO.h"
 #include "JobRun.h"
 #include "PageFile.h"
 #include "PageStream.h"
@@ -103,11 +104,27 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
         host.ShowMessage(std::string(NoOutputDirMessage));
         return foreseen;
     }
-    TListedJobs jobs(host, host.InputCount(), folder, options.rules);
     // One worker, nothing in place, no backups, no dry run: the window asks per file, in list order.
     TJobOptions run;
     run.batch = options;
-    return RunJobs(direction, jobs, host, run);
+    if (!host.InputHoldsFolder()) {
+        TListedJobs jobs(host, host.InputCount(), folder, options.rules);
+        return RunJobs(direction, jobs, host, run);
+    }
+    std::vector<std::string> items;
+    for (int i = 0; i < host.InputCount(); ++i)
+        items.push_back(host.InputItem(i));
+    if (FindOutputInsideInput(folder, items)) {
+        host.ShowMessage(std::string(OutputInsideInputMessage));
+        return foreseen;
+    }
+    TWalkOptions walking;
+    walking.recursive = true;
+    walking.sizes = false;
+    const TWalk walk = WalkInputs(items, folder, walking, options.rules);
+    for (const std::string& made : walk.folders)
+        fileio::MakeFolders(made);
+    return RunJobs(direction, walk.jobs, host, run);
 }
 
 } // namespace vantrell

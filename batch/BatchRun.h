@@ -17,6 +17,7 @@ enum class TBatchDirection { Encrypt, Decrypt };
 inline constexpr std::string_view EncryptEmptyListMessage = "请先选择选择要加密的文件。";
 inline constexpr std::string_view DecryptEmptyListMessage = "请先选择选择要解密的文件。";
 inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输出目录。";
+inline constexpr std::string_view OutputInsideInputMessage = "输出目录不能位于要加密解密的文件夹之内。";
 
 // How a platform names files: the separator put between folder and name, and how the name is cut from an item.
 // Windows: names in the double-byte ANSI code page, as the window's lists hold them. WindowsUtf8: the same rule
@@ -98,7 +99,9 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
                    const TBatchOptions& options);
 
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
-// (RunJobs) over its input list with one worker, asking per file through the host. A failure of a file
+// (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is
+// walked first as the companion's -r walks (WalkInputs): its tree kept under the output folder, other files
+// copied, version-control folders skipped; an output folder inside a listed folder is refused with its message. A failure of a file
 // (vantrell::Exception) stops the run there, unless keepGoing; the items before it stay done and listed, and the
 // outcome says which item failed and why. Each host decides how to tell its user.
 TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options = {});

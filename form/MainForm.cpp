@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "MainForm.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "FolderList.h"
 #include "Menu.h"
 #include "Texts.h"
 
@@ -21,6 +23,12 @@ public:
         view_.ShowMessage(texts::ProgramTitle, text, TIcon::Question);
     }
     std::string ChooseOutputDir() override { return view_.ChooseFolder(texts::OutputDirInstruction); }
+    bool InputHoldsFolder() override
+    {
+        const std::vector<std::string>& paths = form_.input_.Paths();
+        return std::any_of(paths.begin(), paths.end(),
+                           [](const std::string& path) { return TargetKindOf(path) == TEntryKind::Folder; });
+    }
 
     void SetGaugeMin(int value) override { ChangeGauge([&] { form_.gauge_.SetMinValue(value); }); }
     void SetGaugeMax(int value) override { ChangeGauge([&] { form_.gauge_.SetMaxValue(value); }); }
@@ -90,6 +98,27 @@ void TMainForm::FilesChosen(std::vector<std::string> chosen)
     if (!chosen.empty())
         lastChoiceFirst_ = chosen.front();
     input_.SetPaths(std::move(chosen));
+    input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
+    view_.ListChanged(TListId::Input);
+}
+
+void TMainForm::ChooseFolders()
+{
+    AddInputs(view_.ChooseInputFolders(texts::InputFoldersInstruction));
+}
+
+void TMainForm::AddInputs(const std::vector<std::string>& paths)
+{
+    bool added = false;
+    for (const std::string& path : paths) {
+        const std::vector<std::string>& listed = input_.Paths();
+        if (path.empty() || std::find(listed.begin(), listed.end(), path) != listed.end())
+            continue;
+        input_.Append(path);
+        added = true;
+    }
+    if (!added)
+        return;
     input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
     view_.ListChanged(TListId::Input);
 }

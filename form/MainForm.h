@@ -30,6 +30,13 @@ public:
     virtual bool AskYesNo(std::string_view caption, const std::string& text) = 0;
     // The folder chooser; "" on Cancel or for a choice without a file-system path.
     virtual std::string ChooseFolder(std::string_view instruction) = 0;
+    // The chooser of input folders, several at once where the system allows; empty on Cancel. A window that
+    // has none keeps this.
+    virtual std::vector<std::string> ChooseInputFolders(std::string_view instruction)
+    {
+        static_cast<void>(instruction);
+        return {};
+    }
     // Starts the viewer on one file, detached; failures are ignored.
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
     // Blocks; the run does not return to the window's message loop meanwhile.
@@ -69,6 +76,11 @@ public:
     // empty choice) empties it. The dialog starts next time at the first file of the last non-empty choice.
     void FilesChosen(std::vector<std::string> chosen);
     const std::string& LastChoiceFirst() const { return lastChoiceFirst_; }
+
+    // mnuFileAddDir1 (the folder chooser), and files or folders dropped on the input list (WM_DROPFILES): added
+    // at the end of the input list, each path once. A run walks a listed folder as vantrell-cli -r does.
+    void ChooseFolders();
+    void AddInputs(const std::vector<std::string>& paths);
 
     // Button1/mnuOperateE1 and Button2/mnuOperateU1: the run over the input list (RunBatch), each of its calls
     // answered as TFormView's comments say: the empty-list and no-folder messages in a question-mark box captioned

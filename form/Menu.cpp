@@ -17,6 +17,10 @@ constexpr TMenuItem FileItems[] = {
     {.name = "mnuFileBar1", .kind = Separator},
     {.name = "mnuFileExit1", .caption = texts::ExitMenuCaption, .hint = texts::ExitHint,
      .shortcut = {TModifier::Alt, "X"}, .command = TCommand::Exit},
+    // Added after the first release, so at the end.
+    {.name = "mnuFileBar2", .kind = Separator},
+    {.name = "mnuFileAddDir1", .caption = texts::ChooseFoldersMenuCaption, .hint = texts::ChooseFoldersHint,
+     .shortcut = {TModifier::Ctrl, "D"}, .picture = Pictures[0], .command = TCommand::ChooseFolders},
 };
 
 // The page's double-byte set when it declares none; GBK, the set of the system the program comes from, first.

@@ -21,6 +21,7 @@ enum class TCommand {
     FallbackCharset,  // checks this item of its group; read when Encrypt runs
     HelpFile,
     About,
+    ChooseFolders,  // the folder chooser; the folders chosen are added to the input list
 };
 
 enum class TItemKind {

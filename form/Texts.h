@@ -53,6 +53,10 @@ inline constexpr std::string_view CharsetNoneCaption = "其他（无双字节字
 inline constexpr std::string_view HelpMenuCaption = "帮助(&H)";
 inline constexpr std::string_view HelpFileMenuCaption = "帮助文档(&H)...";
 inline constexpr std::string_view AboutMenuCaption = "关于(&A)...";
+// Added after the first release: whole folders, walked as the companion's -r walks them.
+inline constexpr std::string_view ChooseFoldersMenuCaption = "选择文件夹(&D)...";
+inline constexpr std::string_view ChooseFoldersHint = "选择一个或多个文件夹，加密或解密其中的全部网页，保留子文件夹。";
+inline constexpr std::string_view InputFoldersInstruction = "请选择要加密解密的文件夹：";
 
 // The filter as given: pairs of description and patterns, each part after a "|".
 inline constexpr std::string_view OpenDialogFilter = "HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*";

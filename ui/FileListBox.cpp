@@ -1,6 +1,10 @@
 #include "FileListBox.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -81,6 +85,56 @@ void TFileListBox::SetHorizontalExtent(int extent)
     // Uniform rows cache their size: only a fresh layout asks the delegate again. Deferred, so a run that widens
     // the list many times lays it out once, when the window next gets to paint it.
     scheduleDelayedItemsLayout();
+}
+
+void TFileListBox::AcceptFileDrops()
+{
+    takesFiles_ = true;
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+namespace {
+
+QList<std::string> LocalPaths(const QMimeData* data)
+{
+    QList<std::string> paths;
+    if (data == nullptr)
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(TextToBytes(url.toLocalFile()));
+    return paths;
+}
+
+} // namespace
+
+void TFileListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!takesFiles_)
+        return QListWidget::dragEnterEvent(event);
+    if (!LocalPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFileListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!takesFiles_)
+        return QListWidget::dragMoveEvent(event);
+    if (!LocalPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFileListBox::dropEvent(QDropEvent* event)
+{
+    if (!takesFiles_)
+        return QListWidget::dropEvent(event);
+    const QList<std::string> paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit FilesDropped(paths);
 }
 
 void TFileListBox::changeEvent(QEvent* event)

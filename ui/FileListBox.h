@@ -26,17 +26,27 @@ public:
     // Shows the list's entries and extent as they are now.
     void Refresh();
 
+    // Files and folders dragged from a file manager are taken (FilesDropped) instead of moving entries about.
+    void AcceptFileDrops();
+
     int HorizontalExtent() const { return extent_; }
     void SetHorizontalExtent(int extent);
 
+signals:
+    void FilesDropped(const QList<std::string>& paths);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     form::TFileList own_;
     form::TFileList* state_ = &own_;
     std::uint64_t shownGeneration_ = 0;
     int extent_ = 0;
+    bool takesFiles_ = false;
 };
 
 // The width of an entry as the list draws it.

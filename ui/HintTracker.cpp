@@ -71,11 +71,17 @@ bool THintTracker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         // A menu signals a newly highlighted item but not the pointer moving onto a separator or off the items.
         if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            // The open menu grabs the pointer, so moves far outside it reach it too; those change no highlight.
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            const QAction* action = menu->actionAt(at);
-            if (menu->rect().contains(at) && (action == nullptr || action->isSeparator()))
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (menu->rect().contains(at)) {
+                const QAction* action = menu->actionAt(at);
+                if (action == nullptr || action->isSeparator())
+                    SetHint({});
+            } else if (qobject_cast<QMenu*>(QApplication::widgetAt(mouse->globalPosition().toPoint())) == nullptr) {
+                // The open menu grabs the pointer, so it hears the pointer over the menu bar (its own title too)
+                // or the window below. Over another open menu (its parent or its submenu) that menu decides.
                 SetHint({});
+            }
         }
         break;
     case QEvent::Enter:

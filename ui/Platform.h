@@ -23,6 +23,8 @@ public:
     virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
     // The folder chooser; empty on Cancel.
     virtual std::string ChooseFolder(QWidget* owner, const QString& instruction) = 0;
+    // The folder chooser for inputs, several folders at once; empty on Cancel.
+    virtual QList<std::string> ChooseFolders(QWidget* owner, const QString& instruction) = 0;
     // The open-file dialog with multiple selection; empty on Cancel.
     virtual QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) = 0;
     // Start the viewer on one file, detached, without a shell; failures are ignored.

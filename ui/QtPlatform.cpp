@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QAbstractItemView>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -75,9 +77,53 @@ std::string TQtPlatform::ChooseFolder(QWidget* owner, const QString& instruction
     return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction, QDir::homePath()));
 }
 
+namespace {
+
+// The open dialog takes a typed name of a file that does not exist, as the dialog the window was first made with
+// does; the run then says it cannot open it. Qt's own check would refuse it with a box of its own.
+class TOpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        bool missing = false;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.isDir())
+                return QFileDialog::accept();  // a folder typed or chosen is opened, as ever
+            missing = missing || !info.exists();
+        }
+        if (missing)
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QList<std::string> TQtPlatform::ChooseFolders(QWidget* owner, const QString& instruction)
+{
+    QFileDialog dialog(owner, instruction, QDir::homePath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own dialog, whose views can be told to take several folders; a desktop's chooser takes one.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QList<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted) {
+        for (const QString& folder : dialog.selectedFiles())
+            chosen.push_back(TextToBytes(folder));
+    }
+    return chosen;
+}
+
 QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
 {
-    QFileDialog dialog(owner);
+    TOpenDialog dialog(owner);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries show their names exactly as written; the patterns behind them stay out of sight.

@@ -12,6 +12,7 @@ public:
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) override;
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
     std::string ChooseFolder(QWidget* owner, const QString& instruction) override;
+    QList<std::string> ChooseFolders(QWidget* owner, const QString& instruction) override;
     QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) override;
     void OpenWith(TViewer viewer, const std::string& path) override;
     bool OpenDocument(const QString& pathOrUrl) override;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <exception>
 
 #include "Exception.h"
@@ -78,6 +79,17 @@ void TfrmMain::BitBtn1Click()
     form_.FilesChosen({chosen.begin(), chosen.end()});
 }
 
+void TfrmMain::mnuFileAddDir1Click()
+{
+    form_.ChooseFolders();
+}
+
+void TfrmMain::FileListBox1DragDrop()
+{
+    form_.AddInputs({dropped_.begin(), dropped_.end()});
+    dropped_.clear();
+}
+
 void TfrmMain::mnuOperateE1Click()
 {
     form_.Run(TBatchDirection::Encrypt);
@@ -100,9 +112,14 @@ void TfrmMain::Button4Click()
 
 void TfrmMain::mnuHelpFile1Click()
 {
+    // Without the help file F1 does nothing at all: no viewer started on a missing file, no message.
     const QString programDir = QCoreApplication::applicationDirPath();
-    if (!platform_.OpenDocument(LocateHelpFile(QDir::currentPath(), programDir)))
-        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(LocateHelpIndex(programDir)));
+    const QString helpFile = LocateHelpFile(QDir::currentPath(), programDir);
+    if (!QFileInfo(helpFile).isFile() || platform_.OpenDocument(helpFile))
+        return;
+    const QString helpIndex = LocateHelpIndex(programDir);
+    if (QFileInfo(helpIndex).isFile())
+        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(helpIndex));
 }
 
 void TfrmMain::mnuHelpAbout1Click()
@@ -150,6 +167,12 @@ bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
 std::string TfrmMain::ChooseFolder(std::string_view instruction)
 {
     return platform_.ChooseFolder(this, QtText(instruction));
+}
+
+std::vector<std::string> TfrmMain::ChooseInputFolders(std::string_view instruction)
+{
+    const QList<std::string> chosen = platform_.ChooseFolders(this, QtText(instruction));
+    return {chosen.begin(), chosen.end()};
 }
 
 void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)

@@ -42,6 +42,8 @@ public:
 
 public slots:
     void BitBtn1Click();
+    void mnuFileAddDir1Click();
+    void FileListBox1DragDrop();
     void mnuOperateE1Click();
     void mnuOperateU1Click();
     void Button3Click();
@@ -76,6 +78,7 @@ private:
     void ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon) override;
     bool AskYesNo(std::string_view caption, const std::string& text) override;
     std::string ChooseFolder(std::string_view instruction) override;
+    std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     void Pause(int milliseconds) override;
     int TextWidth(form::TListId list, std::string_view path) override;
@@ -88,6 +91,7 @@ private:
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
     QWidget* AboutBox_ = nullptr;
+    QList<std::string> dropped_;  // what FileListBox1DragDrop adds
 
     QPushButton* BitBtn1_ = nullptr;
     QGroupBox* GroupBox1_ = nullptr;

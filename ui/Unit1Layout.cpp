@@ -121,6 +121,11 @@ void TfrmMain::BuildInputGroup(QWidget& client)
 
     GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), QtText(texts::GroupBox1Caption));
     FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
+    FileListBox1_->AcceptFileDrops();
+    connect(FileListBox1_, &TFileListBox::FilesDropped, this, [this](const QList<std::string>& paths) {
+        dropped_ = paths;
+        Dispatch(&TfrmMain::FileListBox1DragDrop);
+    });
     NameAfterGroup(*FileListBox1_, *GroupBox1_);
     Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QtText(texts::EncryptCaption),
                            QtText(texts::EncryptHint));

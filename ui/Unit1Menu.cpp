@@ -41,6 +41,9 @@ QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
     case form::TCommand::ChooseFiles:
         handler = &TfrmMain::BitBtn1Click;
         break;
+    case form::TCommand::ChooseFolders:
+        handler = &TfrmMain::mnuFileAddDir1Click;
+        break;
     case form::TCommand::Exit:
         handler = &TfrmMain::mnuFileExit1Click;
         break;

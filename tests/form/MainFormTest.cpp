@@ -111,6 +111,39 @@ TEST_F(MainForm, ChoosingReplacesTheInputListAndRemembersWhereToStart)
     EXPECT_EQ(form.LastChoiceFirst(), "/y/only.htm");
 }
 
+TEST_F(MainForm, FoldersChosenOrDroppedAreAddedEachOnce)
+{
+    form.FilesChosen({"/p/a.htm"});
+    form.InputList().Select(0);
+    view.events.clear();
+    view.inputFolders = {{"/site", "/p/a.htm"}};
+    form.ChooseFolders();
+    form.ChooseFolders();  // cancelled
+    form.AddInputs({"/b.htm", "/site", "", "/b.htm"});
+    EXPECT_EQ(form.InputList().Paths(), (std::vector<std::string>{"/p/a.htm", "/site", "/b.htm"}));
+    EXPECT_EQ(form.InputList().Selected(), 0);
+    EXPECT_THAT(view.events, ElementsAre("folders|请选择要加密解密的文件夹：", "input 2 extent 23",
+                                         "folders|请选择要加密解密的文件夹：", "input 3 extent 23"));
+}
+
+TEST_F(MainForm, AListedFolderIsWalkedAsATree)
+{
+    const std::string site = Folder("site");
+    Folder("site/sub");
+    Folder("site/.git");
+    WriteBytes(site + "/sub/a.htm", "<p>a</p>");
+    WriteBytes(site + "/note.txt", "note");
+    WriteBytes(site + "/.git/HEAD", "ref");
+    const std::string out = Folder("out");
+    form.AddInputs({site});
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_EQ(ReadBytes(out + "/note.txt"), "note");
+    EXPECT_NE(ReadBytes(out + "/sub/a.htm"), "<p>a</p>");
+    EXPECT_FALSE(std::filesystem::exists(out + "/.git"));
+    EXPECT_EQ(form.OutputList().Size(), 2);
+}
+
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
 {
     form.OpenSelectedOutput(TViewer::WebBrowser);

@@ -68,6 +68,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutPictureAndHint)
         {"mnuCharsetS1", "Shift_JIS 日文(&S)", "", "", TCommand::FallbackCharset},
         {"mnuHelpFile1", "帮助文档(&H)...", "F1", "", TCommand::HelpFile},
         {"mnuHelpAbout1", "关于(&A)...", "", "menu-about", TCommand::About},
+        {"mnuFileAddDir1", "选择文件夹(&D)...", "Ctrl+D", "menu-open", TCommand::ChooseFolders},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

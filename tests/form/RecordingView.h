@@ -41,6 +41,16 @@ public:
         folders.pop_front();
         return folder;
     }
+    std::deque<std::vector<std::string>> inputFolders;
+    std::vector<std::string> ChooseInputFolders(std::string_view instruction) override
+    {
+        events.push_back("folders|" + std::string(instruction));
+        if (inputFolders.empty())
+            return {};
+        std::vector<std::string> chosen = inputFolders.front();
+        inputFolders.pop_front();
+        return chosen;
+    }
     void OpenWith(TViewer viewer, const std::string& path) override
     {
         events.push_back(std::string(viewer == TViewer::WebBrowser ? "browse|" : "edit|") + path);

@@ -33,6 +33,7 @@ public:
     QList<bool> answers;
     QList<std::string> folders;
     QList<QList<std::string>> openChoices;
+    QList<QList<std::string>> folderChoices;
     std::function<void()> onPause;
     std::function<void()> onChooseFolder;
     std::function<void(const TMessage&)> onMessage;
@@ -43,6 +44,7 @@ public:
     int unscriptedQuestions = 0;
     QList<QString> folderInstructions;
     QList<TOpenRequest> openRequests;
+    QList<QString> folderChoiceInstructions;
     QList<std::pair<TViewer, std::string>> launches;
     QList<QString> documents;
     QList<int> pauses;
@@ -72,6 +74,12 @@ public:
         return folders.isEmpty() ? std::string() : folders.takeFirst();
     }
 
+    QList<std::string> ChooseFolders(QWidget*, const QString& instruction) override
+    {
+        folderChoiceInstructions.push_back(instruction);
+        return folderChoices.isEmpty() ? QList<std::string>() : folderChoices.takeFirst();
+    }
+
     QList<std::string> ChooseOpenFiles(QWidget*, const QString& filter, const std::string& startAt) override
     {
         openRequests.push_back({filter, startAt});
@@ -99,7 +107,7 @@ public:
     int Interactions() const
     {
         return static_cast<int>(messages.size() + questions.size() + folderInstructions.size() +
-                                openRequests.size() + launches.size() + documents.size() + pauses.size());
+                                openRequests.size() + folderChoiceInstructions.size() + launches.size() + documents.size() + pauses.size());
     }
 };
 

@@ -1,6 +1,8 @@
 // The real boxes and dialogs, answered by a timer that finds them once they are up.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -120,6 +122,77 @@ private slots:
         QCOMPARE(shownFilters, (QStringList{"HTML 文件(*.HTM,*.HTML)", "所有文件(*.*)"}));
         QCOMPARE(preselected, QStringList{page});
         QCOMPARE(chosen, (QList<std::string>{page.toStdString(), other.toStdString()}));
+    }
+
+    // A typed name of a file that is not there is taken; the run reports it later.
+    void openDialogTakesATypedNameOfAMissingFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing alone") << "missing.htm" << QStringList{"missing.htm"};
+        QTest::newRow("missing, quoted") << "\"missing.htm\"" << QStringList{"missing.htm"};
+        QTest::newRow("existing still") << "here.htm" << QStringList{"here.htm"};
+    }
+
+    void openDialogTakesATypedNameOfAMissingFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile here(dir.filePath(QStringLiteral("here.htm")));
+        QVERIFY(here.open(QIODevice::WriteOnly));
+        bool refused = false;
+        // Qt's own check answers with a box; closing it leaves the dialog open, which is then cancelled.
+        TAnswerer<QMessageBox> refusal([&](QMessageBox& box) {
+            refused = true;
+            box.accept();
+        });
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            dialog.setDirectory(dir.path());
+            // Typed into the name box, as the user does.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(typed);
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const QList<std::string> chosen = platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {});
+        QVERIFY(answer.Answered());
+        QVERIFY(!refused);
+        QList<std::string> paths;
+        for (const QString& name : expected)
+            paths << dir.filePath(name).toStdString();
+        QCOMPARE(chosen, paths);
+    }
+
+    void folderChooserForInputsTakesSeveralFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("one")) && QDir(dir.path()).mkdir(QStringLiteral("two")));
+        QString title;
+        TAnswerer<QFileDialog> answer([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.setDirectory(dir.path());
+            // Both rows selected in the list, as a click and a Ctrl+click do once the folder is read.
+            auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list != nullptr);
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+            list->selectionModel()->select(list->model()->index(0, 0, list->rootIndex()),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualRect(list->model()->index(1, 0, list->rootIndex())).center());
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        const QList<std::string> chosen = platform.ChooseFolders(&owner, QStringLiteral("请选择要加密解密的文件夹："));
+        QVERIFY(answer.Answered());
+        QCOMPARE(title, QStringLiteral("请选择要加密解密的文件夹："));
+        QCOMPARE(chosen, (QList<std::string>{dir.filePath(QStringLiteral("one")).toStdString(),
+                                             dir.filePath(QStringLiteral("two")).toStdString()}));
     }
 
     void cancelledDialogsGiveNothing()

@@ -83,6 +83,13 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(TEffect, effect);
         const QByteArray objectName = name.toLatin1();
+        // Help opens something only where there is a help file.
+        const QString before = QDir::currentPath();
+        auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+        if (effect == TEffect::Help) {
+            f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
+            QVERIFY(QDir::setCurrent(f->folder.path()));
+        }
         if (how == QLatin1String("menu"))
             f->Action(objectName.constData()).trigger();
         else if (how == QLatin1String("button"))
@@ -222,18 +229,34 @@ private slots:
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
         const QString expected = QDir(f->folder.path()).absoluteFilePath(QStringLiteral("Help.chm"));
 
-        // Nowhere to be found: the current folder's path is still handed on, and no message appears.
+        // Nowhere to be found: nothing is started and no message appears.
         QTest::keyClick(f->window.get(), Qt::Key_F1);
+        QCOMPARE(f->platform.Interactions(), 0);
         f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
         QTest::keyClick(f->window.get(), Qt::Key_F1);
 
-        QCOMPARE(f->platform.documents, (QList<QString>{expected, expected}));
+        QCOMPARE(f->platform.documents, (QList<QString>{expected}));
         QVERIFY(f->platform.messages.isEmpty());
         QVERIFY(f->platform.launches.isEmpty());
     }
 
+    void withoutAHelpFileF1OpensNothingEvenWithoutAViewer()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->folder.path()));
+        auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+        f->platform.documentsHaveAProgram = false;
+        QTest::keyClick(f->window.get(), Qt::Key_F1);
+        f->Action("mnuHelpFile1").trigger();
+        QCOMPARE(f->platform.Interactions(), 0);
+    }
+
     void withoutAHelpViewerF1OpensTheWebPagesInTheBrowser()
     {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f->folder.path()));
+        auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+        f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
         f->platform.documentsHaveAProgram = false;
         QTest::keyClick(f->window.get(), Qt::Key_F1);
         QCOMPARE(f->platform.documents.size(), 1);
@@ -244,6 +267,14 @@ private slots:
         QCOMPARE(QString::fromStdString(f->platform.launches[0].second),
                  QDir(program).absoluteFilePath(QStringLiteral("help/index.html")));
         QVERIFY(f->platform.messages.isEmpty());
+
+        // Without the web pages either, the browser is not started on a missing page.
+        const QString index = QDir(program).absoluteFilePath(QStringLiteral("help/index.html"));
+        QVERIFY(QFile::rename(index, index + QStringLiteral(".away")));
+        auto putBack = qScopeGuard([&] { QFile::rename(index + QStringLiteral(".away"), index); });
+        QTest::keyClick(f->window.get(), Qt::Key_F1);
+        QCOMPARE(f->platform.documents.size(), 2);
+        QCOMPARE(f->platform.launches.size(), 1);
     }
 };
 

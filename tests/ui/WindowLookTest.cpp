@@ -85,6 +85,27 @@ private slots:
         QTRY_COMPARE(f->HintPanel(), QString());
     }
 
+    void menuHintEmptiesWhenThePointerLeavesTheItems()
+    {
+        QMenu& file = OpenMenu("mnuFile1");
+        const QString exitHint = QStringLiteral("退出 Vantrell。");
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileExit1")).center());
+        QTRY_COMPARE(f->HintPanel(), exitHint);
+        // Off the menu, over the window's lists.
+        const QPoint overList = f->OutputList().mapToGlobal(f->OutputList().rect().center());
+        QTest::mouseMove(&file, file.mapFromGlobal(overList));
+        QTRY_COMPARE(f->HintPanel(), QString());
+        QTest::mouseMove(&file, file.actionGeometry(&f->Action("mnuFileExit1")).center());
+        QTRY_COMPARE(f->HintPanel(), exitHint);
+        // Back onto the open menu's own title.
+        QMenuBar& bar = f->Find<QMenuBar>("MainMenu1");
+        const QPoint title = bar.mapToGlobal(bar.actionGeometry(file.menuAction()).center());
+        QTest::mouseMove(&file, file.mapFromGlobal(title));
+        QTRY_COMPARE(f->HintPanel(), QString());
+        QVERIFY(file.isVisible());
+        QTest::keyClick(&file, Qt::Key_Escape);
+    }
+
     void modernLayoutItemHasItsOwnHint()
     {
         QMenu& operate = OpenMenu("mnuOperate1");
