@@ -15,6 +15,7 @@
 #include "ProcessRunner.h"
 #include "Version.h"
 #include "WideNames.h"
+#include "WindowsFiles.h"
 
 // What Windows reads from our program files, read back the way the system reads it: the version sheet of the
 // file's properties, the activation context the loader makes from the manifest, and the icons Explorer shows.
