@@ -48,7 +48,7 @@ std::optional<crypto::TSecret> ReadPasswordAtTerminal(const char* prompt, bool s
         termios quiet = old;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
+        ::tcsetattr(fd, TCSANOW, &quiet);
     }
     crypto::TSecret line;
     bool ended = false;
@@ -64,7 +64,7 @@ std::optional<crypto::TSecret> ReadPasswordAtTerminal(const char* prompt, bool s
         line.Push(c);
     }
     if (echoOff)
-        ::tcsetattr(fd, TCSAFLUSH, &old);
+        ::tcsetattr(fd, TCSANOW, &old);
     if (opened)
         ::close(fd);
     if (ended)
