@@ -21,11 +21,16 @@ constexpr std::array<signed char, 256> kValues = MakeValues();
 
 void AppendGroups(const unsigned char* p, std::size_t n, std::string& out)
 {
-    for (std::size_t i = 0; i + 3 <= n; i += 3) {
+    // Written in place: appending four characters at a time cost more than the cipher.
+    const std::size_t at = out.size();
+    out.resize(at + n / 3 * 4);
+    char* put = out.data() + at;
+    for (std::size_t i = 0; i + 3 <= n; i += 3, put += 4) {
         const unsigned v = (unsigned{p[i]} << 16) | (unsigned{p[i + 1]} << 8) | p[i + 2];
-        const char group[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63],
-                               kAlphabet[v & 63]};
-        out.append(group, 4);
+        put[0] = kAlphabet[v >> 18];
+        put[1] = kAlphabet[(v >> 12) & 63];
+        put[2] = kAlphabet[(v >> 6) & 63];
+        put[3] = kAlphabet[v & 63];
     }
 }
 
@@ -92,6 +97,28 @@ void TBase64Writer::Finish(std::string& out)
 
 bool TBase64Reader::Add(std::string_view text, std::string& out)
 {
+    // Whole groups of four plain characters straight into place; whatever else (a cut group, padding, a stray
+    // character) goes one character at a time below.
+    if (count_ == 0 && padding_ == 0 && text.size() >= 4) {
+        const std::size_t at = out.size();
+        out.resize(at + text.size() / 4 * 3);
+        char* put = out.data() + at;
+        std::size_t i = 0;
+        for (; i + 4 <= text.size(); i += 4, put += 3) {
+            const int a = kValues[static_cast<unsigned char>(text[i])];
+            const int b = kValues[static_cast<unsigned char>(text[i + 1])];
+            const int c = kValues[static_cast<unsigned char>(text[i + 2])];
+            const int d = kValues[static_cast<unsigned char>(text[i + 3])];
+            if ((a | b | c | d) < 0)
+                break;
+            const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+            put[0] = static_cast<char>(v >> 16);
+            put[1] = static_cast<char>((v >> 8) & 0xFF);
+            put[2] = static_cast<char>(v & 0xFF);
+        }
+        out.resize(static_cast<std::size_t>(put - out.data()));
+        text.remove_prefix(i);
+    }
     for (const char c : text) {
         if (c == '=') {
             // Only the third or fourth character of a group, and then to its end.
