@@ -61,7 +61,7 @@ struct TBatchOptions {
     bool refuseScriptPage = true;
     // The password of the locked layout and of locked pages. RunJobs makes one for its run, asking the host,
     // where none is given; the companion's stream mode and tests give their own.
-    std::shared_ptr<TLockKeyring> keyring;
+    std::shared_ptr<TLockKeyring> keyring = nullptr;
 };
 
 

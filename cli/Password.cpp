@@ -11,6 +11,9 @@
 #include "FileMessages.h"
 #include "LockedPage.h"
 #include "StandardError.h"
+#ifdef _WIN32
+#include "WideNames.h"
+#endif
 
 namespace vantrell::cli {
 namespace {
@@ -20,6 +23,28 @@ crypto::TSecret FirstLine(std::string_view text)
 {
     const std::size_t end = text.find_first_of("\r\n");
     return crypto::TSecret(text.substr(0, end));
+}
+
+// The variable as UTF-8, the bytes a browser's TextEncoder makes of the same password; Windows hands a program's
+// narrow environment over in its ANSI code page.
+std::optional<crypto::TSecret> Variable()
+{
+#ifdef _WIN32
+    const wchar_t* value = ::_wgetenv(L"VANTRELL_PASSWORD");
+    if (value == nullptr)
+        return std::nullopt;
+    std::optional<std::string> utf8 = wide::ToUtf8(value);
+    if (!utf8)
+        return std::nullopt;
+    crypto::TSecret secret(*utf8);
+    crypto::Wipe(utf8->data(), utf8->size());
+    return secret;
+#else
+    const char* variable = std::getenv(PasswordVariable);
+    if (variable == nullptr)
+        return std::nullopt;
+    return crypto::TSecret(variable);
+#endif
 }
 
 } // namespace
@@ -44,8 +69,8 @@ std::optional<crypto::TSecret> TPasswordSource::Get(bool twice) const
         const std::size_t got = input.ReadAt(0, bytes, head.Size());
         return FirstLine(head.View().substr(0, got));
     }
-    if (const char* variable = std::getenv(PasswordVariable))
-        return crypto::TSecret(variable);
+    if (std::optional<crypto::TSecret> variable = Variable())
+        return variable;
     if (!PasswordTerminalAvailable(streaming_))
         return std::nullopt;
     std::optional<crypto::TSecret> first = ReadPasswordAtTerminal("Password: ", streaming_);

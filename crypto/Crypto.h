@@ -82,12 +82,16 @@ public:
     enum class TMode { Encrypt, Decrypt };
     // Throws vantrell::Exception when the library fails or the key or nonce has the wrong size.
     TGcm(TMode mode, std::string_view key, std::string_view nonce);
+#ifdef _WIN32
+    // `chain`: CNG's chained calls, a few blocks in hand; without, the whole text is held until Finish.
+    TGcm(TMode mode, std::string_view key, std::string_view nonce, bool chain);
+#endif
     ~TGcm();
     TGcm(const TGcm&) = delete;
     TGcm& operator=(const TGcm&) = delete;
 
     // Appends the transformed `input` to `output`. A library that works in whole blocks may hold back up to 15
-    // bytes until Finish.
+    // bytes until Finish; one that cannot chain its calls (Wine's CNG) holds back all of it.
     void Update(std::string_view input, std::string& output);
     // Encrypt: appends the bytes held back and returns the tag.
     std::string FinishEncrypt(std::string& output);

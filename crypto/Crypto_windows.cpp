@@ -99,6 +99,8 @@ struct TGcm::TState {
     UCHAR mac[TagSize] = {};      // the running MAC of chained calls
     UCHAR held[16] = {};          // CNG chains whole blocks only: the bytes of a cut block wait here
     std::size_t heldSize = 0;
+    bool chain = true;       // false: the whole text is kept and transformed at Finish in one call
+    std::string whole;
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info{};
 
     ~TState()
@@ -108,12 +110,14 @@ struct TGcm::TState {
         if (!keyObject.empty())
             SecureZeroMemory(keyObject.data(), keyObject.size());
         SecureZeroMemory(held, sizeof held);
+        if (!whole.empty())
+            SecureZeroMemory(whole.data(), whole.size());
     }
 
     // Transforms `size` bytes, a multiple of 16 unless `last`.
     void Chain(const UCHAR* in, std::size_t size, UCHAR* out, bool last)
     {
-        info.dwFlags = last ? 0 : BCRYPT_AUTH_MODE_CHAIN_CALLS_FLAG;
+        info.dwFlags = last || !chain ? 0 : BCRYPT_AUTH_MODE_CHAIN_CALLS_FLAG;
         ULONG written = 0;
         const NTSTATUS status =
             mode == TMode::Encrypt
@@ -128,8 +132,20 @@ struct TGcm::TState {
     NTSTATUS lastStatus = 0;
 };
 
-TGcm::TGcm(TMode mode, std::string_view key, std::string_view nonce) : state_(std::make_unique<TState>())
+namespace {
+
+// Whether this system's CNG chains GCM calls as documented: Windows does; Wine's (8.0) takes the flag and
+// leaves the chained bytes out of the tag. Told once, by the GCM paper's test case 14 (one zero block under the
+// zero key and nonce).
+bool ChainsCalls();
+
+} // namespace
+
+TGcm::TGcm(TMode mode, std::string_view key, std::string_view nonce) : TGcm(mode, key, nonce, ChainsCalls()) {}
+
+TGcm::TGcm(TMode mode, std::string_view key, std::string_view nonce, bool chain) : state_(std::make_unique<TState>())
 {
+    state_->chain = chain;
     state_->mode = mode;
     if (key.size() != KeySize || nonce.size() != NonceSize)
         throw Exception("The cipher was given a key or nonce of the wrong size");
@@ -158,9 +174,33 @@ TGcm::TGcm(TMode mode, std::string_view key, std::string_view nonce) : state_(st
 
 TGcm::~TGcm() = default;
 
+namespace {
+
+bool ChainsCalls()
+{
+    static const bool chains = [] {
+        try {
+            TGcm probe(TGcm::TMode::Encrypt, std::string(KeySize, '\0'), std::string(NonceSize, '\0'), true);
+            std::string out;
+            probe.Update(std::string(16, '\0'), out);
+            const std::string tag = probe.FinishEncrypt(out);
+            return tag == "\xD0\xD1\xC8\xA7\x99\x99\x6B\xF0\x26\x5B\x98\xB5\xD4\x8A\xB9\x19";
+        } catch (const Exception&) {
+            return false;
+        }
+    }();
+    return chains;
+}
+
+} // namespace
+
 void TGcm::Update(std::string_view input, std::string& output)
 {
     TState& s = *state_;
+    if (!s.chain) {
+        s.whole.append(input);
+        return;
+    }
     const auto* in = reinterpret_cast<const UCHAR*>(input.data());
     std::size_t size = input.size();
     if (s.heldSize > 0) {
@@ -192,9 +232,30 @@ void TGcm::Update(std::string_view input, std::string& output)
     s.heldSize = size;
 }
 
+namespace {
+
+// The whole text in one call, where calls do not chain.
+void Whole(TGcm::TState& s, std::string& output)
+{
+    const std::size_t at = output.size();
+    output.resize(at + s.whole.size());
+    s.Chain(reinterpret_cast<const UCHAR*>(s.whole.data()), s.whole.size(), reinterpret_cast<UCHAR*>(output.data() + at),
+            true);
+    if (!Ok(s.lastStatus))
+        output.resize(at);
+    SecureZeroMemory(s.whole.data(), s.whole.size());
+    s.whole.clear();
+}
+
+} // namespace
+
 std::string TGcm::FinishEncrypt(std::string& output)
 {
     TState& s = *state_;
+    if (!s.chain) {
+        Whole(s, output);
+        return std::string(reinterpret_cast<char*>(s.tag), TagSize);
+    }
     UCHAR out[16];
     s.Chain(s.held, s.heldSize, out, true);
     output.append(reinterpret_cast<char*>(out), s.heldSize);
@@ -208,6 +269,14 @@ bool TGcm::FinishDecrypt(std::string_view tag, std::string& output)
     if (tag.size() != TagSize)
         return false;
     std::memcpy(s.tag, tag.data(), TagSize);
+    if (!s.chain) {
+        std::string opened;
+        Whole(s, opened);
+        if (!Ok(s.lastStatus))
+            return false;
+        output.append(opened);
+        return true;
+    }
     UCHAR out[16];
     s.Chain(s.held, s.heldSize, out, true);
     if (!Ok(s.lastStatus))
