@@ -29,7 +29,7 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
     TWriteBehind output(sink);
     TFileNotes notes;
     if (direction == TBatchDirection::Decrypt) {
-        RestorePageStream(input, output, item);
+        RestorePageStream(input, output, item, DefaultStreamBlock, options.keyring.get());
         output.Finish();
         return notes;
     }
@@ -38,7 +38,8 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
                             .fallback = options.fallbackCharset,
                             .blockSize = DefaultStreamBlock,
                             .watch = {},
-                            .refuseScriptPage = options.refuseScriptPage};
+                            .refuseScriptPage = options.refuseScriptPage,
+                            .keyring = options.keyring.get()};
     if (options.refuseServerCode) {
         make.watch = [&](std::string_view block, bool end) {
             if (!end) {

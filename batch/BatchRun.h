@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "BatchHost.h"
 #include "ByteStream.h"
+#include "LockedPage.h"
 #include "PageFile.h"
 
 namespace vantrell {
@@ -58,6 +60,9 @@ struct TBatchOptions {
     bool refuseServerCode = false;
     // Encrypt fails on a file that already is a script page (the companion's --force encrypts it again).
     bool refuseScriptPage = true;
+    // The password of the locked layout and of locked pages. RunJobs makes one for its run, asking the host,
+    // where none is given; the companion's stream mode and tests give their own.
+    std::shared_ptr<TLockKeyring> keyring = nullptr;
 };
 
 

@@ -146,9 +146,22 @@ private:
 
 } // namespace
 
-TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host, const TJobOptions& options)
+TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host, const TJobOptions& given)
 {
     TBatchOutcome outcome;
+    TJobOptions options = given;
+    if (!options.batch.keyring)
+        options.batch.keyring =
+            std::make_shared<TLockKeyring>([&host](bool twice) { return host.AskPassword(twice); });
+    if (direction == TBatchDirection::Encrypt && options.batch.layout == TPageLayout::Locked && jobs.Size() > 0) {
+        // The one derivation of the run, before any file is read; without a password nothing is touched.
+        try {
+            options.batch.keyring->RunKey();
+        } catch (const Exception&) {
+            outcome.end = TBatchEnd::Foreseen;
+            return outcome;
+        }
+    }
     const int count = static_cast<int>(jobs.Size());
     host.SetGaugeMin(0);
     host.SetGaugeMax(count);

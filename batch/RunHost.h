@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "Crypto.h"
 
 namespace vantrell {
 
@@ -36,6 +39,10 @@ public:
     virtual void ListPlanned(std::string_view, const std::string&) {}
     // Asked before each job: true ends the run there (Ctrl+C), every output in place listed.
     virtual bool StopAsked() { return false; }
+    // The password of a run with locked pages, typed twice when `twice` (Encrypt); nothing when none is given.
+    // Asked at most once a run: Encrypt asks on the calling thread before the first file, Decrypt where it first
+    // meets a locked page (a worker's thread with more than one worker). The run wipes it when it ends.
+    virtual std::optional<crypto::TSecret> AskPassword(bool /*twice*/) { return std::nullopt; }
 };
 
 } // namespace vantrell

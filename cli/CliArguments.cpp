@@ -56,8 +56,14 @@ const char* const UsageText =
     "                    text, written with a warning that names the line)\n"
     "  -q, --quiet       print errors only\n"
     "      --layout L    the page layout encrypt writes: classic (the default: one line, line\n"
-    "                    ends become CR LF, text after a NUL is refused) or modern (keeps every\n"
-    "                    byte and shows like the original); decrypt tells each page's layout\n"
+    "                    ends become CR LF, text after a NUL is refused), modern (keeps every\n"
+    "                    byte and shows like the original) or locked (shows like the original,\n"
+    "                    but only with the password; see below); decrypt tells each page's layout\n"
+    "      --password-file FILE  the password of the locked layout, and of locked pages to\n"
+    "                    decrypt, on FILE's first line; else the environment variable\n"
+    "                    VANTRELL_PASSWORD; else it is asked for at the terminal, twice to\n"
+    "                    encrypt, without echo. Never an argument: every user sees those. No\n"
+    "                    password and no terminal is a usage error\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
@@ -94,6 +100,16 @@ const char* const UsageText =
     "A new output takes its input's permission bits less the umask, as cp does; a backup and a\n"
     "page replaced in place keep the page's bits exactly.\n"
     "\n"
+    "A locked page holds the page's bytes encrypted (AES-256-GCM, under a key derived from the\n"
+    "password with PBKDF2-HMAC-SHA256, 600,000 rounds) and a form that asks for the password and\n"
+    "shows the page in the browser, from file:// or https:// (plain http:// browsers keep the\n"
+    "decryption from; the page says so). It keeps the content from anyone without the password;\n"
+    "not a weak one from guessing (a warning under 8 characters), and not the page's size, name\n"
+    "or existence. A run derives one key, so a visitor who ticks the form's box to remember it\n"
+    "types the password once for every page of the run until the browser tab closes; meanwhile\n"
+    "any script of the same site can read that key. A wrong password fails the page: \"Wrong\n"
+    "password for file PAGE.\"\n"
+    "\n"
     "Exit status: 0 done (kept files included), 1 a file could not be read or written,\n"
     "2 usage error, 130 interrupted (Ctrl+C: the run stops after the file in hand, every file\n"
     "in place listed). verify: 0 every page shows as its original, 1 one does not or could not\n"
@@ -123,7 +139,8 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
 {
     static const std::pair<const char*, const char*> texts[] = {
         {"--output", "-o needs a folder (-o DIR)"},
-        {"--layout", "--layout needs a layout (--layout classic or --layout modern)"},
+        {"--layout", "--layout needs a layout (--layout classic, modern or locked)"},
+        {"--password-file", "--password-file needs a FILE"},
         {"--charset", "--charset needs a character set (gbk, big5, shift_jis or none)"},
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
@@ -170,7 +187,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     std::string layout = "classic";
     // Any case, as --charset takes: the value stored is the member's own spelling.
     CLI::Option* layoutOption =
-        app.add_option("--layout", layout)->transform(CLI::IsMember({"classic", "modern"}, CLI::ignore_case));
+        app.add_option("--layout", layout)->transform(CLI::IsMember({"classic", "modern", "locked"}, CLI::ignore_case));
+    CLI::Option* passwordOption = app.add_option("--password-file", parsed.passwordFile)
+                                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string charset = FallbackSetNames[0];
     CLI::Option* charsetOption = app.add_option("--charset", charset)->check([](const std::string& name) {
         return FallbackSetNamed(name) ? std::string() : "unknown character set " + name;
@@ -205,7 +224,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (parsed.help || parsed.version)
         return parsed;
-    parsed.layout = layout == "modern" ? TPageLayout::Modern : TPageLayout::Classic;
+    parsed.layout = layout == "modern"   ? TPageLayout::Modern
+                    : layout == "locked" ? TPageLayout::Locked
+                                         : TPageLayout::Classic;
     parsed.fallbackCharset = *FallbackSetNamed(charset);
     parsed.inPlace = inPlace->count() > 0;
     if (jobs->count() > 0 && (parsed.workers == 0 || parsed.workers > MaxJobs))
@@ -259,6 +280,12 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
                                             {"--force", parsed.force}})
             if (given)
                 return Fail(parsed, std::string(option) + " applies only to encrypt");
+    }
+    if (passwordOption->count() > 0) {
+        if (parsed.direction == TBatchDirection::Encrypt && parsed.layout != TPageLayout::Locked)
+            return Fail(parsed, "--password-file applies only to --layout locked and to decrypt");
+        if (parsed.passwordFile.empty())
+            return Fail(parsed, "--password-file needs a FILE");
     }
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)

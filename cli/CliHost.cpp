@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Interrupt.h"
+#include "Password.h"
 #include "ProgressBar.h"
 #include "StandardError.h"
 
@@ -151,6 +152,16 @@ void TCliHost::EraseProgressBar()
     std::fputs("\r\x1b[K", barStream_);
     std::fflush(barStream_);
     barOnScreen_ = false;
+}
+
+} // namespace vantrell::cli
+
+namespace vantrell::cli {
+
+std::optional<crypto::TSecret> TCliHost::AskPassword(bool twice)
+{
+    EraseProgressBar();
+    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming), twice, arguments_.quiet);
 }
 
 } // namespace vantrell::cli

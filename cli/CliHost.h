@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <cstdint>
+#include <optional>
 
 #include "CliArguments.h"
 #include "Gauge.h"
@@ -32,6 +33,8 @@ public:
     void AddBytesDone(std::uint64_t bytes) override;
     void ListPlanned(std::string_view verb, const std::string& path) override;
     bool StopAsked() override;
+    // From --password-file, VANTRELL_PASSWORD or the terminal (TPasswordSource).
+    std::optional<crypto::TSecret> AskPassword(bool twice) override;
 
     // Whether a progress bar may show at all: on a terminal, unless quiet.
     bool MayShowProgress() const { return mayShowBar_; }

@@ -1,5 +1,7 @@
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <exception>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,8 @@
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
+#include "LockedPage.h"
+#include "Password.h"
 #include "StandardError.h"
 #include "StreamMode.h"
 #include "Terminal.h"
@@ -80,7 +84,7 @@ int RefuseRun(const cli::TCliArguments& arguments, const TWalk& walk)
     return 0;
 }
 
-TBatchOptions OptionsOf(const cli::TCliArguments& arguments)
+TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLockKeyring> keyring)
 {
     return {
         .keepGoing = arguments.keepGoing,
@@ -88,8 +92,30 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments)
         .fallbackCharset = arguments.fallbackCharset,
         .refuseServerCode = !arguments.force,
         .refuseScriptPage = !arguments.force,
+        .keyring = std::move(keyring),
     };
 }
+
+bool LocksPages(const cli::TCliArguments& arguments)
+{
+    return arguments.direction == TBatchDirection::Encrypt && arguments.layout == TPageLayout::Locked;
+}
+
+// The run's keyring, asking `ask` for the password when first needed; the test seam fixes its salt and nonces.
+std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, TLockKeyring::TAsk ask)
+{
+    auto keyring = std::make_shared<TLockKeyring>(std::move(ask));
+    if (std::getenv(cli::FixedLockVariable) != nullptr && LocksPages(arguments)) {
+        PutError(std::string("warning: ") + cli::FixedLockVariable +
+                 " is set: every page gets a fixed salt and counted nonces, for tests only");
+        keyring->FixForTests(std::string(LockSaltSize, '\x5A'), std::string(crypto::NonceSize, '\0'));
+    }
+    return keyring;
+}
+
+constexpr const char* NoPasswordText =
+    "--layout locked needs a password: --password-file FILE, the environment variable VANTRELL_PASSWORD, or a "
+    "terminal to type it at";
 
 void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 {
@@ -103,6 +129,10 @@ void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
+    if (LocksPages(arguments) && !cli::TPasswordSource(arguments.passwordFile, false).Available()) {
+        PutUsageError(NoPasswordText);
+        return ExitUsage;
+    }
     const TWalk walk = WalkArguments(arguments, host.MayShowProgress());
     if (const int status = RefuseRun(arguments, walk); status != 0)
         return status;
@@ -117,7 +147,7 @@ int RunFiles(const cli::TCliArguments& arguments)
             PutErrorLine(SkippedText(skipped));
     host.SetRunSize(walk.jobs.size(), bytes);
     const TJobOptions options{
-        .batch = OptionsOf(arguments),
+        .batch = OptionsOf(arguments, MakeKeyring(arguments, [&host](bool twice) { return host.AskPassword(twice); })),
         .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
@@ -176,7 +206,19 @@ int main(int argc, char** argv)
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            cli::RunStream(arguments.direction, OptionsOf(arguments), !arguments.quiet, stdin, stdout);
+            const cli::TPasswordSource source(arguments.passwordFile, true);
+            const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
+                                                        return cli::TakePassword(source, twice, arguments.quiet);
+                                                    }));
+            if (LocksPages(arguments)) {
+                // Before standard input is read: without a password nothing is written.
+                if (!source.Available()) {
+                    PutUsageError(NoPasswordText);
+                    return ExitUsage;
+                }
+                options.keyring->RunKey("standard input");
+            }
+            cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);
             return 0;
         }
         return RunFiles(arguments);

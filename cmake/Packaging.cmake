@@ -36,6 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # without it no window opens.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The viewers are started through sensible-browser and sensible-editor when the desktop names none.
+# libcrypto (the locked layout) comes from dpkg-shlibdeps too, as libssl3, whatever the release names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, sensible-utils")
 # Without a CJK font every Chinese character is a box; `vantrell-cli verify` shows the pages in Chromium; the help
 # file wants a viewer of compiled help.

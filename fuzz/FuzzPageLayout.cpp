@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "Exception.h"
 #include "LineList.h"
+#include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "Reference.h"
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             VANTRELL_FUZZ_CHECK(restored == *vantrell::RestoreModernPage(file));
     } catch (const vantrell::Exception& e) {
+        // A locked page needs a password this target does not give.
+        if (layout == vantrell::TPageLayout::Locked) {
+            VANTRELL_FUZZ_CHECK(e.Message() == vantrell::NoPasswordMessage("page"));
+            return 0;
+        }
         VANTRELL_FUZZ_CHECK(!layout.has_value());
         VANTRELL_FUZZ_CHECK(e.Message() == vantrell::NotScriptPageMessage("page"));
     }

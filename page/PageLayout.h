@@ -5,8 +5,9 @@
 namespace vantrell {
 
 // Classic: the one-line page readers have always known; its text is cut at a NUL and its line ends become CR LF
-// (ScriptPage.h). Modern: keeps every byte and shows like the original (ModernPage.h).
-enum class TPageLayout { Classic, Modern };
+// (ScriptPage.h). Modern: keeps every byte and shows like the original (ModernPage.h). Locked: the modern page's
+// promise, behind a password (LockedPage.h).
+enum class TPageLayout { Classic, Modern, Locked };
 
 // "File %s is not a script page.": Decrypt of anything else would cut and decode bytes that were never encoded.
 std::string NotScriptPageMessage(const std::string& name);

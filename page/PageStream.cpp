@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageBlocks.h"
 #include "PageSurvey.h"
@@ -34,15 +35,23 @@ TMadePage MakePageStream(TByteSource& source, TByteSink& page, const std::string
     TPageOut out(page, options.blockSize);
     if (options.layout == TPageLayout::Modern)
         MakeModernStream(file, out, options, made.charset, head);
+    else if (options.layout == TPageLayout::Locked)
+        MakeLockedStream(file, out, options, made.charset, head, name);
     else
         made.classicLimits = MakeClassicStream(file, out, name, options, made.charset, head);
     out.Flush();
     return made;
 }
 
-void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& name, std::size_t blockSize)
+void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& name, std::size_t blockSize,
+                       TLockKeyring* keyring)
 {
     TFrontCache page(source);
+    // Told by its first bytes, which neither other layout's page can start with.
+    if (const std::optional<TLockedHead> head = ReadLockedHead(page)) {
+        RestoreLockedStream(page, *head, file, name, keyring, blockSize);
+        return;
+    }
     if (EndsNotModern(page)) {
         // A classic page or none: surveyed while it is restored, and the result dropped if it is none.
         if (!RestoreClassicStream(page, file, blockSize))
@@ -69,16 +78,18 @@ std::string MakePageString(TByteSource& file, const std::string& name, const TMa
     return page;
 }
 
-std::string RestorePageString(TByteSource& page, const std::string& name)
+std::string RestorePageString(TByteSource& page, const std::string& name, TLockKeyring* keyring)
 {
     std::string file;
     TStringSink sink(file);
-    RestorePageStream(page, sink, name);
+    RestorePageStream(page, sink, name, DefaultStreamBlock, keyring);
     return file;
 }
 
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize)
 {
+    if (ReadLockedHead(page))
+        return TPageLayout::Locked;
     const TPageSurvey survey = SurveyPage(page, blockSize);
     if (IsModernPage(survey))
         return TPageLayout::Modern;
@@ -89,8 +100,10 @@ std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSi
 
 bool IsScriptPage(TByteSource& page, std::size_t blockSize)
 {
-    // Every layout's page starts with the classic prefix or ends with the modern suffix, give or take the line
-    // ends an editor changes at its end.
+    if (ReadLockedHead(page))
+        return true;
+    // Every other layout's page starts with the classic prefix or ends with the modern suffix, give or take the
+    // line ends an editor changes at its end.
     constexpr std::size_t kLook = 64;
     std::string look(kLook, '\0');
     look.resize(page.ReadAt(0, look.data(), PagePrefix.size()));

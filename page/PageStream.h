@@ -15,6 +15,10 @@
 #include "ScriptPage.h"
 
 namespace vantrell {
+class TLockKeyring;
+}
+
+namespace vantrell {
 
 // The page operations over a file of any size, a block at a time, each layout's steps taken from its own file
 // (ScriptPage.h, ModernPage.h): the same bytes and refusals as the whole-buffer forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
@@ -34,6 +38,8 @@ struct TMakeStreamOptions {
     std::function<void(std::string_view block, bool end)> watch;
     // A file that already is a script page, in any layout, is refused with AlreadyScriptPageMessage.
     bool refuseScriptPage = false;
+    // The run's password, for the locked layout.
+    TLockKeyring* keyring = nullptr;
 };
 
 inline void WatchBlock(const TMakeStreamOptions& options, std::string_view block, bool end)
@@ -53,13 +59,14 @@ struct TMadePage {
 // AlreadyScriptPageMessage where asked to, and what the source throws.
 TMadePage MakePageStream(TByteSource& file, TByteSink& page, const std::string& name, const TMakeStreamOptions& options);
 
-// Throws vantrell::Exception with NotScriptPageMessage, and what the source throws.
+// Throws vantrell::Exception with NotScriptPageMessage, and what the source throws; for a locked page also
+// NoPasswordMessage and WrongPasswordMessage (LockedPage.h), its password asked of `keyring`.
 void RestorePageStream(TByteSource& page, TByteSink& file, const std::string& name,
-                       std::size_t blockSize = DefaultStreamBlock);
+                       std::size_t blockSize = DefaultStreamBlock, TLockKeyring* keyring = nullptr);
 
 // The two above, their result held whole in a string.
 std::string MakePageString(TByteSource& file, const std::string& name, const TMakeStreamOptions& options);
-std::string RestorePageString(TByteSource& page, const std::string& name);
+std::string RestorePageString(TByteSource& page, const std::string& name, TLockKeyring* keyring = nullptr);
 
 std::optional<TPageLayout> FindPageLayout(TByteSource& page, std::size_t blockSize = DefaultStreamBlock);
 

@@ -58,3 +58,8 @@ disk=${VANTRELL_BENCH_DISK:-/var/tmp}
 say "whole-process runs on 64 MiB and 1 GiB pages in $disk, beside cp"
 echo
 python3 bench/stream_rows.py "$cli" "$corpora/gb2312.htm" "$disk" 64 1024
+
+# The locked layout beside the modern one: one derivation, 1,000 small pages, a 64 MiB page.
+say "locked layout beside modern: 1,000 small pages and a 64 MiB page in $disk"
+echo
+python3 bench/locked_rows.py "$cli" "$corpora/gb2312.htm" "$disk" 1000 64

@@ -11,7 +11,7 @@ seconds=${1:-300}
 shift || true
 build=${VANTRELL_FUZZ_DIR:-build/fuzz}
 all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage FuzzPercentKernels
-     FuzzRoundTripModern FuzzPageLayout FuzzPageStream)
+     FuzzRoundTripModern FuzzPageLayout FuzzPageStream FuzzRoundTripLocked)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

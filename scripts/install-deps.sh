@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    # the locked layout's cipher and key derivation: the system's OpenSSL libcrypto
+    libssl-dev
     strace
     qt6-base-dev qt6-translations-l10n
     fonts-wqy-microhei

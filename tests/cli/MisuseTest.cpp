@@ -354,7 +354,7 @@ TEST_F(Misuse, WhatCannotApplyIsRefusedBeforeAnythingIsWritten)
         {{"encrypt", page, "-o"}, "-o needs a folder (-o DIR)"},
         {{"encrypt", page, "--output"}, "-o needs a folder (-o DIR)"},
         {{"encrypt", "-o", fresh, page, "-j"}, "-j needs a number of files (-j N)"},
-        {{"encrypt", "-o", fresh, page, "--layout"}, "--layout needs a layout (--layout classic or --layout modern)"},
+        {{"encrypt", "-o", fresh, page, "--layout"}, "--layout needs a layout (--layout classic, modern or locked)"},
         {{"encrypt", "-o", fresh, page, "--charset"}, "--charset needs a character set (gbk, big5, shift_jis or none)"},
     };
     for (const TCase& c : cases) {

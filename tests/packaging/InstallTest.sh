@@ -50,8 +50,9 @@ expect_values() {  # the values expected, then the words typed after "vantrell-c
     got=$(cd "$build" && complete_words vantrell-cli encrypt "$@" | tr '\n' ' ')
     [ "$got" = "$want " ] || fail "completion after '$*' offers '$got', not '$want'"
 }
-expect_values "classic modern" --layout ""
-expect_values "classic modern" --layout = ""
+expect_values "classic modern locked" --layout ""
+expect_values "classic modern locked" --layout = ""
+expect_values "locked" --layout l
 expect_values "modern" --layout = mo
 expect_values "gbk big5 shift_jis none" --charset ""
 expect_values "gbk big5 shift_jis none" --charset = ""

@@ -68,3 +68,29 @@ run_both decrypt "$work/pages" dec
 run_both decrypt "$work/linux-enc" round
 refused_by_both encrypt "$work/refused/nul.htm"
 refused_by_both decrypt "$work/refused/text.htm"
+
+# Locked pages: with the test seam's fixed salt and counted nonces, both write the same bytes (one worker, so the
+# nonces go in input order), and each decrypts the other's pages to the inputs.
+export VANTRELL_TEST_FIXED_LOCK=1 VANTRELL_PASSWORD="compare pages: 密码 password"
+mkdir -p "$work/linux-locked" "$work/windows-locked" "$work/linux-unlocked" "$work/windows-unlocked"
+locked_in=() locked_win=()
+for f in "$work"/in/*; do locked_in+=("$f"); locked_win+=("$(windows_path "$f")"); done
+"$linux_cli" encrypt --quiet --force -j 1 --layout locked -o "$work/linux-locked" "${locked_in[@]}" 2>/dev/null
+windows_cli encrypt --quiet --force -j 1 --layout locked -o "$(windows_path "$work/windows-locked")" \
+    "${locked_win[@]}" 2>/dev/null
+if ! diff -r "$work/linux-locked" "$work/windows-locked" >/dev/null; then
+    echo "compare-pages: locked pages differ" >&2
+    exit 1
+fi
+echo "compare-pages: encrypt --layout locked: $(ls "$work/linux-locked" | wc -l) files byte-identical"
+unlocked_win=()
+for f in "$work"/linux-locked/*; do unlocked_win+=("$(windows_path "$f")"); done
+windows_cli decrypt --quiet -o "$(windows_path "$work/windows-unlocked")" "${unlocked_win[@]}"
+"$linux_cli" decrypt --quiet -o "$work/linux-unlocked" "$work"/windows-locked/*
+for out in linux-unlocked windows-unlocked; do
+    if ! diff -r "$work/in" "$work/$out" >/dev/null; then
+        echo "compare-pages: $out: the other system's locked pages did not decrypt to the inputs" >&2
+        exit 1
+    fi
+done
+echo "compare-pages: each system decrypts the other's locked pages to the inputs"

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: MIT
+#include "LockedPage.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "Base64.h"
+#include "Exception.h"
+#include "ModernPage.h"
+#include "PageBlocks.h"
+#include "PageLayout.h"
+#include "PageStream.h"
+
+namespace vantrell {
+namespace {
+
+// The page is ASCII from end to end, so that any set it is read in gives the same script; the form's Chinese
+// stands in character references and the script's in \u escapes.
+constexpr std::string_view kStart = "<!DOCTYPE html><html><head>";
+constexpr std::string_view kCharsetOpen = "<meta charset=\"";
+constexpr std::string_view kCharsetClose = "\">";
+constexpr std::string_view kMark = "<meta name=\"generator\" content=\"Vantrell locked page\">";
+constexpr std::string_view kForm =
+    "<meta name=\"viewport\" content=\"width=device-width\">"
+    "<title>&#x53D7;&#x5BC6;&#x7801;&#x4FDD;&#x62A4;&#x7684;&#x9875;&#x9762;</title>"
+    "<style>body{font:16px sans-serif;margin:3em auto;max-width:30em;padding:0 1em}"
+    "#vl-password{width:100%;box-sizing:border-box;font-size:16px;padding:.4em;margin:.5em 0}"
+    "#vl-message{color:#b00020;min-height:1.5em}</style></head><body>"
+    "<form id=\"vl-form\" autocomplete=\"off\"><p><label for=\"vl-password\">"
+    "&#x6B64;&#x9875;&#x9762;&#x5DF2;&#x52A0;&#x5BC6;&#xFF0C;&#x8BF7;&#x8F93;&#x5165;&#x5BC6;&#x7801;&#xFF1A;"
+    "</label></p><input type=\"password\" id=\"vl-password\" autofocus>"
+    "<p><label><input type=\"checkbox\" id=\"vl-remember\"> "
+    "&#x5728;&#x672C;&#x6B21;&#x6D4F;&#x89C8;&#x5668;&#x4F1A;&#x8BDD;&#x4E2D;&#x8BB0;&#x4F4F;&#xFF08;&#x5173;"
+    "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
+    "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>"
+    "<script>var Lock={format:";
+// After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
+// the run opens with it and the password itself is never stored.
+constexpr std::string_view kSuffix =
+    "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
+    "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
+    "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
+    "function say(t){m.textContent=t}"
+    "function bin(s){var t=atob(s),a=new Uint8Array(t.length);for(var i=0;i<t.length;i++)a[i]=t.charCodeAt(i);"
+    "return a}"
+    "function b64(a){a=new Uint8Array(a);var s=\"\";for(var i=0;i<a.length;i++)s+=String.fromCharCode(a[i]);"
+    "return btoa(s)}"
+    "if(!c){say(\"\\u6B64\\u9875\\u9762\\u9700\\u8981\\u901A\\u8FC7 https:// \\u6216\\u672C\\u5730\\u6587\\u4EF6"
+    "\\u6253\\u5F00\\uFF1A\\u6D4F\\u89C8\\u5668\\u53EA\\u5728\\u5B89\\u5168\\u8FDE\\u63A5\\u4E2D\\u63D0\\u4F9B"
+    "\\u89E3\\u5BC6\\u6240\\u9700\\u7684 Web Crypto\\u3002\");p.disabled=b.disabled=r.disabled=true;"
+    "f.onsubmit=function(){return false};return}"
+    "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
+    "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
+    "function show(t){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
+    "d.open();d.write(t);d.close()}"
+    "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
+    "if(s)unlock(bin(s)).then(show,function(){try{sessionStorage.removeItem(n)}catch(e){}});"
+    "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"\\u8BF7\\u8F93\\u5165\\u5BC6\\u7801\\u3002\");"
+    "return}b.disabled=true;say(\"\\u6B63\\u5728\\u89E3\\u5BC6\\u2026\");var k;"
+    "c.importKey(\"raw\",new TextEncoder().encode(p.value),\"PBKDF2\",false,[\"deriveBits\"]).then(function(w){"
+    "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
+    ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
+    "catch(e){}show(t)},function(){b.disabled=false;"
+    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
+    "</script></body></html>";
+
+// A page claiming more than this is refused rather than left to derive for hours.
+constexpr std::uint32_t kMostIterations = 100'000'000;
+constexpr std::size_t kHeadLook = 2048;
+
+bool IsLabelByte(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
+           c == '.' || c == ':';
+}
+
+std::string SafeLabel(std::string_view label)
+{
+    std::string out;
+    std::copy_if(label.begin(), label.end(), std::back_inserter(out), IsLabelByte);
+    return out;
+}
+
+bool AnyHighByte(TByteSource& file, std::size_t blockSize)
+{
+    TBlockReader reader(file, blockSize);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        if (std::any_of(block.begin(), block.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+    return false;
+}
+
+// The set the page declares: the one the original shows in, where a browser could not tell it from the locked
+// page's ASCII alone. Empty where the browser's own guess for ASCII is what the original gets.
+std::string DeclaredLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
+{
+    const bool mark = head.starts_with(kByteOrderMark);
+    TPageCharset charset = found;
+    if (std::string xml = XmlDeclarationEncoding(mark ? head.substr(kByteOrderMark.size()) : head);
+        charset.source == TCharsetSource::Guess && !xml.empty())
+        charset = {std::move(xml), TCharsetSource::Declaration, TDoubleByteSet::None};
+    if (charset.source == TCharsetSource::Guess && charset.set == TDoubleByteSet::None) {
+        // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
+        if (charset.label == "utf-8" && AnyHighByte(file, blockSize))
+            return "utf-8";
+        return {};
+    }
+    return SafeLabel(charset.label);
+}
+
+void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
+
+std::string_view Rest(std::string_view text, std::size_t at) { return at <= text.size() ? text.substr(at) : ""; }
+
+// Reads `literal` at `at`, moving past it.
+bool Expect(std::string_view text, std::size_t& at, std::string_view literal)
+{
+    if (!Rest(text, at).starts_with(literal))
+        return false;
+    at += literal.size();
+    return true;
+}
+
+std::optional<std::uint32_t> Number(std::string_view text, std::size_t& at)
+{
+    const std::string_view rest = Rest(text, at);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc() || end == rest.data() || rest[0] == '0')
+        return std::nullopt;
+    at += static_cast<std::size_t>(end - rest.data());
+    return value;
+}
+
+std::optional<std::string> QuotedBase64(std::string_view text, std::size_t& at)
+{
+    const std::size_t end = text.find('"', at);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    std::optional<std::string> bytes = crypto::FromBase64(text.substr(at, end - at));
+    at = end;
+    return bytes;
+}
+
+} // namespace
+
+std::string WrongPasswordMessage(const std::string& name)
+{
+    return "Wrong password for file " + name + ".";
+}
+
+std::string NoPasswordMessage(const std::string& name)
+{
+    return "File " + name + " is locked, and no password was given.";
+}
+
+TLockKey DeriveLockKey(std::string_view password, std::string salt, std::uint32_t iterations)
+{
+    TLockKey key{.salt = std::move(salt), .iterations = iterations, .key = {}};
+    key.key = crypto::Pbkdf2Sha256(password, key.salt, iterations);
+    return key;
+}
+
+TLockKeyring::TLockKeyring(TAsk ask, std::uint32_t iterations) : ask_(std::move(ask)), iterations_(iterations) {}
+
+const crypto::TSecret* TLockKeyring::Password(bool twice, const std::string& name)
+{
+    if (!asked_) {
+        asked_ = true;
+        if (ask_)
+            password_ = ask_(twice);
+    }
+    if (!password_)
+        throw Exception(NoPasswordMessage(name));
+    return &*password_;
+}
+
+std::shared_ptr<const TLockKey> TLockKeyring::RunKey(const std::string& name)
+{
+    const std::lock_guard lock(mutex_);
+    if (!runKey_) {
+        const crypto::TSecret* password = Password(true, name);
+        std::string salt = fixedSalt_ ? *fixedSalt_ : crypto::RandomBytes(LockSaltSize);
+        runKey_ = std::make_shared<const TLockKey>(DeriveLockKey(password->View(), std::move(salt), iterations_));
+    }
+    return runKey_;
+}
+
+std::string TLockKeyring::NextNonce()
+{
+    const std::lock_guard lock(mutex_);
+    if (!nextNonce_)
+        return crypto::RandomBytes(crypto::NonceSize);
+    std::string nonce = *nextNonce_;
+    // Counted up big-endian from the last byte.
+    for (std::size_t i = nextNonce_->size(); i-- > 0;)
+        if (++(*nextNonce_)[i] != 0)
+            break;
+    return nonce;
+}
+
+std::shared_ptr<const TLockKey> TLockKeyring::KeyFor(const std::string& salt, std::uint32_t iterations,
+                                                     const std::string& name)
+{
+    const std::lock_guard lock(mutex_);
+    std::shared_ptr<const TLockKey>& key = keys_[{salt, iterations}];
+    if (!key) {
+        if (runKey_ && runKey_->salt == salt && runKey_->iterations == iterations)
+            key = runKey_;
+        else
+            key = std::make_shared<const TLockKey>(DeriveLockKey(Password(false, name)->View(), salt, iterations));
+    }
+    return key;
+}
+
+void TLockKeyring::FixForTests(std::string salt, std::string firstNonce)
+{
+    const std::lock_guard lock(mutex_);
+    fixedSalt_ = std::move(salt);
+    nextNonce_ = std::move(firstNonce);
+    nextNonce_->resize(crypto::NonceSize, '\0');
+}
+
+void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head, const std::string& name)
+{
+    if (options.keyring == nullptr)
+        throw Exception(NoPasswordMessage(name));
+    const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
+    const std::string nonce = options.keyring->NextNonce();
+    const std::string label = DeclaredLabel(file, found, head, options.blockSize);
+
+    std::string& page = out.Bytes();
+    page.append(kStart);
+    if (!label.empty()) {
+        page.append(kCharsetOpen);
+        page.append(label);
+        page.append(kCharsetClose);
+    }
+    page.append(kMark);
+    page.append(kForm);
+    AppendNumber(page, LockedFormat);
+    page.append(",iterations:");
+    AppendNumber(page, key->iterations);
+    page.append(",salt:\"");
+    crypto::AppendBase64(key->salt, page);
+    page.append("\",nonce:\"");
+    crypto::AppendBase64(nonce, page);
+    page.append("\",data:\"");
+
+    crypto::TGcm gcm(crypto::TGcm::TMode::Encrypt, key->key.View(), nonce);
+    crypto::TBase64Writer base64;
+    std::string sealed;
+    TBlockReader reader(file, options.blockSize);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        WatchBlock(options, block, false);
+        sealed.clear();
+        gcm.Update(block, sealed);
+        base64.Add(sealed, out.Bytes());
+        out.Pass();
+    }
+    WatchBlock(options, {}, true);
+    sealed.clear();
+    const std::string tag = gcm.FinishEncrypt(sealed);
+    base64.Add(sealed, out.Bytes());
+    base64.Add(tag, out.Bytes());
+    base64.Finish(out.Bytes());
+    out.Bytes().append(kSuffix);
+    out.Bytes().append(kLineEnd);
+}
+
+std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
+{
+    std::string look(kHeadLook, '\0');
+    look.resize(page.ReadAt(0, look.data(), look.size()));
+    const std::string_view text = look;
+    std::size_t at = 0;
+    if (!Expect(text, at, kStart))
+        return std::nullopt;
+    if (Expect(text, at, kCharsetOpen)) {
+        while (at < text.size() && IsLabelByte(text[at]))
+            ++at;
+        if (!Expect(text, at, kCharsetClose))
+            return std::nullopt;
+    }
+    TLockedHead head;
+    if (!Expect(text, at, kMark) || !Expect(text, at, kForm))
+        return std::nullopt;
+    const std::optional<std::uint32_t> format = Number(text, at);
+    if (!format || *format != LockedFormat || !Expect(text, at, ",iterations:"))
+        return std::nullopt;
+    const std::optional<std::uint32_t> iterations = Number(text, at);
+    if (!iterations || *iterations > kMostIterations || !Expect(text, at, ",salt:\""))
+        return std::nullopt;
+    std::optional<std::string> salt = QuotedBase64(text, at);
+    if (!salt || salt->empty() || !Expect(text, at, "\",nonce:\""))
+        return std::nullopt;
+    std::optional<std::string> nonce = QuotedBase64(text, at);
+    if (!nonce || nonce->size() != crypto::NonceSize || !Expect(text, at, "\",data:\""))
+        return std::nullopt;
+    head.format = *format;
+    head.iterations = *iterations;
+    head.salt = std::move(*salt);
+    head.nonce = std::move(*nonce);
+    head.dataAt = at;
+    return head;
+}
+
+void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& file, const std::string& name,
+                         TLockKeyring* keyring, std::size_t blockSize)
+{
+    if (keyring == nullptr)
+        throw Exception(NoPasswordMessage(name));
+    const std::shared_ptr<const TLockKey> key = keyring->KeyFor(head.salt, head.iterations, name);
+    crypto::TGcm gcm(crypto::TGcm::TMode::Decrypt, key->key.View(), head.nonce);
+    TPageOut out(file, blockSize);
+    crypto::TBase64Reader base64;
+    // The decoded bytes not yet known to be cipher text rather than the tag at its end.
+    std::string pending;
+    std::string rest; // from the data's closing quote to the end of the page
+    bool closed = false;
+    TBlockReader reader(page, blockSize, head.dataAt);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
+        if (closed) {
+            rest.append(block);
+            if (rest.size() > kSuffix.size() + kLineEnd.size())
+                throw Exception(NotScriptPageMessage(name));
+            continue;
+        }
+        const std::size_t quote = block.find('"');
+        const std::string_view data = block.substr(0, quote);
+        if (!base64.Add(data, pending))
+            throw Exception(NotScriptPageMessage(name));
+        if (pending.size() > crypto::TagSize) {
+            const std::size_t ready = pending.size() - crypto::TagSize;
+            gcm.Update(std::string_view(pending).substr(0, ready), out.Bytes());
+            pending.erase(0, ready);
+            out.Pass();
+        }
+        if (quote != std::string_view::npos) {
+            closed = true;
+            rest.assign(block.substr(quote));
+            if (rest.size() > kSuffix.size() + kLineEnd.size())
+                throw Exception(NotScriptPageMessage(name));
+        }
+    }
+    const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
+    if (!closed || end != kSuffix || !base64.Finish() || pending.size() != crypto::TagSize)
+        throw Exception(NotScriptPageMessage(name));
+    if (!gcm.FinishDecrypt(pending, out.Bytes()))
+        throw Exception(WrongPasswordMessage(name));
+    out.Flush();
+}
+
+} // namespace vantrell

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ByteStream.h"
+#include "Crypto.h"
+#include "PageCharset.h"
+
+namespace vantrell {
+
+// The locked layout: the page holds the original's every byte encrypted with AES-256-GCM under a key derived
+// from a password (PBKDF2-HMAC-SHA256), and a form whose script derives the key with the browser's Web Crypto,
+// decrypts, and writes the original in place of the form. One line:
+//   <!DOCTYPE html><html><head>[<meta charset="label">]<meta name="generator" ...>...form...
+//   <script>var Lock={format:1,iterations:N,salt:"B64",nonce:"B64",data:"B64(cipher text, tag)"};script</script>
+// The declaration is the set the original shows in where the page cannot tell it by bytes of its own (it has
+// none above 0x7F); the script decodes in the set the page was read in, so both agree.
+inline constexpr std::uint32_t LockedFormat = 1;
+// What a page of this format is derived with; the count stands in each page, so a later one may raise it.
+inline constexpr std::uint32_t DefaultLockIterations = 600000;
+inline constexpr std::size_t LockSaltSize = 16;
+// Below this a run warns: such a password falls to guessing within hours.
+inline constexpr std::size_t ShortPasswordLength = 8;
+
+// "Wrong password for file %s.": the tag does not prove the page, so its password was another (or the page
+// was changed since).
+std::string WrongPasswordMessage(const std::string& name);
+// "File %s is locked, and no password was given."
+std::string NoPasswordMessage(const std::string& name);
+
+// A key derived from a password, with the salt and count it was derived with.
+struct TLockKey {
+    std::string salt;
+    std::uint32_t iterations = DefaultLockIterations;
+    crypto::TSecret key;
+};
+
+TLockKey DeriveLockKey(std::string_view password, std::string salt, std::uint32_t iterations);
+
+// What a run knows of its password: Encrypt's one key (one salt and one derivation for every page of the run),
+// Decrypt's keys by salt (one derivation for each salt met). The password is asked for when first needed, at
+// most once a run; nothing outlives the keyring. Safe to use from several threads.
+class TLockKeyring {
+public:
+    // `twice`: Encrypt asks for the password to be typed twice. Nothing: none was given.
+    using TAsk = std::function<std::optional<crypto::TSecret>(bool twice)>;
+
+    explicit TLockKeyring(TAsk ask, std::uint32_t iterations = DefaultLockIterations);
+
+    // Encrypt's key: derived at the first call with a fresh random salt. Throws vantrell::Exception with
+    // NoPasswordMessage(name) when no password is given.
+    std::shared_ptr<const TLockKey> RunKey(const std::string& name = "");
+    // The nonce of the next page: fresh random bytes, each page its own.
+    std::string NextNonce();
+    // Decrypt's key for pages of this salt and count. Throws NoPasswordMessage(name) when no password is given.
+    std::shared_ptr<const TLockKey> KeyFor(const std::string& salt, std::uint32_t iterations,
+                                           const std::string& name);
+
+    // Test seam, never for real pages: the run's salt is `salt` and nonces count up from `firstNonce`, so two
+    // builds write the same pages. A nonce used twice under one key gives the contents away.
+    void FixForTests(std::string salt, std::string firstNonce);
+
+private:
+    const crypto::TSecret* Password(bool twice, const std::string& name);
+
+    TAsk ask_;
+    std::uint32_t iterations_;
+    std::mutex mutex_;
+    bool asked_ = false;
+    std::optional<crypto::TSecret> password_;
+    std::shared_ptr<const TLockKey> runKey_;
+    std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<const TLockKey>> keys_;
+    std::optional<std::string> fixedSalt_;
+    std::optional<std::string> nextNonce_;
+};
+
+class TPageOut;
+struct TMakeStreamOptions;
+
+// Writes the locked page of `file` with the key of `options.keyring`; `found` is its character set, `head` its
+// first bytes. Throws NoPasswordMessage(name) when the run has no password.
+void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head, const std::string& name);
+
+// What a locked page's head says.
+struct TLockedHead {
+    std::uint32_t format = 0;
+    std::uint32_t iterations = 0;
+    std::string salt;
+    std::string nonce;
+    std::uint64_t dataAt = 0; // where the Base64 of cipher text and tag starts
+};
+
+// The page starts as a locked page does, with a format this program reads; nothing otherwise.
+std::optional<TLockedHead> ReadLockedHead(TByteSource& page);
+
+// Restores a page whose head is `head`. Throws vantrell::Exception: NotScriptPageMessage when the page's body or
+// end is not a locked page's, NoPasswordMessage, WrongPasswordMessage. What reached `file` before is to be
+// dropped.
+void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& file, const std::string& name,
+                         TLockKeyring* keyring, std::size_t blockSize);
+
+} // namespace vantrell

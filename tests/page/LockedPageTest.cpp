@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+// The locked layout: every byte back with the password, nothing without it, one derivation for a run, and a
+// damaged or foreign page refused before a byte is kept.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base64.h"
+#include "Exception.h"
+#include "LockedPage.h"
+#include "PageStream.h"
+#include "RandomBytes.h"
+
+namespace vantrell {
+namespace {
+
+// Few rounds keep the suite fast; the count stands in the page, so the same code reads either.
+constexpr std::uint32_t kRounds = 1000;
+
+struct TAsked {
+    std::atomic<int> count{0};
+};
+
+std::shared_ptr<TLockKeyring> Keyring(std::string password, TAsked* asked = nullptr)
+{
+    return std::make_shared<TLockKeyring>(
+        [password, asked](bool) -> std::optional<crypto::TSecret> {
+            if (asked != nullptr)
+                ++asked->count;
+            return crypto::TSecret(password);
+        },
+        kRounds);
+}
+
+std::string Lock(std::string_view file, TLockKeyring& keyring, TDoubleByteSet fallback = TDoubleByteSet::Gbk,
+                 std::size_t blockSize = DefaultStreamBlock)
+{
+    TViewSource source(file);
+    return MakePageString(source, "in.html",
+                          {.layout = TPageLayout::Locked,
+                           .fallback = fallback,
+                           .blockSize = blockSize,
+                           .charset = std::nullopt,
+                           .watch = {},
+                           .refuseScriptPage = true,
+                           .keyring = &keyring});
+}
+
+std::string Unlock(std::string_view page, TLockKeyring* keyring, std::size_t blockSize = DefaultStreamBlock)
+{
+    TViewSource source(page);
+    std::string file;
+    TStringSink sink(file);
+    RestorePageStream(source, sink, "page.html", blockSize, keyring);
+    return file;
+}
+
+// The message Unlock throws, or "" when it gave the file back.
+std::string UnlockFailure(std::string_view page, TLockKeyring* keyring)
+{
+    try {
+        Unlock(page, keyring);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "";
+}
+
+TLockedHead HeadOf(std::string_view page)
+{
+    TViewSource source(page);
+    const std::optional<TLockedHead> head = ReadLockedHead(source);
+    EXPECT_TRUE(head.has_value());
+    return head.value_or(TLockedHead{});
+}
+
+std::string RandomBytesOf(std::mt19937& rng) { return testing::RandomBytes(rng, 3 * 4096 + 1234); }
+
+struct TFile {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<TFile> Files()
+{
+    std::mt19937 rng(7);
+    return {
+        {"empty", ""},
+        {"ascii", "<!DOCTYPE html>\n<html><head><title>Geheimnis</title></head><body>Geheimnis</body></html>\n"},
+        {"gbk declared", "<meta charset=\"gbk\"><title>\xC4\xE3\xBA\xC3</title><p>\x81\x5C\x81\x40 Geheimnis</p>"},
+        {"utf-8 with a mark", "\xEF\xBB\xBF<p>\xE4\xBD\xA0\xE5\xA5\xBD Geheimnis</p>\r\n"},
+        {"line ends of every kind", "a\rb\nc\r\nd\n\re"},
+        {"NULs and binary", std::string("\0\0Geheimnis\0\xFF\xFE\x00", 16)},
+        {"three blocks and a cut one", RandomBytesOf(rng)},
+        {"one byte", "x"},
+    };
+}
+
+TEST(LockedPage, GivesEveryFileBackByteForByteWhateverTheBlockSize)
+{
+    for (const std::size_t blockSize : {std::size_t{4096}, DefaultStreamBlock}) {
+        const auto keyring = Keyring("correct horse");
+        for (const TFile& file : Files()) {
+            SCOPED_TRACE(std::string(file.name) + ", blocks of " + std::to_string(blockSize));
+            const std::string page = Lock(file.bytes, *keyring, TDoubleByteSet::Gbk, blockSize);
+            EXPECT_EQ(FindPageLayout(page), TPageLayout::Locked);
+            // The page is ASCII, whatever the original, and holds none of its words.
+            EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char c) { return c > 0 && c < 0x7F; }));
+            EXPECT_EQ(page.find("Geheimnis"), std::string::npos);
+            // Another run, and so another salt, with the same password: it derives its own key.
+            EXPECT_EQ(Unlock(page, Keyring("correct horse").get(), blockSize), file.bytes);
+        }
+    }
+}
+
+TEST(LockedPage, ARunAsksOnceDerivesOnceAndGivesEachPageItsOwnNonce)
+{
+    TAsked asked;
+    const auto keyring = Keyring("one password for the site", &asked);
+    std::vector<TLockedHead> heads;
+    for (const TFile& file : Files())
+        heads.push_back(HeadOf(Lock(file.bytes, *keyring)));
+    EXPECT_EQ(asked.count, 1);
+    for (const TLockedHead& head : heads) {
+        EXPECT_EQ(head.salt, heads[0].salt);
+        EXPECT_EQ(head.salt.size(), LockSaltSize);
+        EXPECT_EQ(head.iterations, kRounds);
+        EXPECT_EQ(head.format, LockedFormat);
+    }
+    for (std::size_t i = 1; i < heads.size(); ++i)
+        EXPECT_NE(heads[i].nonce, heads[i - 1].nonce);
+    // Decrypt reuses the run's key for its salt, and keeps one key per salt it met.
+    EXPECT_EQ(keyring->KeyFor(heads[0].salt, kRounds, "a"), keyring->RunKey());
+    TAsked decryptAsked;
+    const auto other = Keyring("one password for the site", &decryptAsked);
+    const auto first = other->KeyFor(heads[0].salt, kRounds, "a");
+    EXPECT_EQ(other->KeyFor(heads[0].salt, kRounds, "b"), first);
+    EXPECT_NE(other->KeyFor("another salt", kRounds, "c"), first);
+    EXPECT_EQ(decryptAsked.count, 1) << "one question, however many salts";
+    EXPECT_EQ(asked.count, 1);
+}
+
+TEST(LockedPage, WithoutTheRightPasswordNothingComesBack)
+{
+    const auto keyring = Keyring("right password");
+    const std::string page = Lock(Files()[1].bytes, *keyring);
+    EXPECT_EQ(UnlockFailure(page, Keyring("wrong password").get()), WrongPasswordMessage("page.html"));
+    EXPECT_EQ(UnlockFailure(page, Keyring("").get()), WrongPasswordMessage("page.html"));
+    EXPECT_EQ(UnlockFailure(page, nullptr), NoPasswordMessage("page.html"));
+    TLockKeyring none([](bool) { return std::optional<crypto::TSecret>(); });
+    EXPECT_EQ(UnlockFailure(page, &none), NoPasswordMessage("page.html"));
+    EXPECT_EQ(WrongPasswordMessage("a/b.html"), "Wrong password for file a/b.html.");
+    // Encrypt without a password writes no page.
+    TViewSource source(Files()[1].bytes);
+    EXPECT_THROW(MakePageString(source, "in.html", {.layout = TPageLayout::Locked,
+                                                    .fallback = TDoubleByteSet::Gbk,
+                                                    .blockSize = DefaultStreamBlock,
+                                                    .charset = std::nullopt,
+                                                    .watch = {}}),
+                 Exception);
+}
+
+TEST(LockedPage, OneChangedByteAnywhereInSaltNonceCipherTextOrTagFailsThePage)
+{
+    const auto keyring = Keyring("right password");
+    const std::string page = Lock("<p>" + std::string(100, 'x') + "</p>", *keyring);
+    const TLockedHead head = HeadOf(page);
+    const std::size_t saltAt = page.find("salt:\"") + 6;
+    const std::size_t nonceAt = page.find("nonce:\"") + 7;
+    const std::size_t dataEnd = page.find('"', head.dataAt);
+    const std::pair<const char*, std::size_t> places[] = {
+        {"salt", saltAt},
+        {"nonce", nonceAt + 3},
+        {"first cipher text byte", head.dataAt},
+        {"middle of the cipher text", (head.dataAt + dataEnd) / 2},
+        {"tag", dataEnd - 10},
+        {"last character of the data", dataEnd - 1},
+    };
+    for (const auto& [place, at] : places) {
+        for (const char replacement : {'A', 'B', '/', '*'}) {
+            if (page[at] == replacement)
+                continue;
+            std::string damaged = page;
+            damaged[at] = replacement;
+            const std::string failure = UnlockFailure(damaged, Keyring("right password").get());
+            EXPECT_TRUE(failure == WrongPasswordMessage("page.html") ||
+                        failure == NotScriptPageMessage("page.html"))
+                << place << " made " << replacement << ": " << failure;
+        }
+    }
+    // Cut short, lengthened, or its script changed: not a locked page's shape.
+    EXPECT_EQ(UnlockFailure(page.substr(0, page.size() - 40), keyring.get()), NotScriptPageMessage("page.html"));
+    EXPECT_EQ(UnlockFailure(page + "<p>more</p>", keyring.get()), NotScriptPageMessage("page.html"));
+    std::string script = page;
+    script.replace(script.find("Lock=null"), 9, "Lock=void");
+    EXPECT_EQ(UnlockFailure(script, keyring.get()), NotScriptPageMessage("page.html"));
+    std::string format = page;
+    format.replace(format.find("format:1"), 8, "format:2");
+    EXPECT_EQ(UnlockFailure(format, keyring.get()), NotScriptPageMessage("page.html"));
+}
+
+TEST(LockedPage, ItsClosingLineEndMayChangeAndItIsNeverEncryptedAgain)
+{
+    const auto keyring = Keyring("right password");
+    const std::string file = Files()[2].bytes;
+    const std::string page = Lock(file, *keyring);
+    ASSERT_TRUE(page.ends_with("</html>\r\n"));
+    const std::string body = page.substr(0, page.size() - 2);
+    for (const std::string& changed : {body, body + "\n", body + "\r"})
+        EXPECT_EQ(Unlock(changed, keyring.get()), file);
+    TViewSource source(page);
+    EXPECT_TRUE(IsScriptPage(source));
+    try {
+        Lock(page, *keyring);
+        ADD_FAILURE() << "a locked page was locked again";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), AlreadyScriptPageMessage("in.html"));
+    }
+}
+
+TEST(LockedPage, DeclaresTheSetTheOriginalShowsInWhereItsAsciiCannotTell)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        TDoubleByteSet fallback;
+        const char* declared; // "" for none
+    } cases[] = {
+        {"declared", "<meta charset=\"GB2312\"><p>\xC4\xE3</p>", TDoubleByteSet::Gbk, "gb2312"},
+        {"declared by http-equiv", "<meta http-equiv=Content-Type content=\"text/html; charset=big5\"><p>a</p>",
+         TDoubleByteSet::Gbk, "big5"},
+        {"byte-order mark", "\xEF\xBB\xBF<p>a</p>", TDoubleByteSet::Gbk, "utf-8"},
+        {"undeclared ASCII", "<p>plain</p>", TDoubleByteSet::Gbk, ""},
+        {"undeclared UTF-8", "<p>\xE4\xBD\xA0\xE5\xA5\xBD</p>", TDoubleByteSet::Gbk, "utf-8"},
+        {"undeclared GBK", "<p>\xC4\xE3\xBA\xC3</p>", TDoubleByteSet::Gbk, "gbk"},
+        {"undeclared Shift_JIS", "<p>\x83\x5C</p>", TDoubleByteSet::ShiftJis, "shift_jis"},
+        {"undeclared Western", "<p>caf\xE9</p>", TDoubleByteSet::None, ""},
+        {"XML declaration only", "<?xml version=\"1.0\" encoding=\"Big5\"?><p>\xA5\x5C</p>", TDoubleByteSet::Gbk,
+         "big5"},
+    };
+    const auto keyring = Keyring("right password");
+    for (const auto& c : cases) {
+        const std::string page = Lock(c.bytes, *keyring, c.fallback);
+        const std::size_t at = page.find("<meta charset=\"");
+        const std::string declared =
+            at == std::string::npos ? "" : page.substr(at + 15, page.find('"', at + 15) - at - 15);
+        EXPECT_EQ(declared, c.declared) << c.name;
+        EXPECT_LT(at == std::string::npos ? 0 : at, 1024u) << c.name;
+    }
+}
+
+TEST(LockedPage, TheTestSeamWritesTheSamePageTwiceAndNothingElseDoes)
+{
+    const auto fixed = [] {
+        auto keyring = Keyring("right password");
+        keyring->FixForTests(std::string(LockSaltSize, 'S'), std::string(crypto::NonceSize, '\0'));
+        return keyring;
+    };
+    const auto a = fixed();
+    const auto b = fixed();
+    const std::string file = Files()[2].bytes;
+    const std::string first = Lock(file, *a);
+    EXPECT_EQ(first, Lock(file, *b));
+    EXPECT_NE(Lock(file, *a), first) << "the next page of a run has the next nonce";
+    const auto random = Keyring("right password");
+    EXPECT_NE(Lock(file, *random), Lock(file, *random));
+    EXPECT_EQ(Unlock(first, Keyring("right password").get()), file);
+}
+
+} // namespace
+} // namespace vantrell
