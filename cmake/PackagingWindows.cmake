@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build ships the companion alone, as a zip (the window needs Qt for Windows, not available here):
 #   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-cli-VERSION-win64.zip
 # holding vantrell-cli.exe, docs/companion.md as README-vantrell-cli.txt, and the licence notices

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds files/, codec/, page/, batch/, cli/ and their tests for 64-bit Windows (MinGW-w64, runtime linked statically)
 # and runs the tests under Wine, through ctest with a Wine prefix kept in the build folder. No window: Qt for
 # Windows is not available here. The pages the Windows companion writes are compared with those of the Linux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads each fixture page, its classic page and its modern page in headless Chromium and compares what a reader
 // sees: the body's rendered text, the title, the rendering mode, the character set and the pixels. Prints a table;
 // fails when a layout misses what it promises: classic keeps text and character set (but where the companion

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HeadlessBrowser.h"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package of this build passes lintian with no error and no warning. Usage: LintianTest.sh BUILD_DIR
 set -euo pipefail
 build=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows zip: the program (a 64-bit PE that needs no DLL but the system's), its README and the licence
 # notices of what is linked in.   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
