@@ -30,4 +30,5 @@ done
 grep -q 'vantrell-cli encrypt' "$top/README-vantrell-cli.txt" || { echo "check-package: README lacks usage" >&2; status=1; }
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$top/licences/gcc-libstdc++-libgcc.txt" ||
     { echo "check-package: no runtime library exception text" >&2; status=1; }
+grep -q '^MIT License' "$top/NOTICES.txt" || { echo "check-package: no NOTICES.txt with the program's licence" >&2; status=1; }
 exit $status
