@@ -18,7 +18,8 @@ The line goes first, or after what must stay first: a #! line (and a Python codi
 declaration, a DOCTYPE line, a CSS @charset.
 
 Left out:
-  - build output: build*/ and out/ at the top, .git/, .cache/, __pycache__/;
+  - build output: build*/ and out/ at the top, any other CMake build folder (it holds CMakeCache.txt), .git/,
+    .cache/, __pycache__/;
   - third-party code: folders named third_party/, third-party/, vendor/, external/ (none is vendored today;
     CLI11 comes from the system's headers);
   - inputs the tests and fuzzers read as bytes: fuzz/corpus/, every fixtures/ folder, resources/sample/;
@@ -82,7 +83,8 @@ def source_files(root):
                          if d not in SKIPPED_ANYWHERE
                          and not (rel_folder == "" and SKIPPED_TOP.match(d))
                          and rel_folder + d not in SKIPPED_PATHS
-                         and not os.path.islink(os.path.join(folder, d)))
+                         and not os.path.islink(os.path.join(folder, d))
+                         and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt")))
         for name in sorted(files):
             path = os.path.join(folder, name)
             if rel_folder + name in SKIPPED_PATHS or os.path.islink(path):

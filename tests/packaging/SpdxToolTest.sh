@@ -38,6 +38,7 @@ file_case man/tool.1           '.TH TOOL 1\n'                        '.\\" SPDX-
 for kept in has.sh:'#!/bin/sh\n# SPDX-License-Identifier: MIT\necho\n' \
             other.h:'// SPDX-License-Identifier: BSD-3-Clause\nint y;\n' \
             build/dev/gen.cpp:'int z;\n' build-win/gen.h:'int z;\n' out/x.py:'x = 1\n' \
+            mine/CMakeCache.txt:'X:BOOL=ON\n' mine/moc_gen.cpp:'int m;\n' \
             third_party/lib/lib.h:'int t;\n' vendor/v.cpp:'int v;\n' \
             tests/page/fixtures/page.htm:'<html>\n' fuzz/corpus/FuzzX/seed.html:'<p>\n' \
             resources/sample/hello.htm:'<html>\n' packaging/vantrell-cli.1:'.TH X 1\n' \
