@@ -23,9 +23,9 @@ Left out:
   - third-party code: folders named third_party/, third-party/, vendor/, external/ (none is vendored today;
     CLI11 comes from the system's headers);
   - inputs the tests and fuzzers read as bytes: fuzz/corpus/, every fixtures/ folder, resources/sample/;
-  - generated files: packaging/vantrell-cli.1 (help2man writes it; a test compares it), the XPM pictures
-    (resources/draw_pictures.py writes them), anything else not of a type above (pictures, Markdown, the help
-    project Help.hhp, the Debian changelog template).
+  - generated files: packaging/vantrell-cli.1 (help2man writes it; a test compares it with its output), the XPM
+    pictures (resources/draw_pictures.py writes them);
+  - files of any other type: pictures, Markdown, the help project Help.hhp, the Debian changelog template.
 Running it again changes nothing; it reads only the head of each file unless it has to write.
 """
 import os
