@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AheadPool.h"
 
 #include <system_error>

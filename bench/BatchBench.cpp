@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole Encrypt run over many small pages, through a host with no window; the completion pause is left out.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrell_bench [--corpus-dir=DIR] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare codec over whole corpora, into output buffers that are already in memory.
 #include "BenchFiles.h"
 #include "BenchRows.h"

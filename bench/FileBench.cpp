@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole files the way a batch run treats each one: load, page, save, and back.
 #include "BenchFiles.h"
 #include "BenchRows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole passes of saving many files, each flushing to disk its own way, beside `cp` of the same files in the same
 // run. Run it on a disk-backed folder (not tmpfs, where a flush costs nothing):
 //     vantrell_save_strategies /var/tmp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcoder as the script page calls it, beside the bare codec on the very same input.
 #include "BenchFiles.h"
 #include "BenchRows.h"

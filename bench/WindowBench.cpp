@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrell_bench_window: the same Encrypt run over many small pages as BatchRun/no-window, once more through the
 // real main window (offscreen, answers scripted, pause left out), so the two figures stand side by side.
 #include <benchmark/benchmark.h>

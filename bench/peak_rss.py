@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs a command and prints its peak resident set size in KiB (ru_maxrss of the finished child).
 
 Usage: bench/peak_rss.py COMMAND [ARG...]   The command's own output goes to /dev/null; its exit status is kept.

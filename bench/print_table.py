@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the figures of one scripts/bench.sh run as one table.
 
 Usage: bench/print_table.py SPEED.json [WINDOW.json|-] MEMORY.txt

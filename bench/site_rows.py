@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Whole-process time of vantrell-cli on many small pages and on 20 big ones, beside cp of the same files in the
 same run, and its peak memory on a tree of many pages beside its largest page.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Whole-process time and peak memory of vantrell-cli encrypt and decrypt on big pages, beside cp of the same file.
 
 Usage: bench/stream_rows.py CLI CORPUS FOLDER [MiB ...]   (default sizes: 64 1024)

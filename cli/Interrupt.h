@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Ctrl+C during a run of files: the run stops after the file in hand, so that every output in place has been

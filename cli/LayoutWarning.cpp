@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LayoutWarning.h"
 
 #include <cstddef>

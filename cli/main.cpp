@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
 #include <cstdlib>

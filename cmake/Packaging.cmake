@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing like a desktop program, and the Debian package built from that by CPack.
 #   cmake --install <build> [--prefix /usr/local]      cpack --config <build>/CPackConfig.cmake
 # (The command-line companion installs itself from cli/.)

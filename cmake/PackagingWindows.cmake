@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build ships as a zip and as an installer made from the same files (scripts/windows.sh package):
 #   cpack -G ZIP --config <build>/CPackConfig.cmake   ->   vantrell-VERSION-win64.zip
 # holding vantrell.exe (the window), vantrell-cli.exe, Help.chm where the build makes one, docs/companion.md as
@@ -25,6 +26,7 @@ string(STRIP "${companion}" companion)
 string(REPLACE "\n" "\r\n" companion "vantrell-cli ${PROJECT_VERSION}\n\n${companion}\n")
 file(WRITE ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt "${companion}")
 install(FILES ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/NOTICES.txt DESTINATION .)
 
 # Statically linked: the MinGW-w64 C runtime and winpthreads, GCC's libstdc++ and libgcc (GPL with the GCC
 # Runtime Library Exception), and CLI11 (header-only). Debian's copyright files carry each licence in full.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Language level, warnings and sanitizers for every target of ours.
 function(vantrell_target_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_20)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "NMURL.h"
 
 #include "Exception.h"

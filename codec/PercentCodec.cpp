@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PercentCodec.h"
 #include "PercentCodec_Kernels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Uses AVX2, BMI2 and POPCNT; reached only through RunnablePercentKernels().
 // Each function names that instruction set itself, rather than the whole file being built for it, so that no
 // inline function of the standard library compiled here can stand in for the plain one elsewhere.

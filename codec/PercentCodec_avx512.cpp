@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Uses AVX-512 (BW, VL, VBMI, VBMI2) and BMI2; reached only through RunnablePercentKernels().
 // Each function names that instruction set itself, rather than the whole file being built for it, so that no
 // inline function of the standard library compiled here can stand in for the plain one elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PercentCodec_Kernels.h"
 
 namespace vantrell {

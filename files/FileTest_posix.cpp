@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileTest.h"
 
 #include "FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LargeBuffer.h"
 
 namespace vantrell {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WideNames.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TNMURL::Decode on any bytes: agrees with the reference, and a malformed escape gives the input back after
 // exactly one handler call.
 #include <cstddef>

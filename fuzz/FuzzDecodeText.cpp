@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeText on any bytes: each low run decoded on its own (or kept when malformed), high runs untouched.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decrypt on any bytes: either the file is refused as no script page, or it is told as one layout and restored as
 // that layout's own restore does; a classic page restores exactly as the position cut does.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streamed page operations with a block size, layout and fallback set drawn from the input, against the
 // whole-buffer operations they replace: the same bytes or the same refusal, encrypt and decrypt.
 #include <cstddef>

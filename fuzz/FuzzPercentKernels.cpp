@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every codec kernel this CPU can run gives the scalar kernel's bytes, failure index included, on any input.
 // Output buffers are sized exactly, on the heap, so a vector store or load past the end trips AddressSanitizer.
 // The transcoder's two helpers, the text size and the words of high-byte bits, are held to the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RestorePageFrom on any file's lines never fails and cuts the decoded text by position, as the reference does.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decode(Encode(x)) == x for any bytes, and Encode writes only letters, digits, "+" and upper-case escapes.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modern page made from any file, its set read in any of the double-byte sets, gives that file back byte for
 // byte, is told apart as modern, and keeps its body free of quotes, line ends, NULs and '+'.
 #include <cstddef>

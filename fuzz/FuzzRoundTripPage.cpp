@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page made from any file restores to that file's text form, and the page itself keeps its one-line layout.
 #include <cstddef>
 #include <cstdint>

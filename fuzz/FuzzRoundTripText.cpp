@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeText(EncodeText(x)) == x for any bytes, and encoding keeps every byte from 127 up where its run was.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Copies one help source (kept in UTF-8 in the repository) into the GB2312 form that compiled help viewers expect
 # for Language=0x804.  Usage: cmake -DICONV=... -DIN=... -DOUT=... -P ToGb2312.cmake
 file(READ "${IN}" text)

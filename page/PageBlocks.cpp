@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PageBlocks.h"
 
 #include "ModernPage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The page stream's plumbing, shared by the layouts: blocks read from a source, a page handed on a block at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PageFile.h"
 
 #include "FileIO.h"

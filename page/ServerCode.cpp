@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ServerCode.h"
 
 #include <algorithm>

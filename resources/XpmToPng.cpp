@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time helper: writes a picture of ours as PNG for the desktop's icon theme, which may not read XPM.
 #include <QImage>
 

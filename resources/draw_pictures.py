@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's pictures as XPM files beside this script.
 
 The pictures are pixel art: shapes are filled, then every shape gets a one-pixel outline and a lit top-left and a

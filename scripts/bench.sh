@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the program's speed and memory and prints one table. Usage: scripts/bench.sh [Google Benchmark flags]
 # Builds in Release in its own folder, makes the corpora once (cached in build/corpora), then runs the codec,
 # transcoder, whole-file and batch benchmarks and the peak-memory runs of the command-line companion.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer) and runs each in turn.
 # Usage: scripts/fuzz.sh [seconds per target, default 300] [target ...]
 # New inputs go to a working corpus in the build folder, seeded from fuzz/corpus/<target>; a crash leaves its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the program need, and only those still missing.
 # Safe to run again and again. As root it calls apt-get directly, otherwise through sudo.
 set -euo pipefail

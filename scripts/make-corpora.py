@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the benchmark corpora, the same bytes on every run and every machine.
 
 Usage: scripts/make-corpora.py OUTDIR [--mib N]

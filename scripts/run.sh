@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program and starts it. Without a display it shows the main job through the command-line companion.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole test suite in it.
 # Usage: scripts/sanitize.sh [extra ctest arguments]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Scale runs of the command-line companion, with the figures printed at the end:
 #   1. one input of 1 GiB (HTML with GB2312 Chinese), encrypted and decrypted back, peak memory (max RSS) measured;
 #   2. 10,000 small files in one run each way, through the companion and then through the window (offscreen, on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything with warnings as errors and runs every test; then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh), and each fuzz target for a short while
 # (scripts/fuzz.sh), and the Windows build's tests under Wine (scripts/windows.sh).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds files/, codec/, page/, batch/, cli/, the window on the Windows API (winui/) and their tests for 64-bit
 # Windows (MinGW-w64, runtime linked statically) and runs the tests under Wine, through ctest with a Wine prefix kept
 # in the build folder; the window suite runs on a private Xvfb screen (tests/windows/wine-window-run.sh). The pages

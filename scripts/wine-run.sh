@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine with a prefix that is made once and then reused: Wine's first start in a
 # fresh prefix takes several seconds. The prefix is $VANTRELL_WINEPREFIX, else "wine-prefix" in the current
 # folder's build tree (ctest runs tests from inside the build folder). No display is needed.

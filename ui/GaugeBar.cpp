@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GaugeBar.h"
 
 #include <QAccessible>

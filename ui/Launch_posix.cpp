@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIO first: it knows the desktop's own rules for default programs (per-desktop lists, added associations, the
 // MIME cache, programs started over D-Bus). GLib's headers come before Qt's, whose "signals" macro they would trip.
 #include <gio/gdesktopappinfo.h>

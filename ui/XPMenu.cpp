@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "XPMenu.h"
 #include "Fonts.h"
 

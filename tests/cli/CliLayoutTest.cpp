@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion's --layout, its warning for pages the classic layout shows differently, and its refusals of files
 // the page operations must not take, run as a real process.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --dry-run as a prediction: the same listing, "kept:" lines, failures and exit status as the run it stands for,
 // with nothing written.
 #include <filesystem>

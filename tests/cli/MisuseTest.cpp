@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Misuse of the companion as a new user tries it, run as a real process: what is left on disk, what is printed,
 // the exit status. Set VANTRELL_CLI to run the same table against another build of the companion.
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the companion refuses to encrypt and what it only warns of: its own script pages, server-side code by what
 // a server would run, and the warnings after a run, one line per reason.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress bar's redraws as time passes, on a clock the test moves: a terminal gets about ten lines a second
 // however fast files go by, and always the final state.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures of the file system under the real companion: what is left on disk, what the user reads, the exit code.
 #include <signal.h>
 #include <sys/stat.h>

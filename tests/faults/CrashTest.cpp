@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion killed at chosen points of a run: at every write, flush, link and rename it makes (strace's fault
 // injection stops it with SIGKILL on entering the Nth such call). After each stop, every output that existed
 // before holds its old bytes or its complete new bytes, and every new output is absent or complete. The order of

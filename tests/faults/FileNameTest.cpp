@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Awkward file names and folders go through the companion and come out under exactly the same bytes.
 #include <sys/stat.h>
 

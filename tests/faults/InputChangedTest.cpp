@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input that was fine when it was chosen and is gone, or no longer a file, by the time the run reaches it.
 #include <fcntl.h>
 #include <sys/stat.h>

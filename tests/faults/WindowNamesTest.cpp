@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Awkward file names through the real window: chosen, encrypted, listed, and handed to View and Edit as the same
 // bytes. The files are made with POSIX calls so that no Qt text conversion stands between the test and the disk.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many files through the real window in one run, then again with every overwrite refused: the lists, the gauge
 // and the files stay right. VANTRELL_WINDOW_FILES sets the number (scripts/scale.sh runs 10,000).
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The safe save on POSIX ground: the mode a new output gets, and a file that takes the output's name while the
 // save is being written.
 #include <gtest/gtest.h>

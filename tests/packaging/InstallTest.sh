@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cmake --install into a scratch prefix: the manual pages render and name every option of --help, and bash
 # completion offers those options. Usage: InstallTest.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail

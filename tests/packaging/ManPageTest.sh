@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The companion's manual page kept in the source tree is what help2man makes of this build's --help and
 # --version, so the two never drift, and each option of --help has a line of its own in it.
 # Usage: ManPageTest.sh MADE KEPT CLI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streamed page operations against the whole-buffer ones they replace, with blocks small enough that runs,
 // line ends, NULs, escapes and double-byte characters fall across block edges at every offset.
 #include <gtest/gtest.h>

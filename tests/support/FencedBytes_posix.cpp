@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FencedBytes.h"
 
 #include <sys/mman.h>

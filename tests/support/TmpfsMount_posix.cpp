@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TmpfsMount.h"
 
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TmpfsMount.h"
 
 namespace vantrell::test {

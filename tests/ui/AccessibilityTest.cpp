@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is told: roles, names, the gauge's value and the status bar's hint, read through Qt's
 // accessibility interfaces as the desktop's bridge reads them. Qt sends change events only to a live bridge, so
 // the announcements themselves are checked by the AT-SPI smoke test.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that F1's web pages land where the installed program looks
 # (../share/vantrell/help/index.html from bin/) with every page they link to.
 # Usage: cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -P CheckInstalledHelp.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The horizontal extent of both file lists and the scroll range that follows it.
 #include <QScrollBar>
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where F1 finds its help: the compiled file, and the web pages for a desktop with no viewer for it.
 #include <gtest/gtest.h>
 

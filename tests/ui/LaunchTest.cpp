@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the viewers for real, with stand-in programs that write down the arguments they were given. GIO reads
 // the desktop's folders once per process; ctest runs each case in a process of its own.
 #include <gtest/gtest.h>

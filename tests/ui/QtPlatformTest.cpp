@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real boxes and dialogs, answered by a timer that finds them once they are up.
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encrypt and Decrypt driven through the real window: the batch flow with the window as its host.
 #include <QMenu>
 #include <QSignalSpy>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every command of the window from its menu item, its button and its keys; choosing files; View, Edit and Help.
 #include <QDir>
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's frame, focus order, status bar, hints and gauge.
 #include <QLabel>
 #include <QMenu>

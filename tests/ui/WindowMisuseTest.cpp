@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Misuse through the real window: what stands at an output path and what a replaced file keeps.
 #include <QtTest>
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowsFiles.h"
 
 #include "ProcessRunner.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows zip, made as a user makes it: the window and the companion (64-bit PEs that need no DLL but the
 # system's), the help file when the build makes one, the companion's README, the program's licence when the
 # source has one, and the licence notices of what is linked in.   check-package.sh BUILD_DIR VERSION
@@ -14,7 +15,7 @@ unzip -q "$zip" -d "$work/unpacked"
 top=$work/unpacked/vantrell-$version-win64
 status=0
 expected=(vantrell.exe vantrell-cli.exe README-vantrell-cli.txt licences/mingw-w64-runtime-and-winpthreads.txt
-          licences/gcc-libstdc++-libgcc.txt licences/CLI11.txt)
+          licences/gcc-libstdc++-libgcc.txt licences/CLI11.txt NOTICES.txt)
 [ -f "$build/help/Help.chm" ] && expected+=(Help.chm)
 for licence in "$source_dir"/LICENSE*; do
     [ -f "$licence" ] || continue
@@ -41,7 +42,7 @@ for program in vantrell-cli.exe vantrell.exe; do
     for dll in $dlls; do
         case "$dll" in
             kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ucrtbase.dll | api-ms-win-*) ;;
-            gdi32.dll | comctl32.dll | comdlg32.dll | shlwapi.dll | ole32.dll) ;;
+            gdi32.dll | comctl32.dll | comdlg32.dll | shlwapi.dll | ole32.dll | bcrypt.dll) ;;
             *) echo "check-package: $program needs $dll, which a clean Windows lacks" >&2; status=1 ;;
         esac
     done
@@ -49,4 +50,5 @@ done
 grep -q 'vantrell-cli encrypt' "$top/README-vantrell-cli.txt" || { echo "check-package: README lacks usage" >&2; status=1; }
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$top/licences/gcc-libstdc++-libgcc.txt" ||
     { echo "check-package: no runtime library exception text" >&2; status=1; }
+grep -q '^MIT License' "$top/NOTICES.txt" || { echo "check-package: no NOTICES.txt with the program's licence" >&2; status=1; }
 exit $status

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows companion (under Wine) and the Linux one, given the same inputs, must write the same bytes: each
 # input encrypted, each script page among them and each Linux page decrypted; and both must refuse the same
 # inputs (text after a NUL for Encrypt, a file that is no script page for Decrypt).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Slow, obvious forms of the cipher's byte rules, written straight from the rules and apart from codec/ and page/, to check

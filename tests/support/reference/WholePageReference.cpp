@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-buffer page operations as they were before they became streams, kept only as the reference the
 // stream is compared with: the same rules written the direct way.
 #include "WholePageReference.h"

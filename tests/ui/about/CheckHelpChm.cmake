@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Looks inside the built help file: every page is there, stored in GB2312, and the file says it is Chinese (PRC).
 # Usage: cmake -DCHMLS=... -DCHM=... -DWORK=... -P CheckHelpChm.cmake
 if(NOT EXISTS "${CHM}")

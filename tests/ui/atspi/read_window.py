@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the running window through AT-SPI as a screen reader would and checks what it is told.
 
 Run by run_smoke.sh inside a private session; exits non-zero with the first thing that is wrong.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the real program on its own X server, window manager, session bus and accessibility bus, and reads its
 # window the way a screen reader does (read_window.py). Nothing of the user's session is touched.
 # Usage: run_smoke.sh PROGRAM    Exit 77 (skipped) when a tool is missing: scripts/install-deps.sh brings them.
