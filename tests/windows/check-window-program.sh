@@ -10,7 +10,7 @@ case "$description" in
     *"PE32+ executable (GUI) x86-64"*) ;;
     *) echo "not a 64-bit window program: $description" >&2; exit 1 ;;
 esac
-system_dlls="kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll shell32.dll shlwapi.dll ole32.dll msvcrt.dll advapi32.dll"
+system_dlls="kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll shell32.dll shlwapi.dll ole32.dll msvcrt.dll advapi32.dll bcrypt.dll"
 status=0
 while read -r dll; do
     lower=$(echo "$dll" | tr 'A-Z' 'a-z')
