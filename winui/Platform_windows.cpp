@@ -2,6 +2,7 @@
 #include "Platform_windows.h"
 
 #include <commdlg.h>
+#include <shobjidl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -105,6 +106,39 @@ std::string TSystemPlatform::ChooseFolder(HWND owner, std::string_view instructi
         result = Narrow(path.c_str());
     CoTaskMemFree(chosen);
     return result;
+}
+
+std::vector<std::string> TSystemPlatform::ChooseFolders(HWND owner, std::string_view instruction)
+{
+    // SHBrowseForFolderW takes one folder only; the Vista dialog takes several. COM is up on this thread (wWinMain).
+    std::vector<std::string> paths;
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))))
+        return paths;
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    // A library or a phone is no folder the run can walk.
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM);
+    dialog->SetTitle(Wide(instruction).c_str());
+    IShellItemArray* chosen = nullptr;
+    if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResults(&chosen))) {
+        DWORD count = 0;
+        chosen->GetCount(&count);
+        for (DWORD i = 0; i < count; ++i) {
+            IShellItem* item = nullptr;
+            if (FAILED(chosen->GetItemAt(i, &item)))
+                continue;
+            PWSTR path = nullptr;
+            if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+                paths.push_back(Narrow(path));
+                CoTaskMemFree(path);
+            }
+            item->Release();
+        }
+        chosen->Release();
+    }
+    dialog->Release();
+    return paths;
 }
 
 std::vector<std::string> TSystemPlatform::ChooseOpenFiles(HWND owner, std::string_view filter,

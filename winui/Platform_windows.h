@@ -26,6 +26,8 @@ public:
     virtual bool AskYesNo(HWND owner, std::string_view caption, std::string_view text) = 0;
     // The folder chooser; empty on Cancel or for an item with no file-system path.
     virtual std::string ChooseFolder(HWND owner, std::string_view instruction) = 0;
+    // The chooser of input folders, several at once; full paths, empty on Cancel.
+    virtual std::vector<std::string> ChooseFolders(HWND owner, std::string_view instruction) = 0;
     // The open-file dialog with multiple selection; full paths, empty on Cancel.
     virtual std::vector<std::string> ChooseOpenFiles(HWND owner, std::string_view filter,
                                                      const std::string& startAt) = 0;
@@ -37,12 +39,13 @@ public:
     virtual void Pause(int milliseconds) = 0;
 };
 
-// The real one: MessageBoxW, SHBrowseForFolderW, GetOpenFileNameW, ShellExecuteW, Sleep.
+// The real one: MessageBoxW, SHBrowseForFolderW, IFileOpenDialog, GetOpenFileNameW, ShellExecuteW, Sleep.
 class TSystemPlatform : public TWinPlatform {
 public:
     void ShowMessage(HWND owner, std::string_view caption, std::string_view text, TIcon icon) override;
     bool AskYesNo(HWND owner, std::string_view caption, std::string_view text) override;
     std::string ChooseFolder(HWND owner, std::string_view instruction) override;
+    std::vector<std::string> ChooseFolders(HWND owner, std::string_view instruction) override;
     std::vector<std::string> ChooseOpenFiles(HWND owner, std::string_view filter,
                                              const std::string& startAt) override;
     void OpenWith(HWND owner, TViewer viewer, const std::string& path) override;

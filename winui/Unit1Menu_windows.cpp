@@ -46,6 +46,8 @@ WORD FixedCommand(form::TCommand command)
         return cmdFileAdd;
     case form::TCommand::Exit:
         return cmdFileExit;
+    case form::TCommand::ChooseFolders:
+        return cmdFileAddDir;
     case form::TCommand::Encrypt:
         return cmdEncrypt;
     case form::TCommand::Decrypt:

@@ -2,6 +2,7 @@
 #include "Unit1_windows.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <exception>
@@ -163,6 +164,10 @@ void TfrmMain::CreateControls()
     for (WORD id : {cmdFileAdd, cmdEncrypt, cmdDecrypt, cmdView, cmdEdit})
         SetWindowSubclass(Control(id), &TfrmMain::HintedButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(gauge, &TfrmMain::GaugeProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // Files and folders from a file manager land on the input list, and there alone.
+    HWND inputList = Control(idFileListBox1);
+    DragAcceptFiles(inputList, TRUE);
+    SetWindowSubclass(inputList, &TfrmMain::InputListProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TfrmMain::LayOut()
@@ -237,6 +242,15 @@ LRESULT CALLBACK TfrmMain::HintedButtonProc(HWND hwnd, UINT message, WPARAM wPar
         window.DisplayHint({});
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TfrmMain::InputListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+{
+    if (message != WM_DROPFILES)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    reinterpret_cast<TfrmMain*>(self)->FilesDropped(reinterpret_cast<HDROP>(wParam));
+    return 0;
 }
 
 LRESULT CALLBACK TfrmMain::GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -410,6 +424,9 @@ void TfrmMain::OnCommand(WORD command)
     case cmdFileExit:
         mnuFileExit1Click();
         break;
+    case cmdFileAddDir:
+        Dispatch([this] { form_.ChooseFolders(); });
+        break;
     case cmdEncrypt:
         Dispatch([this] { mnuOperateE1Click(); });
         break;
@@ -478,6 +495,25 @@ bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
 std::string TfrmMain::ChooseFolder(std::string_view instruction)
 {
     return platform_.ChooseFolder(hwnd_, instruction);
+}
+
+std::vector<std::string> TfrmMain::ChooseInputFolders(std::string_view instruction)
+{
+    return platform_.ChooseFolders(hwnd_, instruction);
+}
+
+void TfrmMain::FilesDropped(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring name(static_cast<size_t>(DragQueryFileW(drop, i, nullptr, 0)) + 1, L'\0');
+        name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+        paths.push_back(Narrow(name));
+    }
+    // The drop is ours to free, whatever the form makes of it.
+    DragFinish(drop);
+    Dispatch([&] { form_.AddInputs(paths); });
 }
 
 void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)

@@ -28,6 +28,7 @@ enum TCommand : WORD {
     cmdEdit,            // Button4, Alt+D
     cmdHelpFile,        // mnuHelpFile1, F1
     cmdHelpAbout,       // mnuHelpAbout1
+    cmdFileAddDir,      // mnuFileAddDir1, Ctrl+D
     cmdMenuFirst = 150, // mnuOperateM1, the mnuCharset1 group...: in the menu table's order
 };
 
@@ -82,6 +83,7 @@ public:
     void ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon) override;
     bool AskYesNo(std::string_view caption, const std::string& text) override;
     std::string ChooseFolder(std::string_view instruction) override;
+    std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     void Pause(int milliseconds) override;
     int TextWidth(form::TListId list, std::string_view path) override;
@@ -93,6 +95,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK HintedButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                              DWORD_PTR self);
+    static LRESULT CALLBACK InputListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self);
     static LRESULT CALLBACK GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR self);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -106,6 +110,7 @@ private:
     void PaintHeader(HDC dc);
     void OnCommand(WORD command);
     void OnMenuItem(WORD command);
+    void FilesDropped(HDROP drop);
     void OnMenuSelect(WORD item, WORD flags, HMENU menu);
     void MeasureMenuItem(MEASUREITEMSTRUCT& item);
     void DrawMenuItem(const DRAWITEMSTRUCT& item);

@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ public:
     std::deque<bool> yesNoAnswers;
     std::deque<std::string> folderAnswers;
     std::deque<std::vector<std::string>> fileAnswers;
+    std::deque<std::vector<std::string>> foldersAnswers;
     std::vector<std::string> startPlaces;
     std::function<void()> onPause;
 
@@ -60,6 +64,14 @@ public:
         std::string answer = folderAnswers.empty() ? std::string() : folderAnswers.front();
         if (!folderAnswers.empty())
             folderAnswers.pop_front();
+        return answer;
+    }
+    std::vector<std::string> ChooseFolders(HWND, std::string_view instruction) override
+    {
+        asked.push_back("folders " + std::string(instruction));
+        std::vector<std::string> answer = foldersAnswers.empty() ? std::vector<std::string>() : foldersAnswers.front();
+        if (!foldersAnswers.empty())
+            foldersAnswers.pop_front();
         return answer;
     }
     std::vector<std::string> ChooseOpenFiles(HWND, std::string_view filter, const std::string& startAt) override
@@ -328,7 +340,8 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
         }
         return lines;
     };
-    EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X"));
+    EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-",
+                                                       "选择文件夹(&D)...\tCtrl+D"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
                 ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
@@ -556,6 +569,102 @@ TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
         EXPECT_NE(GetFile(temp / "window-modern\\" + name), GetFile(temp / "window\\" + name));
     }
     EXPECT_EQ(List(idFileListBox2).size(), 3 * names.size());
+}
+
+// Every file under `root` by its path relative to it, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    const std::function<void(const std::string&)> walk = [&](const std::string& relative) {
+        const std::string folder = relative.empty() ? root : root + "\\" + relative;
+        WIN32_FIND_DATAW found{};
+        HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            const std::string name = Narrow(found.cFileName);
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = relative.empty() ? name : relative + "\\" + name;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                walk(path);
+            else
+                files[path] = GetFile(root + "\\" + path);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    };
+    walk({});
+    return files;
+}
+
+// WM_DROPFILES as a file manager sends it: an HDROP holding DROPFILES and the wide names, each ended by a zero and
+// the list by one more. The window frees it.
+void DropOn(HWND target, const std::vector<std::string>& paths)
+{
+    std::wstring names;
+    for (const std::string& path : paths)
+        names += Wide(path) + L'\0';
+    names += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    ASSERT_NE(memory, nullptr);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SendMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+TEST_F(WindowSuite, ChosenAndDroppedFoldersAndFilesWriteTheCompanionsTree)
+{
+    // A site with a subfolder, a file that is no page, a version-control folder and a hidden one that belongs to
+    // the site; a second folder; two loose pages, one with a Chinese name.
+    TWindowsTempDir temp;
+    for (const char* folder : {"in", "in\\site", "in\\site\\sub", "in\\site\\sub\\deeper", "in\\site\\.git",
+                               "in\\site\\.well-known", "in\\more", "out", "cli-out"})
+        MakeFolder(temp / folder);
+    PutFile(temp / "in\\site\\index.htm", "<html><body><p>\xCA\xD7\xD2\xB3</p></body></html>\r\n");
+    PutFile(temp / "in\\site\\sub\\page.HTML", "<script>var a = \"</p>\";</script>\r\n");
+    PutFile(temp / "in\\site\\sub\\deeper\\last.xhtml", "<?xml version=\"1.0\"?><p>x</p>");
+    PutFile(temp / "in\\site\\style.css", "p { color: red }\n");
+    PutFile(temp / "in\\site\\logo.bin", std::string("\x89PNG\r\n\x1a\n\xff\x00", 10));
+    PutFile(temp / "in\\site\\.git\\config", "[core]\n");
+    PutFile(temp / "in\\site\\.well-known\\security.txt", "Contact: x\n");
+    PutFile(temp / "in\\more\\a.htm", "<p>more</p>");
+    PutFile(temp / "in\\x.htm", "<p>x</p>");
+    PutFile(temp / "in\\页面.html", "<p>\xD2\xB3</p>");
+    const std::string site = temp / "in\\site";
+    const std::string more = temp / "in\\more";
+    const std::string pageX = temp / "in\\x.htm";
+    const std::string pageY = temp / "in\\页面.html";
+
+    platform_.foldersAnswers = {{site}};
+    Key('D', true, false);
+    EXPECT_THAT(platform_.asked, ElementsAre("folders 请选择要加密解密的文件夹："));
+    DropOn(Control(idFileListBox1), {more, pageX, pageY});
+    DropOn(Control(idFileListBox1), {pageX});  // listed once
+    EXPECT_THAT(List(idFileListBox1), ElementsAre(site, more, pageX, pageY));
+
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "out"};
+    Command(cmdEncrypt);
+    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "pause 1000"));
+    RunCompanion({"encrypt", "--quiet", "-r", "-o", temp / "cli-out", site, more, pageX, pageY});
+
+    const auto written = Tree(temp / "out");
+    EXPECT_EQ(written, Tree(temp / "cli-out"));
+    EXPECT_EQ(written.count("sub\\deeper\\last.xhtml"), 1u);
+    EXPECT_EQ(written.count(".well-known\\security.txt"), 1u);
+    EXPECT_EQ(written.count(".git\\config"), 0u);
+    EXPECT_EQ(written.count("页面.html"), 1u);
+    ASSERT_EQ(written.count("index.htm"), 1u);
+    EXPECT_NE(written.at("index.htm"), GetFile(site + "\\index.htm"));
+    // Every file written is listed, the copies too.
+    std::vector<std::string> listed;
+    for (const auto& [path, bytes] : written)
+        listed.push_back(temp / "out\\" + path);
+    EXPECT_THAT(List(idFileListBox2), ::testing::UnorderedElementsAreArray(listed));
+    EXPECT_EQ(Gauge().position, 0);
 }
 
 TEST_F(WindowSuite, OverwriteQuestionYesReplacesNoKeepsAndBothAreListed)
