@@ -71,6 +71,11 @@ int RunVerify(const TCliArguments& arguments)
     const std::vector<TPagePair> pairs = PagePairsOf(walk.jobs, arguments.backupSuffix);
 
     TCheckOptions options;
+    // The copy the check types goes with the run, as the password's own does.
+    struct TWipe {
+        std::string& text;
+        ~TWipe() { crypto::Wipe(text.data(), text.size()); }
+    } const wipe{options.password};
     // Asked for once, as encrypt asks, and typed into each locked page's form as a visitor would.
     if (AnyLocked(pairs)) {
         const TPasswordSource source(arguments.passwordFile, false);
