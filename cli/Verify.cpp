@@ -3,11 +3,17 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Exception.h"
+#include "FileIO.h"
 #include "HeadlessBrowser.h"
 #include "Interrupt.h"
+#include "LockedForm.h"
+#include "LockedPage.h"
 #include "PageCheck.h"
+#include "Password.h"
 #include "SiteWalk.h"
 #include "StandardError.h"
 
@@ -22,6 +28,24 @@ std::string Plural(std::size_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+
+// A page the run locked shows its password form until it is opened; a missing or unreadable page is left to the
+// check, which says so.
+bool AnyLocked(const std::vector<TPagePair>& pairs)
+{
+    for (const TPagePair& pair : pairs)
+        try {
+            fileio::TInputFile page(pair.page);
+            if (ReadLockedHead(page))
+                return true;
+        } catch (const Exception&) {
+        }
+    return false;
+}
+
+constexpr const char* NoPasswordText =
+    "verify of locked pages needs their password: --password-file FILE, the environment variable "
+    "VANTRELL_PASSWORD, or a terminal to type it at";
 
 } // namespace
 
@@ -46,6 +70,27 @@ int RunVerify(const TCliArguments& arguments)
                    NativePathRules);
     const std::vector<TPagePair> pairs = PagePairsOf(walk.jobs, arguments.backupSuffix);
 
+    TCheckOptions options;
+    // The copy the check types goes with the run, as the password's own does.
+    struct TWipe {
+        std::string& text;
+        ~TWipe() { crypto::Wipe(text.data(), text.size()); }
+    } const wipe{options.password};
+    // Asked for once, as encrypt asks, and typed into each locked page's form as a visitor would.
+    if (AnyLocked(pairs)) {
+        const TPasswordSource source(arguments.passwordFile, false);
+        std::optional<crypto::TSecret> password;
+        if (source.Available())
+            password = source.Get(false);
+        if (!password || password->View().empty()) {
+            PutError(NoPasswordText);
+            PutErrorLine(TryHelpText);
+            return ExitUsage;
+        }
+        options.password = std::string(password->View());
+        options.unlock = OpenLockedPage;
+    }
+
     std::string whyNot;
     const std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
     if (!browser) {
@@ -54,7 +99,6 @@ int RunVerify(const TCliArguments& arguments)
     }
 
     CatchInterrupt();
-    TCheckOptions options;
     options.pixels = arguments.pixels;
     options.stop = [] { return Interrupted(); };
     std::size_t differing = 0;

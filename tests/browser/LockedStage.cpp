@@ -6,106 +6,72 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QThread>
-#include <QUrl>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "BrowserFixtures.h"
+#include "FixturePages.h"
 #include "HeadlessBrowser.h"
+#include "LockedForm.h"
 #include "LockedPage.h"
+#include "PageLook.h"
 #include "PageStream.h"
 
 namespace {
 
+using vantrell::THeadlessBrowser;
 using vantrell::test::Fixture;
-using vantrell::test::THeadlessBrowser;
 
 constexpr int kSkipped = 77;
-const QString kPassword = QStringLiteral("stage password \u5BC6\u7801");
+const std::string kPassword = "stage password \u5BC6\u7801";
 
-struct Seen {
-    QString text, title, mode, charset;
-    QImage pixels;
-};
-
-Seen Read(THeadlessBrowser& browser)
+// The first character of UTF-8 `word` and how many characters it holds.
+char32_t FirstCharacter(std::string_view word)
 {
-    const QJsonArray values =
-        QJsonDocument::fromJson(
-            browser
-                .Evaluate("JSON.stringify([document.body ? document.body.innerText : '', document.title, "
-                          "document.compatMode, document.characterSet])")
-                .toUtf8())
-            .array();
-    Seen seen{values.at(0).toString(), values.at(1).toString(), values.at(2).toString(), values.at(3).toString(),
-              {}};
-    seen.pixels = QImage::fromData(browser.Screenshot(), "PNG").convertToFormat(QImage::Format_RGB32);
-    return seen;
+    const auto lead = static_cast<unsigned char>(word[0]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 1; i <= more && i < static_cast<int>(word.size()); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(word[i]) & 0x3F);
+    return c;
 }
 
-QString Url(const std::filesystem::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(); }
-
-// As the modern stage judges: at most 0.1% of the pixels differ by more than a little (font smoothing).
-bool SamePixels(const QImage& a, const QImage& b)
+std::size_t Characters(std::string_view word)
 {
-    if (a.isNull() || a.size() != b.size())
-        return false;
-    long differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            differing += std::abs(qRed(ra[x]) - qRed(rb[x])) <= 16 && std::abs(qGreen(ra[x]) - qGreen(rb[x])) <= 16 &&
-                                 std::abs(qBlue(ra[x]) - qBlue(rb[x])) <= 16
-                             ? 0
-                             : 1;
-    }
-    return differing * 1000 <= static_cast<long>(a.width()) * a.height();
-}
-
-// Types `password` into the loaded locked page's form and submits it, as a visitor's Enter does.
-void TypePassword(THeadlessBrowser& browser, const QString& password)
-{
-    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{password}).toJson(QJsonDocument::Compact));
-    const QString done = browser.Evaluate("(function(){var p=document.getElementById('vl-password');p.focus();"
-                                          "p.value=" + quoted + "[0];p.dispatchEvent(new Event('input'));"
-                                          "document.getElementById('vl-form').requestSubmit();return 'typed'})()");
-    if (done != "typed")
-        throw std::runtime_error("the locked page has no form to type into");
-}
-
-// Waits until `expression` gives "yes"; false after about `seconds`.
-bool WaitFor(THeadlessBrowser& browser, const QString& expression, int seconds)
-{
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (browser.Evaluate(expression) == "yes")
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    std::size_t count = 0;
+    for (const char c : word)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
 }
 
 // The original's words as a reader sees them: its visible text and title, cut at white space. Short ones are
-// left out, as they stand in any page.
-std::set<QString> WordsOf(const Seen& seen)
+// left out, as they stand in any page; two CJK characters already make a word.
+std::set<std::string> WordsOf(const vantrell::TPageLook& seen)
 {
-    std::set<QString> words;
-    for (const QString& word : (seen.text + " " + seen.title).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        if (word.size() >= 5 || (word.size() >= 2 && word.at(0).unicode() > 0x2E7F))
+    std::set<std::string> words;
+    const std::string all = seen.text + " " + seen.title;
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    for (std::size_t at = all.find_first_not_of(kSpace); at != std::string::npos;
+         at = all.find_first_not_of(kSpace, at)) {
+        const std::size_t end = std::min(all.find_first_of(kSpace, at), all.size());
+        const std::string word = all.substr(at, end - at);
+        const std::size_t length = Characters(word);
+        if (length >= 5 || (length >= 2 && FirstCharacter(word) > 0x2E7F))
             words.insert(word);
+        at = end;
+    }
     return words;
 }
+
+bool Holds(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
 
 const char* Mark(bool same) { return same ? "=" : "DIFF"; }
 
@@ -131,7 +97,7 @@ int main()
     const std::filesystem::path root = folder;
     // One run's keyring for every page, as a companion run has.
     vantrell::TLockKeyring keyring(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword.toStdString())); });
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
     int failures = 0;
     std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode", "charset",
                 "pixels", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
@@ -142,8 +108,7 @@ int main()
                 continue;
             const std::filesystem::path original = root / (fixture.name + ".html");
             WriteBytes(original, fixture.bytes);
-            browser->Load(Url(original));
-            const Seen want = Read(*browser);
+            const vantrell::TPageLook want = vantrell::LookAt(*browser, original.string(), true);
 
             vantrell::TViewSource source(fixture.bytes);
             const std::string page = vantrell::MakePageString(source, original.string(),
@@ -158,45 +123,51 @@ int main()
             WriteBytes(pagePath, page);
             vantrell::TViewSource pageSource(page);
             const bool bytes = vantrell::RestorePageString(pageSource, pagePath.string(), &keyring) == fixture.bytes;
-            const std::set<QString> words = WordsOf(want);
-            const QString pageText = QString::fromLatin1(page.data(), static_cast<qsizetype>(page.size()));
+            const std::set<std::string> words = WordsOf(want);
             bool clean = true;
-            for (const QString& word : words)
-                clean = clean && !pageText.contains(word);
+            for (const std::string& word : words)
+                clean = clean && !Holds(page, word);
 
             // A wrong password: the page says so, and shows nothing of the original.
-            browser->Load(Url(pagePath));
+            browser->Load(vantrell::FileUrl(pagePath.string()));
             // The form's own words ("页面" in its prompt) say nothing of the original.
-            const QString form = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
-            TypePassword(*browser, "not " + kPassword);
-            const bool said = WaitFor(*browser,
-                                      "(function(){var m=document.getElementById('vl-message');"
-                                      "return m&&m.textContent.indexOf('\\u5BC6\\u7801\\u9519\\u8BEF')==0?'yes':'no'})()",
-                                      60);
-            const QString dom = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
+            const std::string form = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
+            bool refused = false;
+            try {
+                vantrell::OpenLockedPage(*browser, "not " + kPassword);
+            } catch (const std::runtime_error&) {
+                refused = true;
+            }
+            const bool said =
+                refused && browser->Evaluate("(function(){var m=document.getElementById('vl-message');"
+                                             "return m&&m.textContent.indexOf('\\u5BC6\\u7801\\u9519\\u8BEF')==0"
+                                             "?'yes':'no'})()") == "yes";
+            const std::string dom = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
             bool nothingShown = said;
-            for (const QString& word : words)
-                nothingShown = nothingShown && (form.contains(word) || !dom.contains(word));
+            for (const std::string& word : words)
+                nothingShown = nothingShown && (Holds(form, word) || !Holds(dom, word));
 
-            browser->Load(Url(pagePath));
-            TypePassword(*browser, kPassword);
-            if (!WaitFor(*browser, "document.getElementById('vl-form')?'no':(document.readyState=='complete'?'yes':'no')",
-                         60))
-                throw std::runtime_error(fixture.name + ": the right password did not open the page");
-            const Seen got = Read(*browser);
-            const bool text = got.text == want.text;
-            const bool title = got.title == want.title;
-            const bool mode = got.mode == want.mode;
-            const bool charset = got.charset == want.charset;
-            const bool pixels = SamePixels(got.pixels, want.pixels);
+            browser->Load(vantrell::FileUrl(pagePath.string()));
+            try {
+                vantrell::OpenLockedPage(*browser, kPassword);
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(fixture.name + ": the right password did not open the page: " + e.what());
+            }
+            const vantrell::TPageLook got = vantrell::LookAtShown(*browser, true);
+            const vantrell::TLookDifference differs = vantrell::CompareLooks(want, got);
+            const bool text = !differs.text;
+            const bool title = !differs.title;
+            const bool mode = !differs.mode;
+            const bool charset = !differs.charset;
+            const bool pixels = !differs.pixels;
             const bool kept = text && title && mode && charset && pixels && bytes && nothingShown && clean;
             failures += kept ? 0 : 1;
             std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                         Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(bytes),
-                        Mark(nothingShown), Mark(clean), qPrintable(want.mode), qPrintable(want.charset),
-                        qPrintable(got.mode), qPrintable(got.charset), kept ? "" : "   << short of its promise");
+                        Mark(nothingShown), Mark(clean), want.mode.c_str(), want.charset.c_str(), got.mode.c_str(),
+                        got.charset.c_str(), kept ? "" : "   << short of its promise");
             if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
-                std::printf("  original: %s\n  page:     %s\n", qPrintable(want.text), qPrintable(got.text));
+                std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
         }
     } catch (const std::exception& e) {
         std::printf("locked browser stage failed: %s\n", e.what());

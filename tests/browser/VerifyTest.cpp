@@ -162,6 +162,46 @@ TEST_F(Verify, ComparesAPageReplacedInPlaceWithTheOriginalKeptBesideIt)
     EXPECT_EQ(left, (std::vector<std::string>{"doctype-html401-strict.html", "doctype-html401-strict.html.orig"}));
 }
 
+TEST_F(Verify, OpensLockedPagesWithTheirPasswordAndFailsThemWithAWrongOne)
+{
+    ::unsetenv("VANTRELL_PASSWORD");
+    const std::vector<std::string> files = {FixtureInput("doctype-html5"), FixtureInput("gb2312")};
+    const std::string right = Input("right.txt", "locked page password\n");
+    const std::string wrong = Input("wrong.txt", "another password\n");
+    std::vector<std::string> args = {"encrypt", "-q", "--layout", "locked", "--password-file", right, "-o", out};
+    args.insert(args.end(), files.begin(), files.end());
+    ASSERT_EQ(Run(args).exitCode, 0);
+
+    // The encrypt run's arguments, as for any layout: each page opened through its form, then compared whole.
+    args[0] = "verify";
+    args[1] = "--pixels";
+    TRunResult run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "0 pages of 2 show differently from their originals\n");
+    EXPECT_EQ(run.err, "");
+
+    // The password from the environment, as encrypt takes it.
+    ::setenv("VANTRELL_PASSWORD", "locked page password", 1);
+    run = Run({"verify", "--layout", "locked", "-o", out, files[0]});
+    ::unsetenv("VANTRELL_PASSWORD");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "0 pages of 1 show differently from their originals\n");
+
+    // A wrong password leaves the form showing: no page is taken for its original.
+    args[5] = wrong;
+    run = Run(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "0 pages of 2 show differently from their originals, 2 pages could not be compared\n");
+    for (const char* name : {"/doctype-html5.html", "/gb2312.html"})
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: " + out + name + ": the password did not open the locked page"));
+
+    // None at all, and no terminal to ask at: nothing is compared.
+    run = Run({"verify", "--layout", "locked", "-o", out, files[0]});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("verify of locked pages needs their password"));
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(Verify, StopsAfterThePageInHandOnCtrlC)
 {
     // The first page is not there: its line on standard error is the moment to press Ctrl+C.
