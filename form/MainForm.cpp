@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "FolderList.h"
@@ -22,7 +23,11 @@ public:
     {
         view_.ShowMessage(texts::ProgramTitle, text, TIcon::Question);
     }
-    std::string ChooseOutputDir() override { return view_.ChooseFolder(texts::OutputDirInstruction); }
+    std::string ChooseOutputDir() override
+    {
+        folder = view_.ChooseFolder(texts::OutputDirInstruction);
+        return folder;
+    }
     bool InputHoldsFolder() override
     {
         const std::vector<std::string>& paths = form_.input_.Paths();
@@ -41,14 +46,19 @@ public:
     }
 
     // A kept file is listed as a written one is.
-    void AppendOutput(const std::string& path, TOutputFate) override
+    void AppendOutput(const std::string& path, TOutputFate fate) override
     {
+        if (fate == TOutputFate::Written)
+            written.insert(path);
         form_.output_.Append(path);
         form_.output_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Output, entry); });
         view_.ListChanged(TListId::Output);
     }
 
     void CompletionPause() override { view_.Pause(CompletionPauseMs); }
+
+    std::string folder;             // the output folder chosen
+    std::set<std::string> written;  // what this run wrote, kept files left out
 
 private:
     template <typename TChange> void ChangeGauge(TChange change)
@@ -123,13 +133,73 @@ void TMainForm::AddInputs(const std::vector<std::string>& paths)
     view_.ListChanged(TListId::Input);
 }
 
+namespace {
+
+// The jobs of a run that ended, as RunBatch made them: listed files each a page in the output folder, a list
+// holding a folder walked as -r walks it. The walk is made again: the run does not hand its jobs out.
+std::vector<TJob> PagesWritten(const std::vector<std::string>& items, bool holdsFolder, const std::string& folder,
+                               const std::set<std::string>& written, TPathRules rules)
+{
+    std::vector<TJob> jobs;
+    if (holdsFolder) {
+        TWalkOptions walking;
+        walking.recursive = true;
+        walking.sizes = false;
+        jobs = WalkInputs(items, folder, walking, rules).jobs;
+    } else {
+        for (const std::string& item : items)
+            jobs.push_back({item, ComposeOutputPath(folder, item, rules), TJobKind::Page, 0});
+    }
+    std::erase_if(jobs, [&](const TJob& job) { return job.kind != TJobKind::Page || !written.contains(job.output); });
+    return jobs;
+}
+
+} // namespace
+
 TBatchOutcome TMainForm::Run(TBatchDirection direction)
 {
     TRunHost host(*this);
+    const std::vector<std::string> items = input_.Paths();
+    const bool holdsFolder = host.InputHoldsFolder();
     TBatchOutcome outcome = RunBatch(direction, host, options_);
+    if (outcome.end != TBatchEnd::Foreseen) {
+        try {
+            lastRunPages_ = PagesWritten(items, holdsFolder, host.folder, host.written, options_.rules);
+        } catch (const std::exception&) {
+            // A folder gone since the run: nothing of it can be checked.
+            lastRunPages_.clear();
+        }
+    }
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);
     return outcome;
+}
+
+void TMainForm::CheckLastRun()
+{
+    if (lastRunPages_.empty()) {
+        view_.ShowMessage(texts::ProgramTitle, std::string(texts::NothingToCheckMessage), TIcon::Information);
+        return;
+    }
+    const std::optional<std::vector<TCheckedPage>> checked = view_.CheckPages(lastRunPages_);
+    if (!checked) {
+        view_.ShowMessage(texts::ProgramTitle, std::string(texts::NoBrowserMessage), TIcon::Error);
+        return;
+    }
+    std::size_t differing = 0;
+    std::size_t unchecked = 0;
+    std::vector<std::string> lines;
+    for (const TCheckedPage& page : *checked) {
+        differing += page.verdict == TCheckVerdict::Differs;
+        unchecked += page.verdict == TCheckVerdict::Unchecked;
+        lines.push_back(page.page + ": " +
+                        (page.verdict == TCheckVerdict::Same ? std::string(texts::PageShowsSame) : page.description));
+    }
+    const std::string summary = std::string(texts::CheckSummaryHead) + std::to_string(checked->size()) +
+                                std::string(texts::CheckSummaryPages) + std::to_string(differing) +
+                                std::string(texts::CheckSummaryDiffering) + std::to_string(unchecked) +
+                                std::string(texts::CheckSummaryUnchecked);
+    view_.ShowCheckResult(summary, lines);
 }
 
 void TMainForm::OpenSelectedOutput(TViewer viewer)

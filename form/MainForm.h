@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "BatchRun.h"
 #include "FileList.h"
 #include "Gauge.h"
+#include "SiteWalk.h"
 
 // The main window without a toolkit: its lists, its gauge and its status bar as state, and what each command and
 // each call of the run flow does to them. A window (Qt, Windows API) owns one TMainForm, implements TFormView to
@@ -17,6 +19,14 @@ namespace vantrell::form {
 enum class TIcon { Question, Information, Error };
 enum class TViewer { WebBrowser, TextEditor };
 enum class TListId { Input, Output };
+
+// One page of a run as the browser showed it beside its original.
+enum class TCheckVerdict { Same, Differs, Unchecked };
+struct TCheckedPage {
+    std::string page;
+    TCheckVerdict verdict = TCheckVerdict::Same;
+    std::string description;  // what differs, or why it could not be compared; "" when the same
+};
 
 // What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a
 // path is bytes as the system gave them (on Linux they need not be UTF-8): decode them as file names.
@@ -36,6 +46,19 @@ public:
     {
         static_cast<void>(instruction);
         return {};
+    }
+    // Shows each page job's output and its input in a browser, one result per job in order; nothing when no
+    // browser starts. A window without a browser keeps this, and the user is told none is there.
+    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs)
+    {
+        static_cast<void>(jobs);
+        return std::nullopt;
+    }
+    // The result of a check: the summary above one line per page, in order.
+    virtual void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines)
+    {
+        static_cast<void>(summary);
+        static_cast<void>(lines);
     }
     // Starts the viewer on one file, detached; failures are ignored.
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
@@ -96,6 +119,13 @@ public:
     TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
     void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
 
+    // mnuOperateK1: the pages the last run wrote, each beside its input, checked through the view and listed;
+    // a box says so when no run wrote a page yet or no browser starts. A run that foresaw a message and wrote
+    // nothing leaves the last run's pages as they were.
+    void CheckLastRun();
+    // The jobs CheckLastRun hands the view: the pages of the last run that wrote, in run order.
+    const std::vector<TJob>& LastRunPages() const { return lastRunPages_; }
+
     // Button3 and Button4: the selected output in the viewer, or the information box when nothing is selected.
     void OpenSelectedOutput(TViewer viewer);
 
@@ -116,6 +146,7 @@ private:
     std::string hint_;
     std::string lastChoiceFirst_;
     TBatchOptions options_;
+    std::vector<TJob> lastRunPages_;
 };
 
 } // namespace vantrell::form

@@ -46,6 +46,9 @@ constexpr TMenuItem OperateItems[] = {
      .command = TCommand::ModernLayout},
     {.name = "mnuCharset1", .kind = Submenu, .caption = texts::FallbackCharsetCaption,
      .hint = texts::FallbackCharsetHint, .items = CharsetItems},
+    {.name = "mnuOperateBar2", .kind = Separator},
+    {.name = "mnuOperateK1", .caption = texts::CheckPagesMenuCaption, .hint = texts::CheckPagesHint,
+     .command = TCommand::CheckPages},
 };
 
 constexpr TMenuItem HelpItems[] = {

@@ -22,6 +22,7 @@ enum class TCommand {
     HelpFile,
     About,
     ChooseFolders,  // the folder chooser; the folders chosen are added to the input list
+    CheckPages,     // the pages of the last run beside their originals, in a browser
 };
 
 enum class TItemKind {

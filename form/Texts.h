@@ -57,6 +57,21 @@ inline constexpr std::string_view AboutMenuCaption = "关于(&A)...";
 inline constexpr std::string_view ChooseFoldersMenuCaption = "选择文件夹(&D)...";
 inline constexpr std::string_view ChooseFoldersHint = "选择一个或多个文件夹，加密或解密其中的全部网页，保留子文件夹。";
 inline constexpr std::string_view InputFoldersInstruction = "请选择要加密解密的文件夹：";
+// Added after the first release: the last run's pages shown in a browser beside their originals.
+inline constexpr std::string_view CheckPagesMenuCaption = "检查页面(&K)";
+inline constexpr std::string_view CheckPagesHint = "在浏览器中比较上次写出的网页与原文件的显示是否相同。";
+inline constexpr std::string_view NothingToCheckMessage = "还没有可检查的页面：请先加密或解密文件。";
+inline constexpr std::string_view NoBrowserMessage =
+    "检查页面需要 Chromium 浏览器，但没有找到可以启动的浏览器。请安装软件包 chromium。";
+inline constexpr std::string_view CheckResultCaption = "检查页面";
+inline constexpr std::string_view CheckResultListName = "检查结果";
+inline constexpr std::string_view CheckCloseCaption = "关闭(&C)";
+inline constexpr std::string_view PageShowsSame = "显示相同";
+// The summary: "共检查 3 个页面，1 个显示不同，0 个无法比较。"
+inline constexpr std::string_view CheckSummaryHead = "共检查 ";
+inline constexpr std::string_view CheckSummaryPages = " 个页面，";
+inline constexpr std::string_view CheckSummaryDiffering = " 个显示不同，";
+inline constexpr std::string_view CheckSummaryUnchecked = " 个无法比较。";
 
 // The filter as given: pairs of description and patterns, each part after a "|".
 inline constexpr std::string_view OpenDialogFilter = "HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*";

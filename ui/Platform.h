@@ -3,7 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "MainForm.h"
 
 class QWidget;
 
@@ -32,6 +36,10 @@ public:
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
     // Hand a document or URL ("mailto:...", a help file) to the desktop's handler; true when a program took it.
     virtual bool OpenDocument(const QString& pathOrUrl) = 0;
+    // Each page job's output beside its input in a headless browser, one result per job in order; nothing when no
+    // browser starts. The window stays drawn meanwhile.
+    virtual std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget* owner,
+                                                                      const std::vector<TJob>& jobs) = 0;
     // Block the calling thread.
     virtual void Pause(int milliseconds) = 0;
 };

@@ -17,6 +17,8 @@ public:
     QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) override;
     void OpenWith(TViewer viewer, const std::string& path) override;
     bool OpenDocument(const QString& pathOrUrl) override;
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget* owner,
+                                                              const std::vector<TJob>& jobs) override;
     void Pause(int milliseconds) override;
 };
 

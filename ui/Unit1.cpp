@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "CheckResultBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
 #include "HelpFile.h"
@@ -101,6 +102,11 @@ void TfrmMain::mnuOperateU1Click()
     form_.Run(TBatchDirection::Decrypt);
 }
 
+void TfrmMain::mnuOperateK1Click()
+{
+    form_.CheckLastRun();
+}
+
 void TfrmMain::Button3Click()
 {
     form_.OpenSelectedOutput(form::TViewer::WebBrowser);
@@ -181,6 +187,24 @@ void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
     platform_.OpenWith(viewer == form::TViewer::WebBrowser ? TPlatform::TViewer::WebBrowser
                                                            : TPlatform::TViewer::TextEditor,
                        path);
+}
+
+std::optional<std::vector<form::TCheckedPage>> TfrmMain::CheckPages(const std::vector<TJob>& jobs)
+{
+    return platform_.CheckPages(this, jobs);
+}
+
+void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines)
+{
+    if (CheckBox_ == nullptr)
+        CheckBox_ = new TCheckResultBox(this);
+    QStringList rows;
+    for (const std::string& line : lines)
+        rows << BytesToText(line);
+    CheckBox_->SetResult(BytesToText(summary), rows);
+    CheckBox_->show();
+    CheckBox_->raise();
+    CheckBox_->activateWindow();
 }
 
 void TfrmMain::Pause(int milliseconds)

@@ -24,6 +24,7 @@ namespace vantrell {
 class TFileListBox;
 class TGaugeBar;
 class THintTracker;
+class TCheckResultBox;
 class TStatusBar;
 class TXPMenu;
 
@@ -47,6 +48,7 @@ public slots:
     void FileListBox1DragDrop();
     void mnuOperateE1Click();
     void mnuOperateU1Click();
+    void mnuOperateK1Click();
     void Button3Click();
     void Button4Click();
     void mnuHelpFile1Click();
@@ -81,6 +83,8 @@ private:
     std::string ChooseFolder(std::string_view instruction) override;
     std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override;
+    void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines) override;
     void Pause(int milliseconds) override;
     int TextWidth(form::TListId list, std::string_view path) override;
     void ListChanged(form::TListId list) override;
@@ -92,6 +96,7 @@ private:
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
     QWidget* AboutBox_ = nullptr;
+    TCheckResultBox* CheckBox_ = nullptr;  // made at the first check
     QList<std::string> dropped_;  // what FileListBox1DragDrop adds
 
     QPushButton* BitBtn1_ = nullptr;

@@ -54,6 +54,9 @@ QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
     case form::TCommand::Decrypt:
         handler = &TfrmMain::mnuOperateU1Click;
         break;
+    case form::TCommand::CheckPages:
+        handler = &TfrmMain::mnuOperateK1Click;
+        break;
     case form::TCommand::HelpFile:
         handler = &TfrmMain::mnuHelpFile1Click;
         break;

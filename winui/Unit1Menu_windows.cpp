@@ -201,6 +201,9 @@ void TfrmMain::OnMenuItem(WORD command)
             ++last;
         CheckMenuRadioItem(bar, first, last, command, MF_BYCOMMAND);
         form_.SetFallbackCharset(item.charset);
+    } else if (item.command == form::TCommand::CheckPages) {
+        // No browser is driven here yet: the form's view says so.
+        form_.CheckLastRun();
     }
 }
 

@@ -144,6 +144,100 @@ TEST_F(MainForm, AListedFolderIsWalkedAsATree)
     EXPECT_EQ(form.OutputList().Size(), 2);
 }
 
+std::vector<std::string> Pairs(const std::vector<TJob>& jobs)
+{
+    std::vector<std::string> pairs;
+    for (const TJob& job : jobs)
+        pairs.push_back(job.input + " -> " + job.output);
+    return pairs;
+}
+
+TEST_F(MainForm, CheckWithoutAPageWrittenSaysSoAndAsksNoBrowser)
+{
+    const std::string nothing = "message|Vantrell|还没有可检查的页面：请先加密或解密文件。|information";
+    form.CheckLastRun();
+    form.Run(TBatchDirection::Encrypt);  // the empty-list message: no run
+    form.CheckLastRun();
+    // Every output kept at the overwrite question: the run wrote no page.
+    const std::string a = Page("a.htm", "<p>a</p>");
+    const std::string out = Folder("out");
+    WriteBytes(out + "/a.htm", "old");
+    form.FilesChosen({a});
+    view.folders = {out};
+    view.answers = {false};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    view.events.clear();
+    form.CheckLastRun();
+    EXPECT_THAT(view.events, ElementsAre(nothing));
+    EXPECT_TRUE(view.checkedJobs.empty());
+}
+
+TEST_F(MainForm, CheckWithoutABrowserNamesThePackage)
+{
+    const std::string a = Page("a.htm", "<p>a</p>");
+    const std::string out = Folder("out");
+    form.FilesChosen({a});
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    view.events.clear();
+    form.CheckLastRun();
+    ASSERT_EQ(view.events.size(), 2U);
+    EXPECT_EQ(view.events[0], "check 1");
+    EXPECT_THAT(view.events[1], ::testing::StartsWith("message|Vantrell|"));
+    EXPECT_THAT(view.events[1], ::testing::HasSubstr("chromium"));
+    EXPECT_THAT(view.events[1], ::testing::EndsWith("|error"));
+}
+
+TEST_F(MainForm, CheckListsEachPageOfTheLastRunInOrderUnderItsSummary)
+{
+    const std::string a = Page("a.htm", "<p>a</p>");
+    const std::string b = Page("b.htm", "<p>b</p>");
+    const std::string c = Page("c.htm", "<p>c</p>");
+    const std::string out = Folder("out");
+    form.FilesChosen({b, a, c});
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    const std::string outA = ComposeOutputPath(out, a, NativePathRules);
+    const std::string outB = ComposeOutputPath(out, b, NativePathRules);
+    const std::string outC = ComposeOutputPath(out, c, NativePathRules);
+    view.checks.push_back({{outB, TCheckVerdict::Differs, "text, title"},
+                           {outA, TCheckVerdict::Same, ""},
+                           {outC, TCheckVerdict::Unchecked, "the page is missing"}});
+    view.events.clear();
+    form.CheckLastRun();
+    EXPECT_THAT(view.events, ElementsAre("check 3", "result|共检查 3 个页面，1 个显示不同，1 个无法比较。",
+                                         "line|" + outB + ": text, title", "line|" + outA + ": 显示相同",
+                                         "line|" + outC + ": the page is missing"));
+    EXPECT_THAT(Pairs(view.checkedJobs.at(0)), ElementsAre(b + " -> " + outB, a + " -> " + outA, c + " -> " + outC));
+}
+
+// A folder's copied files are no pages, a kept file is not the run's, and each run replaces the pages before.
+TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
+{
+    const std::string site = Folder("site");
+    Folder("site/sub");
+    WriteBytes(site + "/sub/a.htm", "<p>a</p>");
+    WriteBytes(site + "/b.htm", "<p>b</p>");
+    WriteBytes(site + "/note.txt", "note");
+    const std::string out = Folder("out");
+    const std::string loose = Page("loose.htm", "<p>l</p>");
+    form.FilesChosen({loose});
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+
+    form.FilesChosen({});
+    form.AddInputs({site});
+    WriteBytes(out + "/b.htm", "old");
+    view.folders = {out};
+    view.answers = {false};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    form.FilesChosen({});
+    form.Run(TBatchDirection::Decrypt);  // foreseen: the last run's pages stay
+    form.CheckLastRun();
+    ASSERT_EQ(view.checkedJobs.size(), 1U);
+    EXPECT_THAT(Pairs(view.checkedJobs[0]), ElementsAre(site + "/sub/a.htm -> " + out + "/sub/a.htm"));
+}
+
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
 {
     form.OpenSelectedOutput(TViewer::WebBrowser);

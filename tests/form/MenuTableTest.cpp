@@ -69,6 +69,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutPictureAndHint)
         {"mnuHelpFile1", "帮助文档(&H)...", "F1", "", TCommand::HelpFile},
         {"mnuHelpAbout1", "关于(&A)...", "", "menu-about", TCommand::About},
         {"mnuFileAddDir1", "选择文件夹(&D)...", "Ctrl+D", "menu-open", TCommand::ChooseFolders},
+        {"mnuOperateK1", "检查页面(&K)", "", "", TCommand::CheckPages},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -82,6 +83,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutPictureAndHint)
     }
     EXPECT_EQ(FindMenuItem("mnuOperateE1")->hint, "加密文件列表中的所有文件。");
     EXPECT_EQ(FindMenuItem("mnuNoSuchItem1"), nullptr);
+    EXPECT_EQ(NamesOf(MenuNamed("mnuOperate1").items).back(), "mnuOperateK1") << "the check closes 操作";
 }
 
 TEST(MenuTable, PicturesKeepTheImageListOrder)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ public:
     void OpenWith(TViewer viewer, const std::string& path) override
     {
         events.push_back(std::string(viewer == TViewer::WebBrowser ? "browse|" : "edit|") + path);
+    }
+    // Each check's answer in turn; an unscripted check finds no browser.
+    std::deque<std::vector<TCheckedPage>> checks;
+    std::vector<std::vector<TJob>> checkedJobs;
+    std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override
+    {
+        events.push_back("check " + std::to_string(jobs.size()));
+        checkedJobs.push_back(jobs);
+        if (checks.empty())
+            return std::nullopt;
+        std::vector<TCheckedPage> answer = checks.front();
+        checks.pop_front();
+        return answer;
+    }
+    void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines) override
+    {
+        events.push_back("result|" + summary);
+        for (const std::string& line : lines)
+            events.push_back("line|" + line);
     }
     void Pause(int milliseconds) override { events.push_back("pause " + std::to_string(milliseconds)); }
     int TextWidth(TListId, std::string_view path) override { return static_cast<int>(path.size()); }

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "Platform.h"
@@ -97,6 +99,19 @@ public:
         return documentsHaveAProgram;
     }
 
+    // Each check's answer in turn; an unscripted check finds no browser, unless `checker` answers it.
+    QList<std::vector<form::TCheckedPage>> checkAnswers;
+    std::function<std::optional<std::vector<form::TCheckedPage>>(const std::vector<TJob>&)> checker;
+    QList<std::vector<TJob>> checkedJobs;
+
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget*, const std::vector<TJob>& jobs) override
+    {
+        checkedJobs.push_back(jobs);
+        if (checkAnswers.isEmpty())
+            return checker ? checker(jobs) : std::nullopt;
+        return checkAnswers.takeFirst();
+    }
+
     void Pause(int milliseconds) override
     {
         pauses.push_back(milliseconds);
@@ -108,7 +123,8 @@ public:
     int Interactions() const
     {
         return static_cast<int>(messages.size() + questions.size() + folderInstructions.size() +
-                                openRequests.size() + folderChoiceInstructions.size() + launches.size() + documents.size() + pauses.size());
+                                openRequests.size() + folderChoiceInstructions.size() + launches.size() + documents.size() + pauses.size() +
+                                checkedJobs.size());
     }
 };
 

@@ -117,7 +117,7 @@ private slots:
         QVERIFY(f->platform.messages.isEmpty());
     }
 
-    // The item closes the 操作 menu, off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
+    // The item follows the first release's items of 操作 (only the page check comes after it), off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
     void modernLayoutItemComesLastAndKeepsEveryByte()
     {
         const QMenu& operate = f->Find<QMenu>("mnuOperate1");
@@ -125,7 +125,8 @@ private slots:
         for (const QAction* action : operate.actions())
             names << action->objectName();
         QCOMPARE(names,
-                 QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1"}));
+                 QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1",
+                              "mnuOperateBar2", "mnuOperateK1"}));
         QAction& modern = f->Action("mnuOperateM1");
         QVERIFY(modern.isCheckable());
         QVERIFY(!modern.isChecked());

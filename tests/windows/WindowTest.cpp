@@ -343,7 +343,8 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
     EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-",
                                                        "选择文件夹(&D)...\tCtrl+D"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >"));
+                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >", "-",
+                            "检查页面(&K)"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
                 ElementsAre("GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
                             "其他（无双字节字符）(&N)"));
@@ -353,7 +354,8 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
     Command(window_->MenuCommand("mnuOperateM1"));
     Command(window_->MenuCommand("mnuCharsetB1"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >"));
+                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
+                            "-", "检查页面(&K)"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
                 ElementsAre("GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
                             "其他（无双字节字符）(&N)"));
