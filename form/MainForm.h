@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BatchRun.h"
+#include "Crypto.h"
 #include "FileList.h"
 #include "Gauge.h"
 
@@ -17,6 +19,12 @@ namespace vantrell::form {
 enum class TIcon { Question, Information, Error };
 enum class TViewer { WebBrowser, TextEditor };
 enum class TListId { Input, Output };
+
+// What the password dialog gives back: the password, and its second entry when it was asked twice ("" otherwise).
+struct TPasswordEntry {
+    crypto::TSecret password;
+    crypto::TSecret repeat;
+};
 
 // What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a
 // path is bytes as the system gave them (on Linux they need not be UTF-8): decode them as file names.
@@ -41,6 +49,14 @@ public:
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
     // Blocks; the run does not return to the window's message loop meanwhile.
     virtual void Pause(int milliseconds) = 0;
+
+    // The small password dialog, masked fields, owned by the main window: one field, or two when `twice`
+    // (Encrypt). Nothing on Cancel. A window without one keeps this, so its locked runs stop unwritten.
+    virtual std::optional<TPasswordEntry> AskPassword(bool twice)
+    {
+        static_cast<void>(twice);
+        return std::nullopt;
+    }
 
     // Width in pixels of `path` as the list draws it, in the list's font.
     virtual int TextWidth(TListId list, std::string_view path) = 0;
@@ -93,6 +109,11 @@ public:
     // mnuOperateM1 and the mnuCharset1 group, as Encrypt reads them; at start as the menu table checks them.
     bool ModernLayout() const { return options_.layout == TPageLayout::Modern; }
     void SetModernLayout(bool modern);
+    // mnuOperateL1: the locked layout, exclusive with the modern one (checking either unchecks the other; neither
+    // is classic). Its password is asked for by each run that needs it: two entries that differ or an empty one
+    // are told in a box and asked again, Cancel stops the run with nothing written.
+    bool LockedLayout() const { return options_.layout == TPageLayout::Locked; }
+    void SetLockedLayout(bool locked);
     TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
     void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
 

@@ -22,6 +22,7 @@ enum class TCommand {
     HelpFile,
     About,
     ChooseFolders,  // the folder chooser; the folders chosen are added to the input list
+    LockedLayout,   // toggles the check, which excludes ModernLayout's; read when Encrypt runs
 };
 
 enum class TItemKind {

@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
+#include <utility>
 
 class QWidget;
 
@@ -34,6 +36,14 @@ public:
     virtual bool OpenDocument(const QString& pathOrUrl) = 0;
     // Block the calling thread.
     virtual void Pause(int milliseconds) = 0;
+    // The small password dialog: masked fields, one or two (`twice`), as UTF-8; the second is "" when asked once.
+    // Nothing on Cancel.
+    virtual std::optional<std::pair<std::string, std::string>> AskPassword(QWidget* owner, bool twice)
+    {
+        static_cast<void>(owner);
+        static_cast<void>(twice);
+        return std::nullopt;
+    }
 };
 
 } // namespace vantrell

@@ -18,6 +18,7 @@ public:
     void OpenWith(TViewer viewer, const std::string& path) override;
     bool OpenDocument(const QString& pathOrUrl) override;
     void Pause(int milliseconds) override;
+    std::optional<std::pair<std::string, std::string>> AskPassword(QWidget* owner, bool twice) override;
 };
 
 // "Name|*.A;*.B|Name|*.*" as Qt's file dialog wants it: one "Name (*.A *.a *.B *.b)" entry per pair. "*.*" means

@@ -69,6 +69,8 @@ private:
     void BuildMenu();
     void AddMenuItems(QMenu& menu, std::span<const form::TMenuItem> items, QList<QMenu*>& tracked);
     QAction* AddMenuItem(QMenu& menu, const form::TMenuItem& item);
+    // The modern and locked layout items exclude each other: their checks follow the form's layout.
+    void SyncLayoutChecks();
     void SetTabOrder();
     void FixClientSize();
 
@@ -82,6 +84,7 @@ private:
     std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     void Pause(int milliseconds) override;
+    std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
     int TextWidth(form::TListId list, std::string_view path) override;
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;
