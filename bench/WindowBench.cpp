@@ -26,9 +26,14 @@ public:
     void ShowMessage(QWidget*, const QString&, const QString&, TIcon) override { ++messages; }
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
     std::string ChooseFolder(QWidget*, const QString&) override { return folder = ScratchDir(); }
+    QList<std::string> ChooseFolders(QWidget*, const QString&) override { return {}; }
     QList<std::string> ChooseOpenFiles(QWidget*, const QString&, const std::string&) override { return files_; }
     void OpenWith(TViewer, const std::string&) override {}
     bool OpenDocument(const QString&) override { return true; }
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget*, const std::vector<TJob>&) override
+    {
+        return std::nullopt;
+    }
     void Pause(int) override {}
 
     int messages = 0;

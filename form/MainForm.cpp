@@ -59,6 +59,20 @@ public:
 
     std::string folder;             // the output folder chosen
     std::set<std::string> written;  // what this run wrote, kept files left out
+    std::optional<crypto::TSecret> AskPassword(bool twice) override
+    {
+        for (;;) {
+            std::optional<TPasswordEntry> entry = view_.AskPassword(twice);
+            if (!entry)
+                return std::nullopt;
+            if (entry->password.Empty())
+                view_.ShowMessage(texts::ProgramTitle, std::string(texts::PasswordEmptyMessage), TIcon::Error);
+            else if (twice && entry->password.View() != entry->repeat.View())
+                view_.ShowMessage(texts::ProgramTitle, std::string(texts::PasswordMismatchMessage), TIcon::Error);
+            else
+                return std::move(entry->password);
+        }
+    }
 
 private:
     template <typename TChange> void ChangeGauge(TChange change)
@@ -78,6 +92,8 @@ TMainForm::TMainForm(TFormView& view) : view_(view)
     options_.refuseServerCode = false;
     if (const TMenuItem* modern = FindMenuItem("mnuOperateM1"))
         SetModernLayout(modern->checkedAtStart);
+    if (const TMenuItem* locked = FindMenuItem("mnuOperateL1"); locked != nullptr && locked->checkedAtStart)
+        SetLockedLayout(true);
     for (const TMenu& menu : MainMenu())
         for (const TMenuItem& item : menu.items)
             for (const TMenuItem& choice : item.items)
@@ -87,7 +103,18 @@ TMainForm::TMainForm(TFormView& view) : view_(view)
 
 void TMainForm::SetModernLayout(bool modern)
 {
-    options_.layout = modern ? TPageLayout::Modern : TPageLayout::Classic;
+    if (modern)
+        options_.layout = TPageLayout::Modern;
+    else if (options_.layout == TPageLayout::Modern)
+        options_.layout = TPageLayout::Classic;
+}
+
+void TMainForm::SetLockedLayout(bool locked)
+{
+    if (locked)
+        options_.layout = TPageLayout::Locked;
+    else if (options_.layout == TPageLayout::Locked)
+        options_.layout = TPageLayout::Classic;
 }
 
 std::string_view TMainForm::PanelText(int panel) const

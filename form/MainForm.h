@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "Crypto.h"
 #include "FileList.h"
 #include "Gauge.h"
 #include "SiteWalk.h"
@@ -26,6 +27,12 @@ struct TCheckedPage {
     std::string page;
     TCheckVerdict verdict = TCheckVerdict::Same;
     std::string description;  // what differs, or why it could not be compared; "" when the same
+};
+
+// What the password dialog gives back: the password, and its second entry when it was asked twice ("" otherwise).
+struct TPasswordEntry {
+    crypto::TSecret password;
+    crypto::TSecret repeat;
 };
 
 // What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a
@@ -64,6 +71,14 @@ public:
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
     // Blocks; the run does not return to the window's message loop meanwhile.
     virtual void Pause(int milliseconds) = 0;
+
+    // The small password dialog, masked fields, owned by the main window: one field, or two when `twice`
+    // (Encrypt). Nothing on Cancel. A window without one keeps this, so its locked runs stop unwritten.
+    virtual std::optional<TPasswordEntry> AskPassword(bool twice)
+    {
+        static_cast<void>(twice);
+        return std::nullopt;
+    }
 
     // Width in pixels of `path` as the list draws it, in the list's font.
     virtual int TextWidth(TListId list, std::string_view path) = 0;
@@ -116,6 +131,11 @@ public:
     // mnuOperateM1 and the mnuCharset1 group, as Encrypt reads them; at start as the menu table checks them.
     bool ModernLayout() const { return options_.layout == TPageLayout::Modern; }
     void SetModernLayout(bool modern);
+    // mnuOperateL1: the locked layout, exclusive with the modern one (checking either unchecks the other; neither
+    // is classic). Its password is asked for by each run that needs it: two entries that differ or an empty one
+    // are told in a box and asked again, Cancel stops the run with nothing written.
+    bool LockedLayout() const { return options_.layout == TPageLayout::Locked; }
+    void SetLockedLayout(bool locked);
     TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
     void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
 

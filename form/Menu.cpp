@@ -46,6 +46,9 @@ constexpr TMenuItem OperateItems[] = {
      .command = TCommand::ModernLayout},
     {.name = "mnuCharset1", .kind = Submenu, .caption = texts::FallbackCharsetCaption,
      .hint = texts::FallbackCharsetHint, .items = CharsetItems},
+    // The locked layout's check, exclusive with mnuOperateM1's.
+    {.name = "mnuOperateL1", .kind = Check, .caption = texts::LockedLayoutCaption, .hint = texts::LockedLayoutHint,
+     .command = TCommand::LockedLayout},
     {.name = "mnuOperateBar2", .kind = Separator},
     {.name = "mnuOperateK1", .caption = texts::CheckPagesMenuCaption, .hint = texts::CheckPagesHint,
      .command = TCommand::CheckPages},

@@ -23,6 +23,7 @@ enum class TCommand {
     About,
     ChooseFolders,  // the folder chooser; the folders chosen are added to the input list
     CheckPages,     // the pages of the last run beside their originals, in a browser
+    LockedLayout,   // toggles the check, which excludes ModernLayout's; read when Encrypt runs
 };
 
 enum class TItemKind {

@@ -73,6 +73,17 @@ inline constexpr std::string_view CheckSummaryPages = " 个页面，";
 inline constexpr std::string_view CheckSummaryDiffering = " 个显示不同，";
 inline constexpr std::string_view CheckSummaryUnchecked = " 个无法比较。";
 
+// The locked layout: pages that open only with a password, asked for when a run needs it and kept no longer.
+inline constexpr std::string_view LockedLayoutCaption = "加密页面(需要密码)(&L)";
+inline constexpr std::string_view LockedLayoutHint = "选中后加密写出只有输入密码才能打开的页面；每次加密或解密时询问密码。";
+inline constexpr std::string_view PasswordCaption = "输入密码";
+inline constexpr std::string_view PasswordLabel = "密码(&P)：";
+inline constexpr std::string_view PasswordRepeatLabel = "再次输入密码(&R)：";
+inline constexpr std::string_view PasswordOkCaption = "确定";
+inline constexpr std::string_view PasswordCancelCaption = "取消";
+inline constexpr std::string_view PasswordMismatchMessage = "两次输入的密码不同，请重新输入。";
+inline constexpr std::string_view PasswordEmptyMessage = "密码不能为空，请重新输入。";
+
 // The filter as given: pairs of description and patterns, each part after a "|".
 inline constexpr std::string_view OpenDialogFilter = "HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*";
 inline constexpr std::string_view OutputDirInstruction = "请选择保存目录：";

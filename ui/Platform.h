@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainForm.h"
@@ -42,6 +43,14 @@ public:
                                                                       const std::vector<TJob>& jobs) = 0;
     // Block the calling thread.
     virtual void Pause(int milliseconds) = 0;
+    // The small password dialog: masked fields, one or two (`twice`), as UTF-8; the second is "" when asked once.
+    // Nothing on Cancel.
+    virtual std::optional<std::pair<std::string, std::string>> AskPassword(QWidget* owner, bool twice)
+    {
+        static_cast<void>(owner);
+        static_cast<void>(twice);
+        return std::nullopt;
+    }
 };
 
 } // namespace vantrell

@@ -20,6 +20,7 @@ public:
     std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget* owner,
                                                               const std::vector<TJob>& jobs) override;
     void Pause(int milliseconds) override;
+    std::optional<std::pair<std::string, std::string>> AskPassword(QWidget* owner, bool twice) override;
 };
 
 // "Name|*.A;*.B|Name|*.*" as Qt's file dialog wants it: one "Name (*.A *.a *.B *.b)" entry per pair. "*.*" means

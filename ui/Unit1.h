@@ -71,6 +71,8 @@ private:
     void BuildMenu();
     void AddMenuItems(QMenu& menu, std::span<const form::TMenuItem> items, QList<QMenu*>& tracked);
     QAction* AddMenuItem(QMenu& menu, const form::TMenuItem& item);
+    // The modern and locked layout items exclude each other: their checks follow the form's layout.
+    void SyncLayoutChecks();
     void SetTabOrder();
     void FixClientSize();
 
@@ -86,6 +88,7 @@ private:
     std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override;
     void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines) override;
     void Pause(int milliseconds) override;
+    std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
     int TextWidth(form::TListId list, std::string_view path) override;
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;

@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 #include "HintTracker.h"
 #include "RawText.h"
@@ -27,6 +28,19 @@ QMenu* AddMenu(QMenuBar& bar, std::string_view name, const QString& caption)
 using THandler = void (TfrmMain::*)();
 
 } // namespace
+
+void TfrmMain::SyncLayoutChecks()
+{
+    const struct {
+        const char* name;
+        bool checked;
+    } checks[] = {{"mnuOperateM1", form_.ModernLayout()}, {"mnuOperateL1", form_.LockedLayout()}};
+    for (const auto& check : checks)
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(check.name)); action != nullptr) {
+            const QSignalBlocker blocker(action);
+            action->setChecked(check.checked);
+        }
+}
 
 QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
 {
@@ -66,7 +80,18 @@ QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
     case form::TCommand::ModernLayout:
         action->setCheckable(true);
         action->setChecked(form_.ModernLayout());
-        connect(action, &QAction::toggled, this, [this](bool on) { form_.SetModernLayout(on); });
+        connect(action, &QAction::toggled, this, [this](bool on) {
+            form_.SetModernLayout(on);
+            SyncLayoutChecks();
+        });
+        break;
+    case form::TCommand::LockedLayout:
+        action->setCheckable(true);
+        action->setChecked(form_.LockedLayout());
+        connect(action, &QAction::toggled, this, [this](bool on) {
+            form_.SetLockedLayout(on);
+            SyncLayoutChecks();
+        });
         break;
     case form::TCommand::FallbackCharset:
         action->setCheckable(true);

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MainForm.h"
@@ -37,6 +39,14 @@ public:
     virtual void OpenDocument(HWND owner, const std::string& document) = 0;
     // Block the calling thread.
     virtual void Pause(int milliseconds) = 0;
+    // The small password dialog: masked fields, one or two (`twice`), as UTF-8; the second is "" when asked once.
+    // Nothing on Cancel.
+    virtual std::optional<std::pair<std::string, std::string>> AskPassword(HWND owner, bool twice)
+    {
+        static_cast<void>(owner);
+        static_cast<void>(twice);
+        return std::nullopt;
+    }
 };
 
 // The real one: MessageBoxW, SHBrowseForFolderW, IFileOpenDialog, GetOpenFileNameW, ShellExecuteW, Sleep.
@@ -51,6 +61,7 @@ public:
     void OpenWith(HWND owner, TViewer viewer, const std::string& path) override;
     void OpenDocument(HWND owner, const std::string& document) override;
     void Pause(int milliseconds) override;
+    std::optional<std::pair<std::string, std::string>> AskPassword(HWND owner, bool twice) override;
 };
 
 // UTF-8 to UTF-16 and back for the W calls; bytes that are not UTF-8 become U+FFFD rather than nothing.

@@ -185,10 +185,21 @@ void TfrmMain::OnMenuItem(WORD command)
         return;
     const form::TMenuItem& item = *found->second;
     HMENU bar = GetMenu(hwnd_);
-    if (item.kind == form::TItemKind::Check && item.command == form::TCommand::ModernLayout) {
+    if (item.kind == form::TItemKind::Check &&
+        (item.command == form::TCommand::ModernLayout || item.command == form::TCommand::LockedLayout)) {
         const bool checked = (GetMenuState(bar, command, MF_BYCOMMAND) & MF_CHECKED) == 0;
-        CheckMenuItem(bar, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-        form_.SetModernLayout(checked);
+        if (item.command == form::TCommand::ModernLayout)
+            form_.SetModernLayout(checked);
+        else
+            form_.SetLockedLayout(checked);
+        // The two layouts exclude each other: both checks follow the form.
+        for (const auto& [id, entry] : menuItems_)
+            if (entry->kind == form::TItemKind::Check)
+                CheckMenuItem(bar, id,
+                              MF_BYCOMMAND | ((entry->command == form::TCommand::ModernLayout ? form_.ModernLayout()
+                                                                                               : form_.LockedLayout())
+                                                  ? MF_CHECKED
+                                                  : MF_UNCHECKED));
     } else if (item.kind == form::TItemKind::Choice && item.command == form::TCommand::FallbackCharset) {
         // One of its group: the items of the same submenu, numbered in a row.
         WORD first = command;

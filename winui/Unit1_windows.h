@@ -86,6 +86,7 @@ public:
     std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     void Pause(int milliseconds) override;
+    std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
     int TextWidth(form::TListId list, std::string_view path) override;
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;

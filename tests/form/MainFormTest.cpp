@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -265,6 +267,66 @@ TEST_F(MainForm, ModernAndCharsetSettingsReachTheRun)
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     const std::string written = ReadBytes(out + "/p.htm");
     EXPECT_NE(written.find("charset=\"big5\""), std::string::npos) << written.substr(0, 120);
+}
+
+TEST_F(MainForm, LockedAndModernLayoutsExcludeEachOtherAndClassicIsTheDefault)
+{
+    EXPECT_FALSE(form.LockedLayout());
+    EXPECT_FALSE(form.ModernLayout());
+    form.SetLockedLayout(true);
+    EXPECT_TRUE(form.LockedLayout());
+    EXPECT_FALSE(form.ModernLayout());
+    form.SetModernLayout(true);
+    EXPECT_TRUE(form.ModernLayout());
+    EXPECT_FALSE(form.LockedLayout());
+    // Unchecking the item that is not checked leaves the other's choice alone.
+    form.SetLockedLayout(false);
+    EXPECT_TRUE(form.ModernLayout());
+    form.SetModernLayout(false);
+    EXPECT_FALSE(form.ModernLayout());
+    EXPECT_FALSE(form.LockedLayout());
+}
+
+TEST_F(MainForm, LockedRunAsksAgainOnDifferingOrEmptyEntriesAndDecryptAsksOnce)
+{
+    const std::vector<std::string> originals = {"<html><p>\xC4\xE3\xBA\xC3 one</p></html>", "<p>two\r\n</p>"};
+    form.FilesChosen({Page("a.htm", originals[0]), Page("b.htm", originals[1])});
+    form.SetLockedLayout(true);
+    const std::string locked = Folder("locked");
+    view.folders = {locked};
+    view.passwords = {std::pair{"secret-1", "secret-2"}, std::pair{"", ""}, std::pair{"secret-1", "secret-1"}};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    std::vector<std::string> asked;
+    std::copy_if(view.events.begin(), view.events.end(), std::back_inserter(asked), [](const std::string& event) {
+        return event.starts_with("password") || event.starts_with("message");
+    });
+    EXPECT_THAT(asked, ElementsAre("password twice", "message|Vantrell|两次输入的密码不同，请重新输入。|error",
+                                   "password twice", "message|Vantrell|密码不能为空，请重新输入。|error",
+                                   "password twice"));
+    EXPECT_EQ(ReadBytes(locked + "/a.htm").find("one"), std::string::npos);
+
+    view.events.clear();
+    form.FilesChosen({locked + "/a.htm", locked + "/b.htm"});
+    const std::string back = Folder("back");
+    view.folders = {back};
+    view.passwords = {std::pair{"secret-1", ""}};
+    ASSERT_EQ(form.Run(TBatchDirection::Decrypt).end, TBatchEnd::Done);
+    EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password once"), 1);
+    EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password twice"), 0);
+    EXPECT_EQ(ReadBytes(back + "/a.htm"), originals[0]);
+    EXPECT_EQ(ReadBytes(back + "/b.htm"), originals[1]);
+}
+
+TEST_F(MainForm, CancelledPasswordStopsTheRunWithNothingWritten)
+{
+    form.FilesChosen({Page("a.htm", "<p>a</p>")});
+    form.SetLockedLayout(true);
+    const std::string out = Folder("out");
+    view.folders = {out};
+    EXPECT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Foreseen);
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_EQ(form.OutputList().Size(), 0);
+    EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password twice"), 1);
 }
 
 TEST_F(MainForm, HintGoesToPanelOneOnlyWhenItChanges)

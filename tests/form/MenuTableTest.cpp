@@ -65,6 +65,7 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutPictureAndHint)
         {"mnuOperateE1", "加密(&E)", "Ctrl+E", "menu-encrypt", TCommand::Encrypt},
         {"mnuOperateU1", "解密(&U)", "Ctrl+U", "menu-decrypt", TCommand::Decrypt},
         {"mnuOperateM1", "新式页面(&M)", "", "", TCommand::ModernLayout},
+        {"mnuOperateL1", "加密页面(需要密码)(&L)", "", "", TCommand::LockedLayout},
         {"mnuCharsetS1", "Shift_JIS 日文(&S)", "", "", TCommand::FallbackCharset},
         {"mnuHelpFile1", "帮助文档(&H)...", "F1", "", TCommand::HelpFile},
         {"mnuHelpAbout1", "关于(&A)...", "", "menu-about", TCommand::About},
@@ -108,6 +109,7 @@ TEST(MenuTable, CharsetChoicesStartOnGbkAndTheLayoutOnClassic)
     EXPECT_EQ(checked, std::vector<TDoubleByteSet>{TDoubleByteSet::Gbk});
     EXPECT_EQ(FindMenuItem("mnuCharsetN1")->charset, TDoubleByteSet::None);
     EXPECT_FALSE(FindMenuItem("mnuOperateM1")->checkedAtStart);
+    EXPECT_FALSE(FindMenuItem("mnuOperateL1")->checkedAtStart);
 }
 
 TEST(ShortcutText, SpellsModifierAndKey)

@@ -75,6 +75,19 @@ public:
         for (const std::string& line : lines)
             events.push_back("line|" + line);
     }
+    // The password dialog's answers, (password, second entry); an unscripted one is a Cancel.
+    std::deque<std::optional<std::pair<std::string, std::string>>> passwords;
+    std::optional<TPasswordEntry> AskPassword(bool twice) override
+    {
+        events.push_back(twice ? "password twice" : "password once");
+        if (passwords.empty())
+            return std::nullopt;
+        std::optional<std::pair<std::string, std::string>> typed = passwords.front();
+        passwords.pop_front();
+        if (!typed)
+            return std::nullopt;
+        return TPasswordEntry{crypto::TSecret(typed->first), crypto::TSecret(typed->second)};
+    }
     void Pause(int milliseconds) override { events.push_back("pause " + std::to_string(milliseconds)); }
     int TextWidth(TListId, std::string_view path) override { return static_cast<int>(path.size()); }
     void ListChanged(TListId list) override

@@ -38,6 +38,8 @@ public:
     QList<QList<std::string>> openChoices;
     QList<QList<std::string>> folderChoices;
     std::function<void()> onPause;
+    // The password dialog's answers (nothing = Cancel); an unscripted one is a Cancel.
+    QList<std::optional<std::pair<std::string, std::string>>> passwords;
     std::function<void()> onChooseFolder;
     std::function<void(const TMessage&)> onMessage;
 
@@ -51,6 +53,7 @@ public:
     QList<std::pair<TViewer, std::string>> launches;
     QList<QString> documents;
     QList<int> pauses;
+    QList<bool> passwordAsks;  // `twice` of each password dialog
 
     void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) override
     {
@@ -119,12 +122,18 @@ public:
             onPause();
     }
 
+    std::optional<std::pair<std::string, std::string>> AskPassword(QWidget*, bool twice) override
+    {
+        passwordAsks.push_back(twice);
+        return passwords.isEmpty() ? std::nullopt : passwords.takeFirst();
+    }
+
     // Everything the user could have seen or started, for "nothing happened" checks.
     int Interactions() const
     {
         return static_cast<int>(messages.size() + questions.size() + folderInstructions.size() +
                                 openRequests.size() + folderChoiceInstructions.size() + launches.size() + documents.size() + pauses.size() +
-                                checkedJobs.size());
+                                checkedJobs.size() + passwordAsks.size());
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real boxes and dialogs, answered by a timer that finds them once they are up.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -194,6 +195,35 @@ private slots:
         QCOMPARE(title, QStringLiteral("请选择要加密解密的文件夹："));
         QCOMPARE(chosen, (QList<std::string>{dir.filePath(QStringLiteral("one")).toStdString(),
                                              dir.filePath(QStringLiteral("two")).toStdString()}));
+    }
+
+    // Masked fields named for screen readers, two on Encrypt and one on Decrypt; Cancel gives nothing.
+    void passwordDialogMasksItsFieldsAndGivesWhatWasTyped()
+    {
+        for (const bool twice : {true, false}) {
+            QStringList names;
+            TAnswerer<QDialog> answer([&](QDialog& dialog) {
+                const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+                for (QLineEdit* field : fields) {
+                    QCOMPARE(field->echoMode(), QLineEdit::Password);
+                    names << field->accessibleName();
+                    field->setText(QStringLiteral("密码 ") + QString::number(names.size()));
+                }
+                dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            const auto typed = platform.AskPassword(&owner, twice);
+            QVERIFY(answer.Answered());
+            QVERIFY(typed.has_value());
+            QCOMPARE(typed->first, std::string("密码 1"));
+            QCOMPARE(typed->second, std::string(twice ? "密码 2" : ""));
+            QCOMPARE(names, twice ? QStringList({"密码", "再次输入密码"}) : QStringList({"密码"}));
+        }
+        TAnswerer<QDialog> cancel([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        QVERIFY(!platform.AskPassword(&owner, true).has_value());
+        QVERIFY(cancel.Answered());
     }
 
     void cancelledDialogsGiveNothing()

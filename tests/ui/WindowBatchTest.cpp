@@ -125,7 +125,7 @@ private slots:
         for (const QAction* action : operate.actions())
             names << action->objectName();
         QCOMPARE(names,
-                 QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1",
+                 QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1", "mnuOperateL1",
                               "mnuOperateBar2", "mnuOperateK1"}));
         QAction& modern = f->Action("mnuOperateM1");
         QVERIFY(modern.isCheckable());
@@ -155,6 +155,47 @@ private slots:
         f->Button("Button2").click();
         QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
         QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    // The locked layout's check excludes the modern one's; Encrypt asks for the password twice in the dialog,
+    // Decrypt once for pages of one run, and the pages come back byte for byte.
+    void lockedLayoutAsksForThePasswordAndRoundTrips()
+    {
+        QAction& modern = f->Action("mnuOperateM1");
+        QAction& locked = f->Action("mnuOperateL1");
+        QVERIFY(locked.isCheckable());
+        QVERIFY(!locked.isChecked());
+        modern.trigger();
+        locked.trigger();
+        QVERIFY(locked.isChecked());
+        QVERIFY(!modern.isChecked());
+
+        const QByteArray first("<html><title>\xC4\xE3</title><p>first words</p></html>\r\n");
+        const QByteArray second("<p>second words\0</p>", 20);
+        const std::string a = f->WriteFile("a.htm", first);
+        const std::string b = f->WriteFile("b.htm", second);
+        const std::string encrypted = f->MakeFolder("encrypted");
+        const std::string restored = f->MakeFolder("restored");
+        f->ChooseInputs({a, b});
+        f->platform.folders = {encrypted};
+        f->platform.passwords = {std::pair<std::string, std::string>("口令 one", "口令 one")};
+        f->Button("Button1").click();
+        QCOMPARE(f->platform.passwordAsks, QList<bool>({true}));
+        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(!TWindowFixture::ReadFile(encrypted + "/a.htm").contains("first words"));
+
+        f->ChooseInputs({encrypted + "/a.htm", encrypted + "/b.htm"});
+        f->platform.folders = {restored};
+        f->platform.passwords = {std::pair<std::string, std::string>("口令 one", "")};
+        f->Button("Button2").click();
+        QCOMPARE(f->platform.passwordAsks, QList<bool>({true, false}));
+        QCOMPARE(TWindowFixture::ReadFile(restored + "/a.htm"), first);
+        QCOMPARE(TWindowFixture::ReadFile(restored + "/b.htm"), second);
+        QVERIFY(f->platform.messages.isEmpty());
+
+        // Unchecked again, the run is classic and asks nothing.
+        locked.trigger();
+        QVERIFY(!locked.isChecked() && !modern.isChecked());
     }
 
     // The set of pages that declare none: GBK at start, one choice at a time, and the choice reaches Encrypt.

@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -44,11 +46,21 @@ public:
     std::deque<std::vector<std::string>> foldersAnswers;
     std::vector<std::string> startPlaces;
     std::function<void()> onPause;
+    std::deque<std::optional<std::pair<std::string, std::string>>> passwordAnswers;  // none left: Cancel
 
     void ShowMessage(HWND, std::string_view caption, std::string_view text, TIcon icon) override
     {
         const char* kind = icon == TIcon::Question ? "question" : icon == TIcon::Error ? "error" : "information";
         asked.push_back("box " + std::string(kind) + " [" + std::string(caption) + "] " + std::string(text));
+    }
+    std::optional<std::pair<std::string, std::string>> AskPassword(HWND, bool twice) override
+    {
+        asked.push_back(twice ? "password twice" : "password once");
+        if (passwordAnswers.empty())
+            return std::nullopt;
+        auto answer = passwordAnswers.front();
+        passwordAnswers.pop_front();
+        return answer;
     }
     bool AskYesNo(HWND, std::string_view caption, std::string_view text) override
     {
@@ -343,7 +355,7 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
     EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-",
                                                        "选择文件夹(&D)...\tCtrl+D"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >", "-",
+                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >", "加密页面(需要密码)(&L)", "-",
                             "检查页面(&K)"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
                 ElementsAre("GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
@@ -355,7 +367,7 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
     Command(window_->MenuCommand("mnuCharsetB1"));
     EXPECT_THAT(items(GetSubMenu(bar, 1)),
                 ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
-                            "-", "检查页面(&K)"));
+                            "加密页面(需要密码)(&L)", "-", "检查页面(&K)"));
     EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
                 ElementsAre("GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
                             "其他（无双字节字符）(&N)"));
@@ -722,6 +734,44 @@ TEST_F(WindowSuite, FailureStopsTheRunWithItsReportAndTheGaugeCountsOnFromThere)
     Command(cmdEncrypt);
     EXPECT_THAT(atPause, ElementsAre(TGauge{0, 2, 2}));
     EXPECT_EQ(Gauge(), (TGauge{0, 2, 0}));
+}
+
+// The locked layout's item unchecks 新式页面; Encrypt asks for the password twice (again after two entries that
+// differ), Decrypt once, and the pages come back byte for byte.
+TEST_F(WindowSuite, LockedLayoutAsksForThePasswordAndRoundTrips)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "locked");
+    MakeFolder(temp / "back");
+    const std::string first = "<p>\xC4\xE3 first words</p>\r\n";
+    const std::string second = std::string("<p>two\0</p>", 11);
+    PutFile(temp / "a.htm", first);
+    PutFile(temp / "b.htm", second);
+    Command(window_->MenuCommand("mnuOperateM1"));
+    Command(window_->MenuCommand("mnuOperateL1"));
+    HMENU bar = GetMenu(Main());
+    EXPECT_EQ(GetMenuState(bar, window_->MenuCommand("mnuOperateM1"), MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(bar, window_->MenuCommand("mnuOperateL1"), MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    ChooseFiles({temp / "a.htm", temp / "b.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "locked"};
+    platform_.passwordAnswers = {std::pair<std::string, std::string>("secret-1", "secret-2"),
+                                 std::pair<std::string, std::string>("secret-1", "secret-1")};
+    Command(cmdEncrypt);
+    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "password twice",
+                                             "box error [Vantrell] 两次输入的密码不同，请重新输入。", "password twice",
+                                             "pause 1000"));
+    EXPECT_EQ(GetFile(temp / "locked\\a.htm").find("first words"), std::string::npos);
+
+    ChooseFiles({temp / "locked\\a.htm", temp / "locked\\b.htm"});
+    platform_.asked.clear();
+    platform_.folderAnswers = {temp / "back"};
+    platform_.passwordAnswers = {std::pair<std::string, std::string>("secret-1", "")};
+    Command(cmdDecrypt);
+    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "password once", "pause 1000"));
+    EXPECT_EQ(GetFile(temp / "back\\a.htm"), first);
+    EXPECT_EQ(GetFile(temp / "back\\b.htm"), second);
 }
 
 TEST_F(WindowSuite, ViewAndEditTellWhenNothingIsSelectedAndOpenTheSelectedPath)
