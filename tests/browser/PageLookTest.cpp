@@ -48,7 +48,7 @@ TEST(SamePixels, AllowsFontSmoothingButNotAChange)
     const auto with = [&](int changed, std::uint32_t value) {
         TPixels other = base;
         for (int i = 0; i < changed; ++i)
-            other.rgb[static_cast<std::size_t>(i) * 7] = value;
+            other.rgb[static_cast<std::size_t>(i) * 2] = value;
         return other;
     };
     EXPECT_TRUE(SamePixels(base, base));

@@ -156,7 +156,8 @@ TEST(LockedPage, WithoutTheRightPasswordNothingComesBack)
     EXPECT_EQ(UnlockFailure(page, &none), NoPasswordMessage("page.html"));
     EXPECT_EQ(WrongPasswordMessage("a/b.html"), "Wrong password for file a/b.html.");
     // Encrypt without a password writes no page.
-    TViewSource source(Files()[1].bytes);
+    const std::string original = Files()[1].bytes;
+    TViewSource source(original);
     EXPECT_THROW(MakePageString(source, "in.html", {.layout = TPageLayout::Locked,
                                                     .fallback = TDoubleByteSet::Gbk,
                                                     .blockSize = DefaultStreamBlock,

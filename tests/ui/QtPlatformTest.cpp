@@ -114,8 +114,11 @@ private slots:
                     shownFilters << types->itemText(i);
             }
             preselected = dialog.selectedFiles();
-            dialog.selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(page).fileName(),
-                                                                  QFileInfo(other).fileName()));
+            // Typed into the name box, as the user does: selectFile() leaves the box alone once it has the focus,
+            // which it may or may not have by now.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(page).fileName(), QFileInfo(other).fileName()));
             static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
         });
         const QList<std::string> chosen = platform.ChooseOpenFiles(
