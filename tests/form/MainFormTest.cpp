@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CompanionFiles.h"
 #include "RecordingView.h"
 #include "TempDir.h"
 
@@ -237,7 +238,9 @@ TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
     form.Run(TBatchDirection::Decrypt);  // foreseen: the last run's pages stay
     form.CheckLastRun();
     ASSERT_EQ(view.checkedJobs.size(), 1U);
-    EXPECT_THAT(Pairs(view.checkedJobs[0]), ElementsAre(site + "/sub/a.htm -> " + out + "/sub/a.htm"));
+    // The walk joins what it finds with "/"; an output is named with the system's own separator.
+    EXPECT_THAT(Pairs(view.checkedJobs[0]),
+                ElementsAre(site + "/sub/a.htm -> " + OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
