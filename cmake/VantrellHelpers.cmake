@@ -12,6 +12,11 @@ function(vantrell_target_defaults target)
 endfunction()
 
 if(VANTRELL_SANITIZE)
+    # -O1, as the sanitizers' own guides advise, and line tables only: reports still name each frame's file and
+    # line, and the build takes about half the time of -O2 -g, most of CI's cost on a small machine.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-O1 -g1)
+    endif()
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
