@@ -99,11 +99,6 @@ struct TBatchOutcome {
     std::vector<TNotedFile> notes;       // of the files written, in input order, where there is something to tell
 };
 
-// What a run writes for one input file, streamed from `input` into `output`; `item` is what messages call it. On
-// a refusal what was written is to be dropped (a TSaveFile not committed).
-TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
-                   const TBatchOptions& options);
-
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
 // (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is
 // walked first as the companion's -r walks (WalkInputs): its tree kept under the output folder, other files
