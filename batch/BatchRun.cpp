@@ -8,6 +8,7 @@
 
 #include "FileIO.h"
 #include "JobRun.h"
+#include "OutputPath.h"
 
 namespace vantrell {
 

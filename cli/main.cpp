@@ -20,6 +20,7 @@
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "LockedPage.h"
+#include "OutputPath.h"
 #include "Password.h"
 #include "StandardError.h"
 #include "StreamMode.h"

@@ -8,6 +8,7 @@
 
 #include "FolderList.h"
 #include "Menu.h"
+#include "OutputPath.h"
 #include "Texts.h"
 
 namespace vantrell::form {

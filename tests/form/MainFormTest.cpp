@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OutputPath.h"
 #include "RecordingView.h"
 #include "TempDir.h"
 
