@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "Crypto.h"
 #include "FolderList.h"
 #include "Menu.h"
 #include "OutputPath.h"

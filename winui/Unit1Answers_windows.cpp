@@ -44,12 +44,7 @@ void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
 std::optional<form::TPasswordEntry> TfrmMain::AskPassword(bool twice)
 {
     std::optional<std::pair<std::string, std::string>> typed = platform_.AskPassword(hwnd_, twice);
-    if (!typed)
-        return std::nullopt;
-    form::TPasswordEntry entry{crypto::TSecret(typed->first), crypto::TSecret(typed->second)};
-    crypto::Wipe(typed->first.data(), typed->first.size());
-    crypto::Wipe(typed->second.data(), typed->second.size());
-    return entry;
+    return form::TakePasswordEntry(typed);
 }
 
 void TfrmMain::Pause(int milliseconds)
