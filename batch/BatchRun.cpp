@@ -6,13 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Exception.h"
 #include "FileIO.h"
 #include "JobRun.h"
-#include "PageFile.h"
-#include "PageStream.h"
-#include "ServerCode.h"
-#include "WriteBehind.h"
+#include "OutputPath.h"
 
 namespace vantrell {
 
@@ -22,41 +18,6 @@ std::string FailureReportText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
         text += '.';
     return text;
-}
-
-TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& sink, const std::string& item,
-                         const TBatchOptions& options)
-{
-    TWriteBehind output(sink);
-    TFileNotes notes;
-    if (direction == TBatchDirection::Decrypt) {
-        RestorePageStream(input, output, item, DefaultStreamBlock, options.keyring.get());
-        output.Finish();
-        return notes;
-    }
-    TServerCodeScan scan;
-    TMakeStreamOptions make{.layout = options.layout,
-                            .fallback = options.fallbackCharset,
-                            .blockSize = DefaultStreamBlock,
-                            .watch = {},
-                            .refuseScriptPage = options.refuseScriptPage,
-                            .keyring = options.keyring.get()};
-    if (options.refuseServerCode) {
-        make.watch = [&](std::string_view block, bool end) {
-            if (!end) {
-                scan.Add(block);
-                return;
-            }
-            scan.End();
-            if (scan.HoldsPhp() || (!scan.Tag().empty() && IsServerPageName(item)))
-                throw Exception(ServerCodeMessage(item, scan.HoldsPhp() ? "<?php" : scan.Tag()));
-            notes.serverTag = scan.Tag();
-            notes.serverLine = scan.Line();
-        };
-    }
-    notes.classicLimits = MakePageStream(input, output, item, make).classicLimits;
-    output.Finish();
-    return notes;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "BatchHost.h"
 #include "ByteStream.h"
 #include "LockedPage.h"
+#include "OutputPath.h"
 #include "PageFile.h"
 
 namespace vantrell {
@@ -21,30 +22,6 @@ inline constexpr std::string_view EncryptEmptyListMessage = "请先选择选择�
 inline constexpr std::string_view DecryptEmptyListMessage = "请先选择选择要解密的文件。";
 inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输出目录。";
 inline constexpr std::string_view OutputInsideInputMessage = "输出目录不能位于要加密解密的文件夹之内。";
-
-// How a platform names files: the separator put between folder and name, and how the name is cut from an item.
-// Windows: names in the double-byte ANSI code page, as the window's lists hold them. WindowsUtf8: the same rule
-// for names held as UTF-8, which is how the Windows build holds them (see files/WideNames.h).
-enum class TPathRules { Posix, Windows, WindowsUtf8 };
-
-#ifdef _WIN32
-inline constexpr TPathRules NativePathRules = TPathRules::WindowsUtf8;
-#else
-inline constexpr TPathRules NativePathRules = TPathRules::Posix;
-#endif
-
-std::string FileNameOf(std::string_view item, TPathRules rules);
-std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules);
-
-// The first two items that would be written to one output path, or nothing. In the window the second simply
-// meets the overwrite question; the companion refuses such a run before it writes anything.
-struct TOutputClash {
-    int first = 0;
-    int second = 0;
-    std::string outputPath;
-};
-std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::vector<std::string>& items,
-                                            TPathRules rules);
 
 // The text of the failure report: the message, with "." added unless it is empty or ends in "." or a lower code.
 std::string FailureReportText(std::string_view message);
@@ -98,11 +75,6 @@ struct TBatchOutcome {
     std::vector<TFileFailure> failures;  // in input order; at most one unless keepGoing
     std::vector<TNotedFile> notes;       // of the files written, in input order, where there is something to tell
 };
-
-// What a run writes for one input file, streamed from `input` into `output`; `item` is what messages call it. On
-// a refusal what was written is to be dropped (a TSaveFile not committed).
-TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSink& output, const std::string& item,
-                   const TBatchOptions& options);
 
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
 // (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is

@@ -9,6 +9,7 @@
 #include "FileMessages.h"
 #include "FileTest.h"
 #include "PageStream.h"
+#include "TransformFile.h"
 
 namespace vantrell {
 namespace {

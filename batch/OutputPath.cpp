@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "BatchRun.h"
-#include "SiteWalk.h"
+#include "OutputPath.h"
 
 #include <unordered_map>
+
+#include "SiteWalk.h"
 
 namespace vantrell {
 

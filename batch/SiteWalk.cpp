@@ -5,6 +5,7 @@
 
 #include "CharClass.h"
 #include "FolderList.h"
+#include "OutputPath.h"
 
 namespace vantrell {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "OutputPath.h"
 
 // The companion's inputs as a list of files to write: named files as they always were, and with recursion the
 // folders walked into the same tree under the output folder.
@@ -66,12 +67,6 @@ struct TWalk {
 // Throws vantrell::Exception "Cannot open folder %s".
 TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,
                  TPathRules rules);
-
-// A walked folder's file at `relativePath` ("sub/index.html") under `folder`.
-std::string ComposeTreeOutputPath(std::string_view folder, std::string_view relativePath, TPathRules rules);
-
-// The first two jobs with one output path (letters in one case where the system ignores case), or nothing.
-std::optional<std::pair<std::size_t, std::size_t>> FindJobClash(const std::vector<TJob>& jobs, TPathRules rules);
 
 // The first folder operand that holds `outputDir` or is it, or nothing: a run would walk into its own output.
 std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,

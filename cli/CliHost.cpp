@@ -9,19 +9,13 @@
 #include "Password.h"
 #include "ProgressBar.h"
 #include "StandardError.h"
+#include "StandardOutput.h"
 
 namespace vantrell::cli {
 
 namespace {
 
 constexpr int BarWidth = 30;
-
-void PutLine(std::FILE* stream, const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
 
 bool IsYes(std::string answer)
 {
@@ -96,7 +90,7 @@ void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
     EraseProgressBar();
     // Standard output lists only what was written, so that a script can take it as such.
     if (fate == TOutputFate::Written)
-        PutLine(stdout, path);
+        PutOutputLine(path);
     else
         PutErrorLine("kept: " + path);
 }
@@ -105,7 +99,7 @@ void TCliHost::ListPlanned(std::string_view verb, const std::string& path)
 {
     ++written_;
     EraseProgressBar();
-    PutLine(stdout, (askDue_ ? std::string("ask") : std::string(verb)) + " " + path);
+    PutOutputLine((askDue_ ? std::string("ask") : std::string(verb)) + " " + path);
     askDue_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include "LayoutWarning.h"
 #include "PageStream.h"
 #include "StandardError.h"
+#include "TransformFile.h"
 
 namespace vantrell::cli {
 namespace {

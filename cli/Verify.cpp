@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Verify.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "Password.h"
 #include "SiteWalk.h"
 #include "StandardError.h"
+#include "StandardOutput.h"
 
 namespace vantrell::cli {
 namespace {
@@ -106,8 +106,7 @@ int RunVerify(const TCliArguments& arguments)
     const std::vector<TPageCheck> checks = CheckPages(*browser, pairs, options, [&](const TPageCheck& check) {
         if (check.verdict == TPageVerdict::Differs) {
             ++differing;
-            std::printf("%s: %s\n", check.pair.page.c_str(), DescribeCheck(check).c_str());
-            std::fflush(stdout);
+            PutOutputLine(check.pair.page + ": " + DescribeCheck(check));
         } else if (check.verdict != TPageVerdict::Same) {
             ++unchecked;
             PutError(check.pair.page + ": " + DescribeCheck(check));
@@ -123,9 +122,8 @@ int RunVerify(const TCliArguments& arguments)
                                               : " show differently from their originals");
         if (unchecked > 0)
             summary += ", " + Plural(unchecked, "page", "pages") + " could not be compared";
-        std::printf("%s\n", summary.c_str());
+        PutOutputLine(summary);
     }
-    std::fflush(stdout);
     return differing + unchecked == 0 ? 0 : ExitDiffers;
 }
 

@@ -20,8 +20,10 @@
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "LockedPage.h"
+#include "OutputPath.h"
 #include "Password.h"
 #include "StandardError.h"
+#include "StandardOutput.h"
 #include "StreamMode.h"
 #include "Terminal.h"
 #include "Verify.h"
@@ -199,7 +201,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (arguments.version) {
-        std::fputs("vantrell-cli " VANTRELL_VERSION "\n", stdout);
+        cli::PutOutputLine("vantrell-cli " VANTRELL_VERSION);
         return 0;
     }
 

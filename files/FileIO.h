@@ -10,7 +10,8 @@
 
 #include "ByteStream.h"
 
-// Whole-file reads and writes; one implementation file per platform, chosen in CMake.
+// Whole-file reads and writes; implemented per platform, a file per job (InputFile_, ScratchFile_, SaveFile_,
+// SaveSession_, MakeFolders_ with _posix or _windows), chosen in CMake.
 namespace vantrell::fileio {
 
 // The reason given when a path names something other than a regular file (a FIFO, a socket, a device).

@@ -6,8 +6,10 @@
 #include <set>
 #include <utility>
 
+#include "Crypto.h"
 #include "FolderList.h"
 #include "Menu.h"
+#include "OutputPath.h"
 #include "Texts.h"
 
 namespace vantrell::form {

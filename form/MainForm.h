@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BatchRun.h"
-#include "Crypto.h"
 #include "FileList.h"
 #include "Gauge.h"
+#include "PasswordEntry.h"
 #include "SiteWalk.h"
 
 // The main window without a toolkit: its lists, its gauge and its status bar as state, and what each command and
@@ -27,12 +27,6 @@ struct TCheckedPage {
     std::string page;
     TCheckVerdict verdict = TCheckVerdict::Same;
     std::string description;  // what differs, or why it could not be compared; "" when the same
-};
-
-// What the password dialog gives back: the password, and its second entry when it was asked twice ("" otherwise).
-struct TPasswordEntry {
-    crypto::TSecret password;
-    crypto::TSecret repeat;
 };
 
 // What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a

@@ -7,7 +7,7 @@
 #include "Check.h"
 #include "LineList.h"
 #include "Reference.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,6 +7,7 @@
 
 #include "Check.h"
 #include "LineList.h"
+#include "PageFile.h"
 #include "Reference.h"
 #include "ScriptPage.h"
 

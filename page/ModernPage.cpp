@@ -5,6 +5,7 @@
 
 #include "CharClass.h"
 #include "PageBlocks.h"
+#include "PageBody.h"
 #include "PageDecode.h"
 #include "PageStream.h"
 #include "PageSurvey.h"

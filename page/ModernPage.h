@@ -8,7 +8,6 @@
 
 #include "ByteStream.h"
 #include "PageCharset.h"
-#include "PageFile.h"
 
 namespace vantrell {
 

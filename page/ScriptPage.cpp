@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "ModernPage.h"
 #include "PageBlocks.h"
+#include "PageBody.h"
 #include "PageDecode.h"
 #include "PageStream.h"
 #include "PageSurvey.h"

@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "ByteStream.h"
-#include "LineList.h"
-#include "PageBody.h"
 #include "PageCharset.h"
-#include "PageFile.h"
 
 namespace vantrell {
 

@@ -174,12 +174,7 @@ bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
 std::optional<form::TPasswordEntry> TfrmMain::AskPassword(bool twice)
 {
     std::optional<std::pair<std::string, std::string>> typed = platform_.AskPassword(this, twice);
-    if (!typed)
-        return std::nullopt;
-    form::TPasswordEntry entry{crypto::TSecret(typed->first), crypto::TSecret(typed->second)};
-    crypto::Wipe(typed->first.data(), typed->first.size());
-    crypto::Wipe(typed->second.data(), typed->second.size());
-    return entry;
+    return form::TakePasswordEntry(typed);
 }
 
 std::string TfrmMain::ChooseFolder(std::string_view instruction)

@@ -108,6 +108,7 @@ private:
     void BuildMenu();
     void MakeAccelerators();
     void FixClientSize();
+    void DpiChanged(int dpi, const RECT& suggested);
     void PaintHeader(HDC dc);
     void OnCommand(WORD command);
     void OnMenuItem(WORD command);
@@ -118,6 +119,7 @@ private:
     LRESULT MenuChar(wchar_t key, HMENU menu);
     std::string_view HintOf(WORD command) const;
 
+    // Defined beside the commands (Unit1Commands_windows.cpp), the one file that calls it.
     template <typename Handler>
     void Dispatch(Handler handler);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BatchRun.h"
+#include "OutputPath.h"
 
 namespace vantrell {
 namespace {

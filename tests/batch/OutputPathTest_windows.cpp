@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "BatchRun.h"
+#include "OutputPath.h"
 #include "WideNames.h"
 
 // The Windows build holds names as UTF-8; the window's lists held them in the GBK code page. For every name

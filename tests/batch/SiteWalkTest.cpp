@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OutputPath.h"
 #include "SiteWalk.h"
 #include "TempDir.h"
 

@@ -4,14 +4,9 @@
 // fails when a layout misses what it promises: classic keeps text and character set (but where the companion
 // warns it will not), modern keeps all five and the bytes, each page made with the --charset the fixture names.
 // Exits 77 (skipped) only when no headless browser starts at all.
-#include <signal.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +15,7 @@
 #include "LineList.h"
 #include "PageFile.h"
 #include "PageLook.h"
+#include "StageRun.h"
 
 namespace {
 
@@ -27,84 +23,54 @@ using vantrell::TPageLayout;
 using vantrell::THeadlessBrowser;
 using vantrell::test::Fixture;
 using vantrell::test::Fixtures;
+using vantrell::test::Mark;
+using vantrell::test::WriteBytes;
 
-constexpr int kSkipped = 77;
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+// Each fixture page beside its classic and modern pages, a row of the table each.
+void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s\n", "page", "layout", "text", "title", "mode",
+                "charset", "pixels", "bytes", "original mode/charset -> page's");
+    for (const Fixture& fixture : Fixtures()) {
+        const std::filesystem::path original = root / (fixture.name + ".html");
+        WriteBytes(original, fixture.bytes);
+        const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
+        for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
+            const bool modern = layout == TPageLayout::Modern;
+            if (modern && fixture.classicOnly)
+                continue;
+            const std::filesystem::path pagePath =
+                root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
+            const std::string page =
+                vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
+            WriteBytes(pagePath, page);
+            const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
+            const vantrell::TPageLook got = vantrell::LookAt(browser, pagePath.string(), true);
+            const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
+            // Classic keeps the text form (cut at a NUL, CR LF line ends); modern keeps every byte.
+            const bool bytes =
+                back == (modern ? fixture.bytes : vantrell::SplitLines(fixture.bytes).TextForm());
+            // A byte-order mark passes into the classic body and is shown as a character; a page that
+            // declares no set and is not UTF-8 leaves the browser to guess the classic page's set. The
+            // companion warns of both, and only the modern layout keeps them as they are.
+            const vantrell::TPageCharset set =
+                vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
+            const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
+            const bool knownLimit = !modern && bytes &&
+                                    ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared);
+            const bool kept = modern ? text && title && mode && charset && pixels && bytes
+                                     : knownLimit || (text && charset && bytes);
+            failures += kept ? 0 : 1;
+            std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
+                        modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
+                        Mark(pixels), Mark(bytes), want.mode.c_str(), want.charset.c_str(),
+                        got.mode.c_str(), got.charset.c_str(), !kept ? "   << short of its promise" : knownLimit && !(text && charset) ? "   (known limit, warned of)" : "");
+            if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+                std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
+        }
+    }
 }
-
-const char* Mark(bool same) { return same ? "=" : "DIFF"; }
 
 } // namespace
 
-int main()
-{
-    ::signal(SIGPIPE, SIG_IGN);
-    std::string whyNot;
-    std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
-    if (!browser) {
-        std::printf("browser stage skipped: %s\n", whyNot.c_str());
-        return kSkipped;
-    }
-    std::string folder = (std::filesystem::temp_directory_path() / "vantrell-stage-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr)
-        return 1;
-    const std::filesystem::path root = folder;
-    int failures = 0;
-    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s\n", "page", "layout", "text", "title", "mode",
-                "charset", "pixels", "bytes", "original mode/charset -> page's");
-    try {
-        for (const Fixture& fixture : Fixtures()) {
-            const std::filesystem::path original = root / (fixture.name + ".html");
-            WriteBytes(original, fixture.bytes);
-            const vantrell::TPageLook want = vantrell::LookAt(*browser, original.string(), true);
-            for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
-                const bool modern = layout == TPageLayout::Modern;
-                if (modern && fixture.classicOnly)
-                    continue;
-                const std::filesystem::path pagePath =
-                    root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
-                const std::string page =
-                    vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
-                WriteBytes(pagePath, page);
-                const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
-                const vantrell::TPageLook got = vantrell::LookAt(*browser, pagePath.string(), true);
-                const vantrell::TLookDifference differs = vantrell::CompareLooks(want, got);
-                const bool text = !differs.text;
-                const bool title = !differs.title;
-                const bool mode = !differs.mode;
-                const bool charset = !differs.charset;
-                const bool pixels = !differs.pixels;
-                // Classic keeps the text form (cut at a NUL, CR LF line ends); modern keeps every byte.
-                const bool bytes =
-                    back == (modern ? fixture.bytes : vantrell::SplitLines(fixture.bytes).TextForm());
-                // A byte-order mark passes into the classic body and is shown as a character; a page that
-                // declares no set and is not UTF-8 leaves the browser to guess the classic page's set. The
-                // companion warns of both, and only the modern layout keeps them as they are.
-                const vantrell::TPageCharset set =
-                    vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
-                const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
-                const bool knownLimit = !modern && bytes &&
-                                        ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared);
-                const bool kept = modern ? text && title && mode && charset && pixels && bytes
-                                         : knownLimit || (text && charset && bytes);
-                failures += kept ? 0 : 1;
-                std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
-                            modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
-                            Mark(pixels), Mark(bytes), want.mode.c_str(), want.charset.c_str(),
-                            got.mode.c_str(), got.charset.c_str(), !kept ? "   << short of its promise" : knownLimit && !(text && charset) ? "   (known limit, warned of)" : "");
-                if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
-                    std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
-            }
-        }
-    } catch (const std::exception& e) {
-        std::printf("browser stage failed: %s\n", e.what());
-        failures += 1;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-    std::printf("browser stage: %d page(s) short of their layout's promise\n", failures);
-    return failures == 0 ? 0 : 1;
-}
+int main() { return vantrell::test::RunStage("browser stage", "vantrell-stage", ShowPages); }

@@ -3,15 +3,10 @@
 // form, and what shows is compared with the original: the body's rendered text, the title, the rendering mode, the
 // character set and the pixels. With a wrong password the page must say so and its DOM, like its bytes, must hold
 // none of the original's words. Prints a table; exits 77 (skipped) only when no headless browser starts.
-#include <signal.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -24,13 +19,15 @@
 #include "LockedPage.h"
 #include "PageLook.h"
 #include "PageStream.h"
+#include "StageRun.h"
 
 namespace {
 
 using vantrell::THeadlessBrowser;
 using vantrell::test::Fixture;
+using vantrell::test::Mark;
+using vantrell::test::WriteBytes;
 
-constexpr int kSkipped = 77;
 const std::string kPassword = "stage password \u5BC6\u7801";
 
 // The first character of UTF-8 `word` and how many characters it holds.
@@ -73,108 +70,78 @@ std::set<std::string> WordsOf(const vantrell::TPageLook& seen)
 
 bool Holds(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
 
-const char* Mark(bool same) { return same ? "=" : "DIFF"; }
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+// Each fixture page beside its locked page, opened with a wrong password and then the right one.
+void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    // One run's keyring for every page, as a companion run has.
+    vantrell::TLockKeyring keyring(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode", "charset",
+                "pixels", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
+    for (const Fixture& fixture : vantrell::test::Fixtures()) {
+        // Shown only as the browser guesses a page made with the wrong --charset (the classic stage's case).
+        if (fixture.classicOnly)
+            continue;
+        const std::filesystem::path original = root / (fixture.name + ".html");
+        WriteBytes(original, fixture.bytes);
+        const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
+
+        vantrell::TViewSource source(fixture.bytes);
+        const std::string page = vantrell::MakePageString(source, original.string(),
+                                                          {.layout = vantrell::TPageLayout::Locked,
+                                                           .fallback = fixture.charset,
+                                                           .blockSize = vantrell::DefaultStreamBlock,
+                                                           .charset = std::nullopt,
+                                                           .watch = {},
+                                                           .refuseScriptPage = true,
+                                                           .keyring = &keyring});
+        const std::filesystem::path pagePath = root / (fixture.name + ".locked.html");
+        WriteBytes(pagePath, page);
+        vantrell::TViewSource pageSource(page);
+        const bool bytes = vantrell::RestorePageString(pageSource, pagePath.string(), &keyring) == fixture.bytes;
+        const std::set<std::string> words = WordsOf(want);
+        bool clean = true;
+        for (const std::string& word : words)
+            clean = clean && !Holds(page, word);
+
+        // A wrong password: the page says so, and shows nothing of the original.
+        browser.Load(vantrell::FileUrl(pagePath.string()));
+        // The form's own words ("页面" in its prompt) say nothing of the original.
+        const std::string form = browser.Evaluate("document.documentElement.innerText + ' ' + document.title");
+        bool refused = false;
+        try {
+            vantrell::OpenLockedPage(browser, "not " + kPassword);
+        } catch (const std::runtime_error&) {
+            refused = true;
+        }
+        const bool said =
+            refused && browser.Evaluate("(function(){var m=document.getElementById('vl-message');"
+                                         "return m&&m.textContent.indexOf('\\u5BC6\\u7801\\u9519\\u8BEF')==0"
+                                         "?'yes':'no'})()") == "yes";
+        const std::string dom = browser.Evaluate("document.documentElement.innerText + ' ' + document.title");
+        bool nothingShown = said;
+        for (const std::string& word : words)
+            nothingShown = nothingShown && (Holds(form, word) || !Holds(dom, word));
+
+        browser.Load(vantrell::FileUrl(pagePath.string()));
+        try {
+            vantrell::OpenLockedPage(browser, kPassword);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(fixture.name + ": the right password did not open the page: " + e.what());
+        }
+        const vantrell::TPageLook got = vantrell::LookAtShown(browser, true);
+        const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
+        const bool kept = text && title && mode && charset && pixels && bytes && nothingShown && clean;
+        failures += kept ? 0 : 1;
+        std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
+                    Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(bytes),
+                    Mark(nothingShown), Mark(clean), want.mode.c_str(), want.charset.c_str(), got.mode.c_str(),
+                    got.charset.c_str(), kept ? "" : "   << short of its promise");
+        if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+            std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
+    }
 }
 
 } // namespace
 
-int main()
-{
-    ::signal(SIGPIPE, SIG_IGN);
-    std::string whyNot;
-    std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
-    if (!browser) {
-        std::printf("locked browser stage skipped: %s\n", whyNot.c_str());
-        return kSkipped;
-    }
-    std::string folder = (std::filesystem::temp_directory_path() / "vantrell-locked-stage-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr)
-        return 1;
-    const std::filesystem::path root = folder;
-    // One run's keyring for every page, as a companion run has.
-    vantrell::TLockKeyring keyring(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
-    int failures = 0;
-    std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode", "charset",
-                "pixels", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
-    try {
-        for (const Fixture& fixture : vantrell::test::Fixtures()) {
-            // Shown only as the browser guesses a page made with the wrong --charset (the classic stage's case).
-            if (fixture.classicOnly)
-                continue;
-            const std::filesystem::path original = root / (fixture.name + ".html");
-            WriteBytes(original, fixture.bytes);
-            const vantrell::TPageLook want = vantrell::LookAt(*browser, original.string(), true);
-
-            vantrell::TViewSource source(fixture.bytes);
-            const std::string page = vantrell::MakePageString(source, original.string(),
-                                                              {.layout = vantrell::TPageLayout::Locked,
-                                                               .fallback = fixture.charset,
-                                                               .blockSize = vantrell::DefaultStreamBlock,
-                                                               .charset = std::nullopt,
-                                                               .watch = {},
-                                                               .refuseScriptPage = true,
-                                                               .keyring = &keyring});
-            const std::filesystem::path pagePath = root / (fixture.name + ".locked.html");
-            WriteBytes(pagePath, page);
-            vantrell::TViewSource pageSource(page);
-            const bool bytes = vantrell::RestorePageString(pageSource, pagePath.string(), &keyring) == fixture.bytes;
-            const std::set<std::string> words = WordsOf(want);
-            bool clean = true;
-            for (const std::string& word : words)
-                clean = clean && !Holds(page, word);
-
-            // A wrong password: the page says so, and shows nothing of the original.
-            browser->Load(vantrell::FileUrl(pagePath.string()));
-            // The form's own words ("页面" in its prompt) say nothing of the original.
-            const std::string form = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
-            bool refused = false;
-            try {
-                vantrell::OpenLockedPage(*browser, "not " + kPassword);
-            } catch (const std::runtime_error&) {
-                refused = true;
-            }
-            const bool said =
-                refused && browser->Evaluate("(function(){var m=document.getElementById('vl-message');"
-                                             "return m&&m.textContent.indexOf('\\u5BC6\\u7801\\u9519\\u8BEF')==0"
-                                             "?'yes':'no'})()") == "yes";
-            const std::string dom = browser->Evaluate("document.documentElement.innerText + ' ' + document.title");
-            bool nothingShown = said;
-            for (const std::string& word : words)
-                nothingShown = nothingShown && (Holds(form, word) || !Holds(dom, word));
-
-            browser->Load(vantrell::FileUrl(pagePath.string()));
-            try {
-                vantrell::OpenLockedPage(*browser, kPassword);
-            } catch (const std::runtime_error& e) {
-                throw std::runtime_error(fixture.name + ": the right password did not open the page: " + e.what());
-            }
-            const vantrell::TPageLook got = vantrell::LookAtShown(*browser, true);
-            const vantrell::TLookDifference differs = vantrell::CompareLooks(want, got);
-            const bool text = !differs.text;
-            const bool title = !differs.title;
-            const bool mode = !differs.mode;
-            const bool charset = !differs.charset;
-            const bool pixels = !differs.pixels;
-            const bool kept = text && title && mode && charset && pixels && bytes && nothingShown && clean;
-            failures += kept ? 0 : 1;
-            std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
-                        Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(bytes),
-                        Mark(nothingShown), Mark(clean), want.mode.c_str(), want.charset.c_str(), got.mode.c_str(),
-                        got.charset.c_str(), kept ? "" : "   << short of its promise");
-            if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
-                std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
-        }
-    } catch (const std::exception& e) {
-        std::printf("locked browser stage failed: %s\n", e.what());
-        failures += 1;
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-    std::printf("locked browser stage: %d page(s) short of their layout's promise\n", failures);
-    return failures == 0 ? 0 : 1;
-}
+int main() { return vantrell::test::RunStage("locked browser stage", "vantrell-locked-stage", ShowLockedPages); }

@@ -19,7 +19,7 @@
 
 #include "CompanionFiles.h"
 #include "ProcessRunner.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "TempDir.h"
 
 namespace vantrell {

@@ -19,7 +19,7 @@
 #include "CompanionFiles.h"
 #include "LineList.h"
 #include "Places.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"

@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "LineList.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "TempDir.h"
 
 namespace vantrell {

@@ -11,7 +11,7 @@
 
 #include "AwkwardNames.h"
 #include "LineList.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
 

@@ -9,7 +9,7 @@
 
 #include "AwkwardNames.h"
 #include "LineList.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "TempDir.h"
 #include "WindowFixture.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CompanionFiles.h"
+#include "OutputPath.h"
 #include "RecordingView.h"
 #include "TempDir.h"
 

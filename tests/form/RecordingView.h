@@ -84,9 +84,7 @@ public:
             return std::nullopt;
         std::optional<std::pair<std::string, std::string>> typed = passwords.front();
         passwords.pop_front();
-        if (!typed)
-            return std::nullopt;
-        return TPasswordEntry{crypto::TSecret(typed->first), crypto::TSecret(typed->second)};
+        return TakePasswordEntry(typed);
     }
     void Pause(int milliseconds) override { events.push_back("pause " + std::to_string(milliseconds)); }
     int TextWidth(TListId, std::string_view path) override { return static_cast<int>(path.size()); }

@@ -13,6 +13,7 @@
 
 #include "Exception.h"
 #include "ModernPage.h"
+#include "PageFile.h"
 #include "PageStream.h"
 #include "RandomBytes.h"
 #include "ScriptPage.h"

@@ -9,6 +9,7 @@
 #include "LineList.h"
 #include "RandomBytes.h"
 #include "TempDir.h"
+#include "PageFile.h"
 #include "PageText.h"
 #include "ScriptPage.h"
 

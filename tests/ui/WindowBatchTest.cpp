@@ -7,6 +7,7 @@
 
 #include "BatchRun.h"
 #include "ModernPage.h"
+#include "PageFile.h"
 #include "ScriptPage.h"
 #include "WindowTest.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "LineList.h"
+#include "PageFile.h"
 #include "ProcessRunner.h"
 #include "ScriptPage.h"
 #include "WindowsFiles.h"

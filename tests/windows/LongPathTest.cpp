@@ -10,7 +10,7 @@
 
 #include "LineList.h"
 #include "ProcessRunner.h"
-#include "ScriptPage.h"
+#include "PageFile.h"
 #include "WideNames.h"
 #include "WindowsFiles.h"
 

@@ -12,6 +12,7 @@
 #include "LineList.h"
 #include "ModernPage.h"
 #include "NMURL.h"
+#include "PageFile.h"
 #include "RunSplit.h"
 #include "ScriptPage.h"
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// What the Windows files share: an owned handle, whole writes, reads by position, and the failures they raise.
+namespace vantrell::fileio::detail {
+
+inline constexpr DWORD kReadChunk = DWORD{256} << 10;
+inline constexpr DWORD kWriteChunk = DWORD{1} << 30;
+
+[[noreturn]] void FailOpen(const std::string& path);
+[[noreturn]] void FailCreate(const std::string& path);
+[[noreturn]] void FailWrite(const std::string& path);
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept : handle_(other.Release()) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle)
+    {
+        Close();
+        handle_ = handle;
+    }
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+    bool Close()
+    {
+        return !Valid() || ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// All of `data`, or false.
+bool WriteAll(HANDLE file, std::string_view data);
+
+// `size` bytes from `offset`, by position, as reads by position move the handle's own; fewer only at the end of
+// the file, nothing when a read fails.
+std::optional<std::size_t> ReadFullyAt(HANDLE file, std::uint64_t offset, char* buffer, std::size_t size);
+
+} // namespace vantrell::fileio::detail

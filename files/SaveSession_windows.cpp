@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "FileIO.h"
+
+namespace vantrell::fileio {
+
+// Here every save is flushed as it is made; the run's one flush at the end has nothing left to do.
+struct TSaveSession::TBackground {};
+
+TSaveSession::TSaveSession() = default;
+TSaveSession::~TSaveSession() = default;
+
+void TSaveSession::Replace(const std::string& path, std::string_view data)
+{
+    ReplaceWholeFile(path, data);
+}
+
+void TSaveSession::Commit(TSaveFile& file)
+{
+    file.Commit();
+}
+
+// A save here always has a temporary name: the caller looks at the output's name, then commits.
+bool TSaveSession::CommitIfNew(TSaveFile&)
+{
+    return false;
+}
+
+void TSaveSession::Flush() {}
+
+} // namespace vantrell::fileio

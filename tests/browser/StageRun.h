@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "HeadlessBrowser.h"
+#include "PageLook.h"
+
+// What each browser stage does around its pages: the browser, a folder of its own, the closing count.
+namespace vantrell::test {
+
+// Starts the browser (SIGPIPE ignored, as the browser's pipe may close under a write) and makes a fresh folder
+// `<folderPrefix>-XXXXXX` in the temporary folder, runs `pages` there, then removes the folder and prints
+// "<name>: N page(s) short of their layout's promise". `pages` counts each page short of its promise in
+// `failures`; what it throws is printed as "<name> failed: ..." and counts as one more. Gives the stage's exit
+// status: 0, 1 when a page fell short or no folder could be made, 77 (skipped) when no browser starts.
+int RunStage(std::string_view name, std::string_view folderPrefix,
+             const std::function<void(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)>&
+                 pages);
+
+// What a reader sees of a page, each true where it shows like the original's, in the order of a stage's table:
+// text, title, mode, charset, pixels.
+std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A column of a stage's table: "=" where the page shows like its original.
+const char* Mark(bool same);
+
+} // namespace vantrell::test

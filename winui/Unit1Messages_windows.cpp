@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+#include "Unit1_windows.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "Unit2_windows.h"
+
+// The main window's messages: its window procedure and its controls' subclasses, the hints they show, and the
+// program's message loop.
+namespace vantrell {
+
+LRESULT CALLBACK TfrmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK TfrmMain::HintedButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self)
+{
+    auto& window = *reinterpret_cast<TfrmMain*>(self);
+    if (message == WM_MOUSEMOVE) {
+        window.DisplayHint(window.HintOf(static_cast<WORD>(GetDlgCtrlID(hwnd))));
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&leave);
+    } else if (message == WM_MOUSELEAVE) {
+        window.DisplayHint({});
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TfrmMain::InputListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self)
+{
+    if (message != WM_DROPFILES)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    reinterpret_cast<TfrmMain*>(self)->FilesDropped(reinterpret_cast<HDROP>(wParam));
+    return 0;
+}
+
+LRESULT CALLBACK TfrmMain::GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self)
+{
+    if (message != WM_PAINT)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    // The system's bar, with the whole percentage done written in its middle.
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    auto& window = *reinterpret_cast<TfrmMain*>(self);
+    RECT inside{};
+    GetClientRect(hwnd, &inside);
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, window.windowFont_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring text = std::to_wstring(window.form_.Gauge().PercentDone()) + L"%";
+    DrawTextW(dc, text.c_str(), -1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return result;
+}
+
+LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // Menus (0), accelerators (1) and button clicks (BN_CLICKED, which is 0 too).
+        if (LOWORD(wParam) == idFileListBox2 && HIWORD(wParam) == LBN_SELCHANGE) {
+            form_.OutputList().Select(static_cast<int>(SendMessageW(Control(idFileListBox2), LB_GETCURSEL, 0, 0)));
+            return 0;
+        }
+        if (LOWORD(wParam) == idFileListBox1 && HIWORD(wParam) == LBN_SELCHANGE) {
+            form_.InputList().Select(static_cast<int>(SendMessageW(Control(idFileListBox1), LB_GETCURSEL, 0, 0)));
+            return 0;
+        }
+        if (lParam == 0 || HIWORD(wParam) == BN_CLICKED) {
+            OnCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            FormActivate();
+        break;
+    case WM_SETCURSOR: {
+        // Over the background, the header, the lists, the gauge or the status bar there is no hint; the buttons
+        // set theirs as the pointer moves over them.
+        const HWND under = reinterpret_cast<HWND>(wParam);
+        if (static_cast<short>(LOWORD(lParam)) != HTERROR && (under == hwnd_ || HintOf(static_cast<WORD>(GetDlgCtrlID(under))).empty()))
+            DisplayHint({});
+        break;
+    }
+    case WM_NCMOUSEMOVE:
+        DisplayHint({});
+        break;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_EXITMENULOOP:
+        DisplayHint({});
+        break;
+    case WM_MEASUREITEM: {
+        auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_MENU) {
+            MeasureMenuItem(item);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_MENU) {
+            DrawMenuItem(item);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_MENUCHAR:
+        if (HIWORD(wParam) == MF_POPUP)
+            return MenuChar(static_cast<wchar_t>(LOWORD(wParam)), reinterpret_cast<HMENU>(lParam));
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(hwnd_, &paint);
+        PaintHeader(dc);
+        EndPaint(hwnd_, &paint);
+        return 0;
+    }
+    case WM_DPICHANGED:
+        DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        if (AboutBox_ != nullptr)
+            AboutBox_->Destroy();
+        PostQuitMessage(0);
+        break;
+    case WM_NCDESTROY: {
+        const HWND hwnd = hwnd_;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool TfrmMain::PreTranslate(MSG& message)
+{
+    if (hwnd_ == nullptr)
+        return false;
+    const bool ours = message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd);
+    if (ours && TranslateAcceleratorW(hwnd_, accelerators_, &message))
+        return true;
+    if (AboutBox_ != nullptr && AboutBox_->PreTranslate(message))
+        return true;
+    return ours && IsDialogMessageW(hwnd_, &message);
+}
+
+void TfrmMain::OnMenuSelect(WORD item, WORD flags, HMENU menu)
+{
+    // Closed (0xFFFF with no menu), a title, a separator or an item without a hint: empty.
+    if (flags == 0xFFFF && menu == nullptr) {
+        DisplayHint({});
+        return;
+    }
+    if ((flags & MF_POPUP) != 0) {
+        // A submenu's entry is named by its position; the menu bar's titles have no hint.
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID;
+        const bool found = menu != GetMenu(hwnd_) && GetMenuItemInfoW(menu, item, TRUE, &info);
+        DisplayHint(found ? HintOf(static_cast<WORD>(info.wID)) : std::string_view{});
+        return;
+    }
+    DisplayHint((flags & MF_SEPARATOR) != 0 ? std::string_view{} : HintOf(item));
+}
+
+void TfrmMain::FormActivate()
+{
+    hintsInstalled_ = true;
+}
+
+void TfrmMain::DisplayHint(std::string_view hint)
+{
+    if (hintsInstalled_)
+        form_.ShowHint(hint);
+}
+
+int RunProgram(HINSTANCE, TWinPlatform& platform)
+{
+    TfrmMain frmMain(platform);
+    ShowWindow(frmMain.Handle(), SW_SHOW);
+    UpdateWindow(frmMain.Handle());
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!frmMain.PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return 0;
+}
+
+} // namespace vantrell
