@@ -117,10 +117,27 @@ public:
     {
         ::close(to_);
         ::close(from_);
-        ::kill(pid_, SIGTERM);
+        // The whole group: the browser's helper processes outlive it by a moment and would write into the
+        // profile after it is removed.
+        ::kill(-pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        if (!GroupEndsWithin(std::chrono::seconds(3))) {
+            ::kill(-pid_, SIGKILL);
+            GroupEndsWithin(std::chrono::seconds(1));
+        }
         std::error_code ignored;
         std::filesystem::remove_all(profile_, ignored);
+    }
+
+    bool GroupEndsWithin(std::chrono::milliseconds limit) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (::kill(-pid_, 0) == 0) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     // Opens the page target every later call goes to; false when the browser does not answer.
