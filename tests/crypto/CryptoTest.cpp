@@ -127,6 +127,19 @@ TEST(Pbkdf2, Rfc7914Section11)
               Hex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
 }
 
+// A password longer than a hash block is hashed first and one that fills it is not; a length that ends inside
+// the second block takes only its first bytes. Values from Python's hashlib.pbkdf2_hmac.
+TEST(Pbkdf2, PasswordsAroundTheBlockSizeAndAKeyEndingInsideABlock)
+{
+    EXPECT_EQ(Pbkdf2Sha256("passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40).View(),
+              Hex("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"));
+    EXPECT_EQ(Pbkdf2Sha256("a password longer than the sixty-four bytes of one block of SHA-256 itself", "salt", 3)
+                  .View(),
+              Hex("534b359f2596fa5ed395c838377f53ab6e76945f9388d72cb5782c42f8c4afa5"));
+    EXPECT_EQ(Pbkdf2Sha256(std::string(64, 'x'), "salt", 2).View(),
+              Hex("dd8fa7b308feaa9333ea55e991da1d5c56a362ad7223189930e314c831c53427"));
+}
+
 TEST(RandomBytes, GivesFreshBytesEachCall)
 {
     const std::string a = RandomBytes(16);
