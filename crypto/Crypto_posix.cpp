@@ -113,7 +113,8 @@ TSecret Pbkdf2Sha256(std::string_view password, std::string_view salt, std::uint
     unsigned char u[THmacSha256::kSize];
     unsigned char sum[THmacSha256::kSize];
     for (std::uint32_t block = 1; (block - 1) * THmacSha256::kSize < length; ++block) {
-        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24),
+                                        static_cast<unsigned char>(block >> 16),
                                         static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
         hmac.Mac(saltBytes, salt.size(), index, sizeof index, u);
         std::copy(u, u + sizeof u, sum);
