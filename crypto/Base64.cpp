@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-// x86 processors with SSSE3 (all of the last fifteen years) take 12 bytes or 16 characters a step, chosen when
+// x86 processors with SSSE3 (nearly all still in use) take 12 bytes or 16 characters a step, chosen when
 // the program runs; the function names its instruction set itself, so the rest of the file stays plain.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define VANTRELL_BASE64_VECTOR 1

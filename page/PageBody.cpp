@@ -36,7 +36,7 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
     std::size_t i = 0;
 #if defined(__SSE2__)
     // 16 bytes a step, a '+' turned into a space by flipping the bits in which the two differ (the compiler's own
-    // vectorising of the loop below took twice the instructions).
+    // vectorising of the loop below took three times the instructions).
     const __m128i plus = _mm_set1_epi8('+');
     const __m128i flip = _mm_set1_epi8('+' ^ ' ');
     __m128i ends = _mm_setzero_si128();
