@@ -5,13 +5,15 @@
 Usage: bench/locked_rows.py CLI CORPUS FOLDER [PAGES] [MiB]   (defaults: 1000 pages, 64 MiB)
 
 Rows: one key derivation alone (a locked run of one empty page less a modern run of it); a run over PAGES small
-pages (1 to 4 KiB cut from CORPUS, -r, the default -j) in each layout, with the locked run's budget (one derivation
-plus 1.5 times the modern run); encrypt and decrypt of one page of MiB (CORPUS repeated) in each layout, with speed
-and peak memory (GNU time). Times are wall clock, the median of five runs into a fresh output folder. The password
-comes through VANTRELL_PASSWORD. Every output is restored and compared with its input.
+pages (1 to 4 KiB cut from CORPUS, -r) in each layout, at -j 1 and at the default -j, with the locked run's budget
+(one derivation plus 1.5 times the modern run), for wall clock and for processor time (user + system); encrypt and
+decrypt of one page of MiB (CORPUS repeated) in each layout, with speed and peak memory (GNU time). Times are the
+median of five rounds into a fresh output folder, the two layouts taking turns in each round. The password comes
+through VANTRELL_PASSWORD. Every output is restored and compared with its input.
 """
 import filecmp
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -22,14 +24,32 @@ import time
 MiB = 1 << 20
 
 
-def median_seconds(cmd, before, env, runs=5):
-    results = []
+def run_once(cmd, before, env):
+    """Wall and processor seconds (user + system) of one run of `cmd`."""
+    before()
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, env=env)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - used.ru_utime) + (after.ru_stime - used.ru_stime)
+
+
+def taking_turns(commands, env, runs=5):
+    """commands: label -> (cmd, before). Each round runs every command once, in turn; label -> (median wall,
+    median processor seconds)."""
+    walls = {label: [] for label in commands}
+    cpus = {label: [] for label in commands}
     for _ in range(runs):
-        before()
-        start = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, env=env)
-        results.append(time.perf_counter() - start)
-    return statistics.median(results)
+        for label, (cmd, before) in commands.items():
+            wall, cpu = run_once(cmd, before, env)
+            walls[label].append(wall)
+            cpus[label].append(cpu)
+    return {label: (statistics.median(walls[label]), statistics.median(cpus[label])) for label in commands}
+
+
+def median_seconds(cmd, before, env, runs=5):
+    return taking_turns({"run": (cmd, before)}, env, runs)["run"][0]
 
 
 def peak_kib(cmd, env):
@@ -61,10 +81,12 @@ def main():
         empty = os.path.join(work, "empty.htm")
         open(empty, "wb").close()
         one = os.path.join(work, "one")
-        runs = {layout: median_seconds([cli, "encrypt", "-q", "-y", "--layout", layout, "-o", one, empty],
-                                       fresh(one), env) for layout in ("modern", "locked")}
-        derivation = runs["locked"] - runs["modern"]
-        print(f"one key derivation (600,000 rounds): {derivation * 1000:.0f} ms")
+        runs = taking_turns({layout: ([cli, "encrypt", "-q", "-y", "--layout", layout, "-o", one, empty], fresh(one))
+                             for layout in ("modern", "locked")}, env)
+        derivation = runs["locked"][0] - runs["modern"][0]
+        derivation_cpu = runs["locked"][1] - runs["modern"][1]
+        print(f"one key derivation (600,000 rounds): {derivation * 1000:.0f} ms, "
+              f"{derivation_cpu * 1000:.0f} ms of processor")
 
         site = os.path.join(work, "site")
         os.makedirs(site)
@@ -77,18 +99,21 @@ def main():
                 out.write(unit[at:at + size])
             at += size
         out = os.path.join(work, "out")
-        times = {}
-        for layout in ("modern", "locked"):
-            times[layout] = median_seconds([cli, "encrypt", "-q", "-y", "-r", "--layout", layout, "-o", out, site],
-                                           fresh(out), env)
-        back = os.path.join(work, "back")
-        fresh(back)()
-        subprocess.run([cli, "decrypt", "-q", "-y", "-r", "-o", back, out], check=True, env=env)
-        same = not filecmp.dircmp(site, back).diff_files
-        budget = derivation + 1.5 * times["modern"]
-        print(f"{pages} small pages: modern {times['modern'] * 1000:.0f} ms, locked {times['locked'] * 1000:.0f} ms; "
-              f"budget (derivation + 1.5 x modern) {budget * 1000:.0f} ms: "
-              f"{'within' if times['locked'] <= budget else 'OVER'}; restored {'equal' if same else 'DIFFERENT'}")
+        for jobs in (["-j", "1"], []):
+            times = taking_turns({layout: ([cli, "encrypt", "-q", "-y", "-r", *jobs, "--layout", layout, "-o", out,
+                                            site], fresh(out)) for layout in ("modern", "locked")}, env)
+            back = os.path.join(work, "back")
+            fresh(back)()
+            subprocess.run([cli, "decrypt", "-q", "-y", "-r", *jobs, "-o", back, out], check=True, env=env)
+            same = not filecmp.dircmp(site, back).diff_files
+            named = " ".join(jobs) or f"the default -j ({os.cpu_count()} processors, {len(os.sched_getaffinity(0))} " \
+                                      f"of them this process's)"
+            for kind, i, cost in (("wall", 0, derivation), ("processor", 1, derivation_cpu)):
+                modern, locked = times["modern"][i], times["locked"][i]
+                budget = cost + 1.5 * modern
+                print(f"{pages} small pages, {named}, {kind}: modern {modern * 1000:.0f} ms, locked "
+                      f"{locked * 1000:.0f} ms; budget (derivation + 1.5 x modern) {budget * 1000:.0f} ms: "
+                      f"{'within' if locked <= budget else 'OVER'}; restored {'equal' if same else 'DIFFERENT'}")
 
         big = os.path.join(work, "big.htm")
         with open(big, "wb") as f:
@@ -96,17 +121,22 @@ def main():
             while left > 0:
                 f.write(unit[:left])
                 left -= min(left, len(unit))
+        enc = {layout: os.path.join(work, "enc-" + layout) for layout in ("modern", "locked")}
+        dec = {layout: os.path.join(work, "dec-" + layout) for layout in ("modern", "locked")}
+        encrypt = {layout: [cli, "encrypt", "-q", "-y", "--layout", layout, "-o", enc[layout], big]
+                   for layout in enc}
+        decrypt = {layout: [cli, "decrypt", "-q", "-y", "-o", dec[layout], os.path.join(enc[layout], "big.htm")]
+                   for layout in enc}
+        t_enc = taking_turns({layout: (encrypt[layout], fresh(enc[layout])) for layout in enc}, env)
+        t_dec = taking_turns({layout: (decrypt[layout], fresh(dec[layout])) for layout in enc}, env)
         rows = {}
-        for layout in ("modern", "locked"):
-            enc = os.path.join(work, "enc-" + layout)
-            dec = os.path.join(work, "dec-" + layout)
-            encrypt = [cli, "encrypt", "-q", "-y", "--layout", layout, "-o", enc, big]
-            t_enc = median_seconds(encrypt, fresh(enc), env)
-            page = os.path.join(enc, "big.htm")
-            decrypt = [cli, "decrypt", "-q", "-y", "-o", dec, page]
-            t_dec = median_seconds(decrypt, fresh(dec), env)
-            same = filecmp.cmp(big, os.path.join(dec, "big.htm"), shallow=False)
-            rows[layout] = (t_enc, t_dec, peak_kib(encrypt, env), peak_kib(decrypt, env), same)
+        for layout in enc:
+            same = filecmp.cmp(big, os.path.join(dec[layout], "big.htm"), shallow=False)
+            fresh(enc[layout])()
+            m_enc = peak_kib(encrypt[layout], env)
+            fresh(dec[layout])()
+            m_dec = peak_kib(decrypt[layout], env)
+            rows[layout] = (t_enc[layout][0], t_dec[layout][0], m_enc, m_dec, same)
         for layout, (t_enc, t_dec, m_enc, m_dec, same) in rows.items():
             print(f"{mib} MiB page, {layout}: encrypt {mib / t_enc:.0f} MiB/s ({m_enc // 1024} MiB peak), "
                   f"decrypt {mib / t_dec:.0f} MiB/s ({m_dec // 1024} MiB peak); restored "

@@ -9,6 +9,10 @@
 #include "CharClass.h"
 #include "RunSplit.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrell {
 namespace {
 
@@ -25,12 +29,28 @@ constexpr bool IsEscapedSecondByte(char c)
     return c >= 0x40 && c <= 0x7E && !IsLetterOrDigit(c);
 }
 
-// Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them. Branch-free, so the
-// compiler vectorises it.
+// Turns every '+' of bytes[0, size) into a space; nonzero if a CR or LF is among them.
 unsigned ToPlainSpaces(char* bytes, std::size_t size)
 {
     unsigned lineEnds = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // 16 bytes a step, a '+' turned into a space by flipping the bits in which the two differ (the compiler's own
+    // vectorising of the loop below took three times the instructions).
+    const __m128i plus = _mm_set1_epi8('+');
+    const __m128i flip = _mm_set1_epi8('+' ^ ' ');
+    __m128i ends = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i spaced = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, plus), flip));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), spaced);
+        const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
+        ends = _mm_or_si128(ends, _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    }
+    lineEnds = _mm_movemask_epi8(ends) != 0 ? 1 : 0;
+#endif
+    // Branch-free, so the compiler vectorises it where the steps above are not built.
+    for (; i < size; ++i) {
         const char c = bytes[i];
         bytes[i] = c == '+' ? ' ' : c;
         lineEnds |= static_cast<unsigned>(IsLineEnd(c));

@@ -9,6 +9,10 @@
 #include "ByteScan.h"
 #include "CharClass.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrell {
 
 namespace {
@@ -44,6 +48,23 @@ bool MayOpenTag(char lt, char next)
 std::size_t NextCandidate(std::string_view text, std::size_t from, std::size_t to)
 {
     const char* p = text.data();
+#if defined(__SSE2__)
+    // 64 places a step, each '<' against the byte after it; a step with a hit is searched byte by byte below.
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; from + 64 <= to; from += 64) {
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t k = 0; k < 64; k += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + k));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from + k + 1));
+            const __m128i follows = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('?')),
+                                                              _mm_cmpeq_epi8(next, _mm_set1_epi8('%'))),
+                                                 _mm_cmpeq_epi8(next, _mm_set1_epi8('j')));
+            hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, lt), follows));
+        }
+        if (_mm_movemask_epi8(hits) != 0)
+            break;
+    }
+#else
     // Whole chunks are tested without a branch, so the compiler can test many bytes at once.
     constexpr std::size_t kChunk = 32;
     for (; from + kChunk <= to; from += kChunk) {
@@ -57,6 +78,7 @@ std::size_t NextCandidate(std::string_view text, std::size_t from, std::size_t t
         if (hit != 0)
             break;
     }
+#endif
     for (; from < to; ++from)
         if (MayOpenTag(p[from], p[from + 1]))
             return from;

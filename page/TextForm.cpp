@@ -1,31 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "TextForm.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "ByteScan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrell {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Every LF of `text` (not empty) follows a CR and every CR but a last one comes before an LF.
+bool IsCrLfOnly(std::string_view text)
+{
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (t[0] == '\n')
+        return false;
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    // Each byte against the one before it, 16 a step; a text that fails is told within a few KiB.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i mismatch = _mm_setzero_si128();
+        for (const std::size_t stop = std::min(n - 15, i + 4096); i < stop; i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
+            mismatch = _mm_or_si128(mismatch, _mm_xor_si128(_mm_cmpeq_epi8(here, lf), _mm_cmpeq_epi8(before, cr)));
+        }
+        if (_mm_movemask_epi8(mismatch) != 0)
+            return false;
+    }
+#endif
+    unsigned mismatch = 0;
+    for (; i < n; ++i)
+        mismatch |= static_cast<unsigned>(t[i] == '\n') ^ static_cast<unsigned>(t[i - 1] == '\r');
+    return mismatch == 0;
+}
+
 } // namespace
 
 bool IsTextForm(std::string_view counted)
 {
-    // Every LF follows a CR and every CR comes before an LF, and the last byte is an LF. One branch-free pass the
-    // compiler vectorises, for the common case of a file that needs no change.
-    const std::size_t n = counted.size();
-    if (n == 0)
-        return true;
-    const auto* t = reinterpret_cast<const unsigned char*>(counted.data());
-    unsigned mismatch = t[0] == '\n';
-    for (std::size_t i = 1; i < n; ++i)
-        mismatch |= static_cast<unsigned>(t[i] == '\n') ^ static_cast<unsigned>(t[i - 1] == '\r');
-    return mismatch == 0 && t[n - 1] == '\n';
+    // Every LF follows a CR and every CR comes before an LF, and the last byte is an LF.
+    return counted.empty() || (IsCrLfOnly(counted) && counted.back() == '\n');
 }
 
 std::size_t TextFormSize(std::string_view counted)
@@ -65,6 +91,14 @@ std::string_view TTextFormWriter::Add(std::string_view piece)
     }
     if (piece.empty())
         return {};
+    // Most pages already are their text form, every line ended by CR LF: such a piece is handed on as it is,
+    // after the LF of a CR that ended the last piece. A CR at its end waits for the next piece's first byte.
+    if (const std::string_view rest = last_ == '\r' && piece.front() == '\n' ? piece.substr(1) : piece;
+        rest.empty() || (rest.back() != '\r' && IsCrLfOnly(rest))) {
+        last_ = piece.back();
+        any_ = true;
+        return rest;
+    }
     // Room for the worst case, every byte a line end that becomes two; made once, not cleared for each piece.
     if (room_.size() < 2 * piece.size())
         room_.resize(2 * piece.size());

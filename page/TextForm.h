@@ -16,7 +16,8 @@ bool IsTextForm(std::string_view counted);
 // The size of the text form of `counted` (already cut at its first NUL).
 std::size_t TextFormSize(std::string_view counted);
 
-// The text form of bytes given in pieces, cut anywhere. What Add and End return stays valid until the next Add.
+// The text form of bytes given in pieces, cut anywhere. What Add and End return stays valid until the next Add,
+// and no longer than the piece given, which it may be part of.
 class TTextFormWriter {
 public:
     std::string_view Add(std::string_view piece);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The system library's cipher and key derivation against published answers, fed in pieces of every size the
 // page stream may hand it, and the Base64 the page carries them in.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,19 @@ TEST(Pbkdf2, Rfc7914Section11)
               Hex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
 }
 
+// A password longer than a hash block is hashed first and one that fills it is not; a length that ends inside
+// the second block takes only its first bytes. Values from Python's hashlib.pbkdf2_hmac.
+TEST(Pbkdf2, PasswordsAroundTheBlockSizeAndAKeyEndingInsideABlock)
+{
+    EXPECT_EQ(Pbkdf2Sha256("passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40).View(),
+              Hex("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"));
+    EXPECT_EQ(Pbkdf2Sha256("a password longer than the sixty-four bytes of one block of SHA-256 itself", "salt", 3)
+                  .View(),
+              Hex("534b359f2596fa5ed395c838377f53ab6e76945f9388d72cb5782c42f8c4afa5"));
+    EXPECT_EQ(Pbkdf2Sha256(std::string(64, 'x'), "salt", 2).View(),
+              Hex("dd8fa7b308feaa9333ea55e991da1d5c56a362ad7223189930e314c831c53427"));
+}
+
 TEST(RandomBytes, GivesFreshBytesEachCall)
 {
     const std::string a = RandomBytes(16);
@@ -172,6 +186,55 @@ TEST(Base64, EncodesAndDecodesAsTheBrowserDoes)
     }
     for (const char* bad : {"Zg", "Zg=", "Z===", "Zg==Zg==", "Zh==", "Zm9v\n", "Zm-v", "=Zm9", "Zm=v"})
         EXPECT_FALSE(FromBase64(bad).has_value()) << bad;
+}
+
+// Base64 read bit by bit, six at a time, as the standard defines it.
+std::string ObviousBase64(const std::string& bytes)
+{
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    const std::size_t bits = 8 * bytes.size();
+    for (std::size_t at = 0; at < bits; at += 6) {
+        unsigned value = 0;
+        for (std::size_t k = at; k < at + 6; ++k) {
+            const unsigned bit = k < bits ? (static_cast<unsigned char>(bytes[k / 8]) >> (7 - k % 8)) & 1 : 0;
+            value = value << 1 | bit;
+        }
+        text += alphabet[value];
+    }
+    while (text.size() % 4 != 0)
+        text += '=';
+    return text;
+}
+
+// Long enough for the steps of many bytes at a time, every length of a step and its rest, every byte value; a
+// character that is not Base64, or padding, at any place of a long text is refused.
+TEST(Base64, LongTextsAgreeWithTheBitByBitReadingAndRefuseAStrayCharacterAnywhere)
+{
+    std::string bytes;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes.push_back(static_cast<char>(seed >> 23));
+    }
+    for (int v = 0; v < 256; ++v)
+        bytes.push_back(static_cast<char>(v));
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        const std::string part = bytes.substr(0, length);
+        const std::string text = ObviousBase64(part);
+        ASSERT_EQ(Base64(part), text) << length;
+        ASSERT_EQ(FromBase64(text), part) << length;
+    }
+    const std::string text = ObviousBase64(bytes.substr(0, 96));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char stray : {'=', '-', '\n', '\0', '\xC3', '@', '[', '`', '{', ':'}) {
+            if (stray == '=' && at + 2 >= text.size())
+                continue; // padding may end a text
+            std::string bad = text;
+            bad[at] = stray;
+            EXPECT_FALSE(FromBase64(bad).has_value()) << at << " " << static_cast<int>(stray);
+        }
+    }
 }
 
 } // namespace

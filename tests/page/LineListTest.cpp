@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LineList.h"
+#include "TextForm.h"
 
 namespace vantrell {
 namespace {
@@ -87,6 +89,44 @@ TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
             for (const std::string& text : {core, std::string(37, 'x') + "\r\n" + core,
                                             core + std::string(40, 'y') + "\r\n"}) {
                 ASSERT_EQ(JoinLines(SplitLines(text)), ObviousTextForm(text)) << ::testing::PrintToString(text);
+            }
+        }
+    }
+}
+
+// The writer over such mixes cut in two at every place, and byte by byte: a piece already in text form is
+// handed on as it is, so a CR that ends one piece and the LF or other byte that starts the next must still come
+// out as the whole text's form.
+TEST(TextFormWriter, GivesTheWholeTextsFormWhereverItsPiecesAreCut)
+{
+    const std::string alphabet = "a\r\n\xC4\0"s;
+    const auto formOf = [](const std::vector<std::string_view>& pieces) {
+        TTextFormWriter form;
+        std::string out;
+        for (const std::string_view piece : pieces)
+            out.append(form.Add(piece));
+        out.append(form.End());
+        return out;
+    };
+    for (std::size_t length = 0; length <= 5; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t k = 0; k < length; ++k)
+            combinations *= alphabet.size();
+        for (std::size_t code = 0; code < combinations; ++code) {
+            std::string core;
+            for (std::size_t k = 0, rest = code; k < length; ++k, rest /= alphabet.size())
+                core += alphabet[rest % alphabet.size()];
+            for (const std::string& text : {core, "x\r\n" + core + "y\r\n", "x\r" + core + "\ny",
+                                            std::string(37, 'x') + "\r\n" + core + std::string(40, 'y') + "\r\n"}) {
+                const std::string expected = ObviousTextForm(text);
+                const std::string_view view = text;
+                for (std::size_t cut = 0; cut <= text.size(); ++cut)
+                    ASSERT_EQ(formOf({view.substr(0, cut), view.substr(cut)}), expected)
+                        << ::testing::PrintToString(text) << " cut at " << cut;
+                std::vector<std::string_view> bytes;
+                for (std::size_t i = 0; i < text.size(); ++i)
+                    bytes.push_back(view.substr(i, 1));
+                ASSERT_EQ(formOf(bytes), expected) << ::testing::PrintToString(text) << " byte by byte";
             }
         }
     }
