@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Crypto.h"
 
-#include <algorithm>
 #include <climits>
 
-// The key derivation's rounds use the library's SHA-256 context directly, marked deprecated since 3.0 but built.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include "Exception.h"
 
@@ -39,102 +35,17 @@ std::string RandomBytes(std::size_t size)
     return bytes;
 }
 
-#if !defined(OPENSSL_NO_DEPRECATED_3_0)
-namespace {
-
-// HMAC-SHA256 under one key, the key's two padded blocks taken in once: a round then costs two compressions and
-// no allocation. The library's own PBKDF2 copies a digest context twice a round, which allocates: measured half
-// of its time.
-class THmacSha256 {
-public:
-    static constexpr std::size_t kSize = SHA256_DIGEST_LENGTH;
-
-    explicit THmacSha256(std::string_view key)
-    {
-        unsigned char block[SHA256_CBLOCK] = {};
-        if (key.size() > sizeof block)
-            SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), block);
-        else
-            std::copy(key.begin(), key.end(), reinterpret_cast<char*>(block));
-        unsigned char pad[SHA256_CBLOCK];
-        for (std::size_t i = 0; i < sizeof block; ++i)
-            pad[i] = static_cast<unsigned char>(block[i] ^ 0x36);
-        SHA256_Init(&inner_);
-        SHA256_Update(&inner_, pad, sizeof pad);
-        for (std::size_t i = 0; i < sizeof block; ++i)
-            pad[i] = static_cast<unsigned char>(block[i] ^ 0x5C);
-        SHA256_Init(&outer_);
-        SHA256_Update(&outer_, pad, sizeof pad);
-        OPENSSL_cleanse(block, sizeof block);
-        OPENSSL_cleanse(pad, sizeof pad);
-    }
-    THmacSha256(const THmacSha256&) = delete;
-    THmacSha256& operator=(const THmacSha256&) = delete;
-    ~THmacSha256()
-    {
-        OPENSSL_cleanse(&inner_, sizeof inner_);
-        OPENSSL_cleanse(&outer_, sizeof outer_);
-        OPENSSL_cleanse(&work_, sizeof work_);
-    }
-
-    // The MAC of `first` followed by `second` into `mac`, which may be where either lies.
-    void Mac(const unsigned char* first, std::size_t firstSize, const unsigned char* second, std::size_t secondSize,
-             unsigned char* mac)
-    {
-        work_ = inner_;
-        SHA256_Update(&work_, first, firstSize);
-        SHA256_Update(&work_, second, secondSize);
-        SHA256_Final(mac, &work_);
-        work_ = outer_;
-        SHA256_Update(&work_, mac, kSize);
-        SHA256_Final(mac, &work_);
-    }
-
-private:
-    SHA256_CTX inner_;
-    SHA256_CTX outer_;
-    SHA256_CTX work_;
-};
-
-} // namespace
-#endif
-
 TSecret Pbkdf2Sha256(std::string_view password, std::string_view salt, std::uint32_t iterations, std::size_t length)
 {
     TSecret key;
     char* out = key.Resize(length);
     if (password.size() > INT_MAX || salt.size() > INT_MAX || iterations == 0 || iterations > INT_MAX ||
-        length > INT_MAX)
-        Fail("key derivation");
-#if !defined(OPENSSL_NO_DEPRECATED_3_0)
-    // RFC 8018's PBKDF2: block i is the XOR of U1 = MAC(salt, i) and each Uj = MAC(Uj-1).
-    THmacSha256 hmac(password);
-    const auto* saltBytes = reinterpret_cast<const unsigned char*>(salt.data());
-    unsigned char u[THmacSha256::kSize];
-    unsigned char sum[THmacSha256::kSize];
-    for (std::uint32_t block = 1; (block - 1) * THmacSha256::kSize < length; ++block) {
-        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24),
-                                        static_cast<unsigned char>(block >> 16),
-                                        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
-        hmac.Mac(saltBytes, salt.size(), index, sizeof index, u);
-        std::copy(u, u + sizeof u, sum);
-        for (std::uint32_t round = 1; round < iterations; ++round) {
-            hmac.Mac(u, sizeof u, nullptr, 0, u);
-            for (std::size_t i = 0; i < sizeof u; ++i)
-                sum[i] ^= u[i];
-        }
-        const std::size_t at = (block - 1) * THmacSha256::kSize;
-        std::copy(sum, sum + std::min(sizeof sum, length - at), out + at);
-    }
-    OPENSSL_cleanse(u, sizeof u);
-    OPENSSL_cleanse(sum, sizeof sum);
-#else
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+        length > INT_MAX ||
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
                           static_cast<int>(iterations), EVP_sha256(), static_cast<int>(length),
                           reinterpret_cast<unsigned char*>(out)) != 1)
         Fail("key derivation");
-#endif
     return key;
 }
 
