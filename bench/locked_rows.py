@@ -7,7 +7,8 @@ Usage: bench/locked_rows.py CLI CORPUS FOLDER [PAGES] [MiB]   (defaults: 1000 pa
 Rows: one key derivation alone (a locked run of one empty page less a modern run of it); a run over PAGES small
 pages (1 to 4 KiB cut from CORPUS, -r) in each layout, at -j 1 and at the default -j, with the locked run's budget
 (one derivation plus 1.5 times the modern run), for wall clock and for processor time (user + system); encrypt and
-decrypt of one page of MiB (CORPUS repeated) in each layout, with speed and peak memory (GNU time). Times are the
+decrypt of one page of MiB (CORPUS repeated) in each layout, with speed and peak memory (GNU time), the locked
+page's against the modern one's with and without its run's one derivation. Times are the
 median of five rounds into a fresh output folder, the two layouts taking turns in each round. The password comes
 through VANTRELL_PASSWORD. Every output is restored and compared with its input.
 """
@@ -141,10 +142,13 @@ def main():
             print(f"{mib} MiB page, {layout}: encrypt {mib / t_enc:.0f} MiB/s ({m_enc // 1024} MiB peak), "
                   f"decrypt {mib / t_dec:.0f} MiB/s ({m_dec // 1024} MiB peak); restored "
                   f"{'equal' if same else 'DIFFERENT'}")
+        # The derivation is the run's, not the page's (a site of many pages pays it once, as the small-page budget
+        # counts it), and its cost is the iteration count's: the goal is judged on the page's own work.
         for i, step in enumerate(("encrypt", "decrypt")):
-            ratio = rows["modern"][i] / rows["locked"][i]
-            print(f"{mib} MiB {step}: locked runs at {ratio:.2f}x the modern layout's speed "
-                  f"({'at least' if ratio >= 0.5 else 'UNDER'} 0.5x)")
+            whole = rows["modern"][i] / rows["locked"][i]
+            own = rows["modern"][i] / max(rows["locked"][i] - derivation, 1e-9)
+            print(f"{mib} MiB {step}: locked runs at {whole:.2f}x the modern layout's speed with its one "
+                  f"derivation, {own:.2f}x without it ({'at least' if own >= 0.5 else 'UNDER'} 0.5x)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -6,7 +6,6 @@
 #include <exception>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BatchRun.h"
@@ -22,6 +21,7 @@
 #include "LockedPage.h"
 #include "OutputPath.h"
 #include "Password.h"
+#include "Processors.h"
 #include "StandardError.h"
 #include "StandardOutput.h"
 #include "StreamMode.h"
@@ -54,8 +54,7 @@ unsigned WorkerCount(unsigned asked)
 {
     if (asked > 0)
         return asked;
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 0 ? processors : 1;
+    return cli::UsableProcessors();
 }
 
 TWalk WalkArguments(const cli::TCliArguments& arguments, bool sizes)
