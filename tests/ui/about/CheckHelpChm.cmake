@@ -8,7 +8,7 @@ execute_process(COMMAND "${CHMLS}" -p -n list "${CHM}" OUTPUT_VARIABLE listing R
 if(failed)
     message(FATAL_ERROR "chmls cannot read ${CHM}")
 endif()
-foreach(page /pages/index.html /pages/usage.html /pages/scriptpage.html /pages/cli.html /pages/help.css /toc.hhc)
+foreach(page /pages/index.html /pages/usage.html /pages/scriptpage.html /pages/layouts.html /pages/cli.html /pages/help.css /toc.hhc)
     string(FIND "${listing}" "${page}\n" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${page} is missing from ${CHM}:\n${listing}")
