@@ -12,7 +12,8 @@
 #include "ByteStream.h"
 #include "LockedPage.h"
 #include "OutputPath.h"
-#include "PageFile.h"
+#include "PageCharset.h"
+#include "PageLayout.h"
 
 namespace vantrell {
 
