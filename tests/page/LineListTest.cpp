@@ -72,13 +72,13 @@ std::string ObviousTextForm(const std::string& text)
     return form;
 }
 
-// Every mix of line-end bytes and NUL up to seven long, each padded on both sides past a vector's width, so that
-// a text which only looks like its own text form (a lone CR or LF anywhere, the last line unclosed, a NUL
-// between sound lines) is caught wherever that byte falls.
-TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
+// Calls `test` with every text of up to `longest` bytes from a, CR, LF, a high byte and NUL; stops at the first
+// fatal failure.
+template <typename Test>
+void ForEachMixOfLineEnds(std::size_t longest, Test test)
 {
     const std::string alphabet = "a\r\n\xC4\0"s;
-    for (std::size_t length = 0; length <= 7; ++length) {
+    for (std::size_t length = 0; length <= longest; ++length) {
         std::size_t combinations = 1;
         for (std::size_t k = 0; k < length; ++k)
             combinations *= alphabet.size();
@@ -86,12 +86,24 @@ TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
             std::string core;
             for (std::size_t k = 0, rest = code; k < length; ++k, rest /= alphabet.size())
                 core += alphabet[rest % alphabet.size()];
-            for (const std::string& text : {core, std::string(37, 'x') + "\r\n" + core,
-                                            core + std::string(40, 'y') + "\r\n"}) {
-                ASSERT_EQ(JoinLines(SplitLines(text)), ObviousTextForm(text)) << ::testing::PrintToString(text);
-            }
+            test(core);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
     }
+}
+
+// Every mix of line-end bytes and NUL up to seven long, each padded on both sides past a vector's width, so that
+// a text which only looks like its own text form (a lone CR or LF anywhere, the last line unclosed, a NUL
+// between sound lines) is caught wherever that byte falls.
+TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
+{
+    ForEachMixOfLineEnds(7, [](const std::string& core) {
+        for (const std::string& text : {core, std::string(37, 'x') + "\r\n" + core,
+                                        core + std::string(40, 'y') + "\r\n"}) {
+            ASSERT_EQ(JoinLines(SplitLines(text)), ObviousTextForm(text)) << ::testing::PrintToString(text);
+        }
+    });
 }
 
 // The writer over such mixes cut in two at every place, and byte by byte: a piece already in text form is
@@ -99,7 +111,6 @@ TEST(SplitLines, AgreesWithTheLineRulesOnEveryShortMixOfLineEnds)
 // out as the whole text's form.
 TEST(TextFormWriter, GivesTheWholeTextsFormWhereverItsPiecesAreCut)
 {
-    const std::string alphabet = "a\r\n\xC4\0"s;
     const auto formOf = [](const std::vector<std::string_view>& pieces) {
         TTextFormWriter form;
         std::string out;
@@ -108,28 +119,20 @@ TEST(TextFormWriter, GivesTheWholeTextsFormWhereverItsPiecesAreCut)
         out.append(form.End());
         return out;
     };
-    for (std::size_t length = 0; length <= 5; ++length) {
-        std::size_t combinations = 1;
-        for (std::size_t k = 0; k < length; ++k)
-            combinations *= alphabet.size();
-        for (std::size_t code = 0; code < combinations; ++code) {
-            std::string core;
-            for (std::size_t k = 0, rest = code; k < length; ++k, rest /= alphabet.size())
-                core += alphabet[rest % alphabet.size()];
-            for (const std::string& text : {core, "x\r\n" + core + "y\r\n", "x\r" + core + "\ny",
-                                            std::string(37, 'x') + "\r\n" + core + std::string(40, 'y') + "\r\n"}) {
-                const std::string expected = ObviousTextForm(text);
-                const std::string_view view = text;
-                for (std::size_t cut = 0; cut <= text.size(); ++cut)
-                    ASSERT_EQ(formOf({view.substr(0, cut), view.substr(cut)}), expected)
-                        << ::testing::PrintToString(text) << " cut at " << cut;
-                std::vector<std::string_view> bytes;
-                for (std::size_t i = 0; i < text.size(); ++i)
-                    bytes.push_back(view.substr(i, 1));
-                ASSERT_EQ(formOf(bytes), expected) << ::testing::PrintToString(text) << " byte by byte";
-            }
+    ForEachMixOfLineEnds(5, [&](const std::string& core) {
+        for (const std::string& text : {core, "x\r\n" + core + "y\r\n", "x\r" + core + "\ny",
+                                        std::string(37, 'x') + "\r\n" + core + std::string(40, 'y') + "\r\n"}) {
+            const std::string expected = ObviousTextForm(text);
+            const std::string_view view = text;
+            for (std::size_t cut = 0; cut <= text.size(); ++cut)
+                ASSERT_EQ(formOf({view.substr(0, cut), view.substr(cut)}), expected)
+                    << ::testing::PrintToString(text) << " cut at " << cut;
+            std::vector<std::string_view> bytes;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                bytes.push_back(view.substr(i, 1));
+            ASSERT_EQ(formOf(bytes), expected) << ::testing::PrintToString(text) << " byte by byte";
         }
-    }
+    });
 }
 
 TEST(SplitLines, TakesOverTextAlreadyInTextForm)
