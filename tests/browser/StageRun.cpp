@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -51,11 +50,6 @@ std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page)
 {
     const TLookDifference differs = CompareLooks(original, page);
     return {!differs.text, !differs.title, !differs.mode, !differs.charset, !differs.pixels};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 const char* Mark(bool same) { return same ? "=" : "DIFF"; }

@@ -9,6 +9,7 @@
 
 #include "HeadlessBrowser.h"
 #include "PageLook.h"
+#include "TempDir.h"
 
 // What each browser stage does around its pages: the browser, a folder of its own, the closing count.
 namespace vantrell::test {
@@ -25,8 +26,6 @@ int RunStage(std::string_view name, std::string_view folderPrefix,
 // What a reader sees of a page, each true where it shows like the original's, in the order of a stage's table:
 // text, title, mode, charset, pixels.
 std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // A column of a stage's table: "=" where the page shows like its original.
 const char* Mark(bool same);
