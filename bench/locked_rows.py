@@ -49,10 +49,6 @@ def taking_turns(commands, env, runs=5):
     return {label: (statistics.median(walls[label]), statistics.median(cpus[label])) for label in commands}
 
 
-def median_seconds(cmd, before, env, runs=5):
-    return taking_turns({"run": (cmd, before)}, env, runs)["run"][0]
-
-
 def peak_kib(cmd, env):
     with tempfile.NamedTemporaryFile("r") as report:
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, stdout=subprocess.DEVNULL,
@@ -107,8 +103,8 @@ def main():
             fresh(back)()
             subprocess.run([cli, "decrypt", "-q", "-y", "-r", *jobs, "-o", back, out], check=True, env=env)
             same = not filecmp.dircmp(site, back).diff_files
-            named = " ".join(jobs) or f"the default -j ({os.cpu_count()} processors, {len(os.sched_getaffinity(0))} " \
-                                      f"of them this process's)"
+            # The companion's default is one worker per processor it may run on.
+            named = " ".join(jobs) or f"the default -j ({len(os.sched_getaffinity(0))})"
             for kind, i, cost in (("wall", 0, derivation), ("processor", 1, derivation_cpu)):
                 modern, locked = times["modern"][i], times["locked"][i]
                 budget = cost + 1.5 * modern
