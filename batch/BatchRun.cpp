@@ -9,6 +9,7 @@
 #include "FileIO.h"
 #include "JobRun.h"
 #include "OutputPath.h"
+#include "RunPlan.h"
 
 namespace vantrell {
 
@@ -31,6 +32,15 @@ public:
     {
     }
     std::size_t Size() const override { return jobs_.size(); }
+    // The jobs made so far, in list order.
+    std::vector<TJob> Made() const
+    {
+        std::vector<TJob> made;
+        for (const std::optional<TJob>& job : jobs_)
+            if (job)
+                made.push_back(*job);
+        return made;
+    }
     const TJob& At(std::size_t index) override
     {
         std::optional<TJob>& job = jobs_[index];
@@ -53,8 +63,11 @@ private:
 
 } // namespace
 
-TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options)
+TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options, TRunPlan* ran)
 {
+    TRunPlan unused;
+    TRunPlan& plan = ran != nullptr ? *ran : unused;
+    plan = {};
     TBatchOutcome foreseen;
     foreseen.end = TBatchEnd::Foreseen;
     if (host.InputCount() == 0) {
@@ -72,22 +85,25 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     run.batch = options;
     if (!host.InputHoldsFolder()) {
         TListedJobs jobs(host, host.InputCount(), folder, options.rules);
-        return RunJobs(direction, jobs, host, run);
+        TBatchOutcome outcome = RunJobs(direction, jobs, host, run);
+        plan.walk.jobs = jobs.Made();
+        return outcome;
     }
-    std::vector<std::string> items;
+    TRunRequest request;
     for (int i = 0; i < host.InputCount(); ++i)
-        items.push_back(host.InputItem(i));
-    if (FindOutputInsideInput(folder, items)) {
-        host.ShowMessage(std::string(OutputInsideInputMessage));
+        request.inputs.push_back(host.InputItem(i));
+    request.outputDir = folder;
+    request.walk.recursive = true;
+    request.walk.sizes = false;
+    request.rules = options.rules;
+    plan = PlanRun(request);
+    if (plan.refusal != TRunRefusal::None) {
+        host.ShowMessage(WindowRefusalText(plan));
         return foreseen;
     }
-    TWalkOptions walking;
-    walking.recursive = true;
-    walking.sizes = false;
-    const TWalk walk = WalkInputs(items, folder, walking, options.rules);
-    for (const std::string& made : walk.folders)
+    for (const std::string& made : plan.walk.folders)
         fileio::MakeFolders(made);
-    return RunJobs(direction, walk.jobs, host, run);
+    return RunJobs(direction, plan.walk.jobs, host, run);
 }
 
 } // namespace vantrell

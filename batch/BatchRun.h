@@ -22,7 +22,6 @@ enum class TBatchDirection { Encrypt, Decrypt };
 inline constexpr std::string_view EncryptEmptyListMessage = "请先选择选择要加密的文件。";
 inline constexpr std::string_view DecryptEmptyListMessage = "请先选择选择要解密的文件。";
 inline constexpr std::string_view NoOutputDirMessage = "您必须选择一个输出目录。";
-inline constexpr std::string_view OutputInsideInputMessage = "输出目录不能位于要加密解密的文件夹之内。";
 
 // The text of the failure report: the message, with "." added unless it is empty or ends in "." or a lower code.
 std::string FailureReportText(std::string_view message);
@@ -77,12 +76,18 @@ struct TBatchOutcome {
     std::vector<TNotedFile> notes;       // of the files written, in input order, where there is something to tell
 };
 
+struct TRunPlan;  // RunPlan.h
+
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
 // (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is
-// walked first as the companion's -r walks (WalkInputs): its tree kept under the output folder, other files
-// copied, version-control folders skipped; an output folder inside a listed folder is refused with its message. A failure of a file
+// planned as the companion's -r run is (PlanRun): its tree kept under the output folder, other files copied,
+// version-control folders skipped; an output folder inside a listed folder, or a page listed both by itself and
+// inside a listed folder, is refused with its message before anything is written. A list of files alone is read
+// an item at a time as the run reaches it, and two of one name meet the overwrite question. A failure of a file
 // (vantrell::Exception) stops the run there, unless keepGoing; the items before it stay done and listed, and the
-// outcome says which item failed and why. Each host decides how to tell its user.
-TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options = {});
+// outcome says which item failed and why. Each host decides how to tell its user. `ran`, when given, receives
+// the plan the run went by: a plain list's jobs as far as the run read them.
+TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatchOptions& options = {},
+                       TRunPlan* ran = nullptr);
 
 } // namespace vantrell

@@ -2,6 +2,9 @@
 #include "CliArguments.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 // CLI11 rather than a parser of our own: it handles combined short flags, "--opt=value", "-oDIR" and "--" the way
@@ -156,18 +159,154 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
     return OneLine(what);
 }
 
-// Without -r a folder would only fail as a file, after the output folder was made.
-TCliArguments RefuseFolderWithoutRecursion(TCliArguments parsed)
+// "The following argument was not expected: -x" (or "arguments were", several): the options themselves.
+std::string UnknownOptionText(const std::string& what)
 {
-    if (parsed.recursive)
-        return parsed;
-    for (const std::string& file : parsed.files)
-        if (file != "-" && TargetKindOf(file) == TEntryKind::Folder)
-            return Fail(std::move(parsed), file + " is a folder: add -r to walk it");
+    const std::size_t colon = what.find(": ");
+    const std::string given = colon == std::string::npos ? what : what.substr(colon + 2);
+    return "unknown option " + OneLine(given) + ": the options are those --help lists";
+}
+
+bool SameInAnyCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string ListOf(const std::vector<std::string_view>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return list;
+}
+
+// -j's N: decimal digits only, so "0x10", "1.5" and "-1" are refused as "abc" is, never read as another number.
+std::optional<unsigned> JobsNamed(const std::string& text)
+{
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    const unsigned jobs = static_cast<unsigned>(std::stoul(text));
+    if (jobs == 0 || jobs > MaxJobs)
+        return std::nullopt;
+    return jobs;
+}
+
+// What the command line said, beside the values it set: which options were given at all.
+struct TGiven {
+    const TCliArguments& parsed;
+    bool output = false;
+    bool layout = false;
+    bool charset = false;
+    bool passwordFile = false;
+    bool extensions = false;
+};
+
+bool IsDecrypt(const TGiven& given) { return !given.parsed.verify && given.parsed.direction == TBatchDirection::Decrypt; }
+
+// Options that mean something only to some runs: given elsewhere, "OPTION applies only to SCOPE", nothing written.
+struct TScopeRule {
+    const char* option;
+    const char* scope;
+    bool (*given)(const TGiven&);
+    bool (*applies)(const TGiven&);
+};
+
+const TScopeRule ScopeRules[] = {
+    {"--pages-only", "the folders -r walks", [](const TGiven& g) { return g.parsed.pagesOnly; },
+     [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--ext", "the folders -r walks", [](const TGiven& g) { return g.extensions; },
+     [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--include", "the folders -r walks", [](const TGiven& g) { return !g.parsed.pages.include.empty(); },
+     [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--exclude", "the folders -r walks", [](const TGiven& g) { return !g.parsed.pages.exclude.empty(); },
+     [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--pixels", "verify", [](const TGiven& g) { return g.parsed.pixels; },
+     [](const TGiven& g) { return g.parsed.verify; }},
+    // What verify reads back was written before: there is nothing to list.
+    {"--dry-run", "encrypt and decrypt", [](const TGiven& g) { return g.parsed.dryRun; },
+     [](const TGiven& g) { return !g.parsed.verify; }},
+    // Decrypt tells each page's layout and character set by the page's own bytes.
+    {"--layout", "encrypt", [](const TGiven& g) { return g.layout; }, [](const TGiven& g) { return !IsDecrypt(g); }},
+    {"--charset", "encrypt", [](const TGiven& g) { return g.charset; },
+     [](const TGiven& g) { return !IsDecrypt(g); }},
+    {"--force", "encrypt", [](const TGiven& g) { return g.parsed.force; },
+     [](const TGiven& g) { return !IsDecrypt(g); }},
+    {"--password-file", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFile; },
+     [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
+};
+
+std::string ScopeRefusal(const TGiven& given)
+{
+    for (const TScopeRule& rule : ScopeRules)
+        if (rule.given(given) && !rule.applies(given))
+            return std::string(rule.option) + " applies only to " + rule.scope;
+    return {};
+}
+
+// Without -r a folder would only fail as a file, after the output folder was made; a file as the output folder
+// would fail as a folder.
+TCliArguments RefuseWrongKinds(TCliArguments parsed)
+{
+    if (!parsed.recursive)
+        for (const std::string& file : parsed.files)
+            if (file != "-" && TargetKindOf(file) == TEntryKind::Folder)
+                return Fail(std::move(parsed), file + " is a folder: add -r to walk it");
+    if (!parsed.inPlace && !parsed.streaming && TargetKindOf(parsed.outputDir) == TEntryKind::File)
+        return Fail(std::move(parsed), "the output folder " + parsed.outputDir +
+                                           " is a file: -o names a folder, made if it does not exist");
     return parsed;
 }
 
+// Where the run's results go: a folder, the pages themselves, or standard output.
+TCliArguments TakeOutput(TCliArguments parsed, const TGiven& given)
+{
+    if (parsed.inPlace) {
+        if (given.output)
+            return Fail(parsed, "--in-place and -o exclude each other");
+        if (parsed.files.empty())
+            return Fail(parsed, "no FILE given");
+        if (std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end())
+            return Fail(parsed, "--in-place takes no standard input");
+        return RefuseWrongKinds(std::move(parsed));
+    }
+    if (!given.output)
+        return Fail(parsed, "no output folder given (-o DIR)");
+    if (parsed.outputDir.empty())
+        return Fail(parsed, "the output folder is empty: -o takes a folder's name (-o DIR)");
+    if (parsed.files.empty())
+        return Fail(parsed, "no FILE given");
+
+    const bool stdinFile = parsed.files.size() == 1 && parsed.files[0] == "-";
+    const bool anyStdinFile = std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end();
+    if (parsed.outputDir == "-" || anyStdinFile) {
+        if (parsed.outputDir != "-" || !stdinFile)
+            return Fail(parsed, "\"-o -\" and \"-\" go together, with no other FILE");
+        if (parsed.dryRun)
+            return Fail(parsed, "--dry-run takes files, not standard input");
+        if (parsed.recursive)
+            return Fail(parsed, "-r walks folders, so it takes no standard input (\"-o - -\")");
+        parsed.streaming = true;
+    }
+    return RefuseWrongKinds(std::move(parsed));
+}
+
 } // namespace
+
+TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
+{
+    return {
+        .inputs = arguments.files,
+        .outputDir = arguments.inPlace ? std::string() : arguments.outputDir,
+        .walk = {.recursive = arguments.recursive, .pagesOnly = arguments.pagesOnly, .pages = arguments.pages,
+                 .sizes = sizes},
+        .rules = NativePathRules,
+    };
+}
 
 TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 {
@@ -186,15 +325,11 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("-n,--no", sawNo);
     app.add_flag("-q,--quiet", parsed.quiet);
     std::string layout = "classic";
-    // Any case, as --charset takes: the value stored is the member's own spelling.
-    CLI::Option* layoutOption =
-        app.add_option("--layout", layout)->transform(CLI::IsMember({"classic", "modern", "locked"}, CLI::ignore_case));
+    CLI::Option* layoutOption = app.add_option("--layout", layout);
     CLI::Option* passwordOption = app.add_option("--password-file", parsed.passwordFile)
                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string charset = FallbackSetNames[0];
-    CLI::Option* charsetOption = app.add_option("--charset", charset)->check([](const std::string& name) {
-        return FallbackSetNamed(name) ? std::string() : "unknown character set " + name;
-    });
+    CLI::Option* charsetOption = app.add_option("--charset", charset);
     app.add_flag("-k,--keep-going", parsed.keepGoing);
     app.add_flag("-f,--force", parsed.force);
     app.add_flag("-r,--recursive", parsed.recursive);
@@ -211,7 +346,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
     app.add_flag("--pixels", parsed.pixels);
-    CLI::Option* jobs = app.add_option("-j,--jobs", parsed.workers);
+    // Taken as text and read here: CLI11 would take "0x10" as 16 and word "abc" its own way.
+    std::string jobsText;
+    CLI::Option* jobs = app.add_option("-j,--jobs", jobsText)->allow_extra_args(false);
     app.add_option("operands", operands);
 
     // CLI11 takes its arguments last first.
@@ -220,18 +357,42 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch& error) {
         return Fail(parsed, MissingValueText(app, error.what()));
+    } catch (const CLI::ExtrasError& error) {
+        return Fail(parsed, UnknownOptionText(error.what()));
     } catch (const CLI::ParseError& error) {
         return Fail(parsed, OneLine(error.what()));
     }
     if (parsed.help || parsed.version)
         return parsed;
-    parsed.layout = layout == "modern"   ? TPageLayout::Modern
-                    : layout == "locked" ? TPageLayout::Locked
-                                         : TPageLayout::Classic;
-    parsed.fallbackCharset = *FallbackSetNamed(charset);
+    const TGiven given{
+        .parsed = parsed,
+        .output = output->count() > 0,
+        .layout = layoutOption->count() > 0,
+        .charset = charsetOption->count() > 0,
+        .passwordFile = passwordOption->count() > 0,
+        .extensions = !extensions.empty(),
+    };
+
+    // Values in any case, as endings and globs are taken.
+    static const std::pair<std::string_view, TPageLayout> layouts[] = {
+        {"classic", TPageLayout::Classic}, {"modern", TPageLayout::Modern}, {"locked", TPageLayout::Locked}};
+    const auto named = std::find_if(std::begin(layouts), std::end(layouts),
+                                    [&](const auto& known) { return SameInAnyCase(known.first, layout); });
+    if (named == std::end(layouts))
+        return Fail(parsed, "unknown layout " + layout + ": --layout takes classic, modern or locked");
+    parsed.layout = named->second;
+    const std::optional<TDoubleByteSet> fallback = FallbackSetNamed(charset);
+    if (!fallback)
+        return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
+                                ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
+    parsed.fallbackCharset = *fallback;
     parsed.inPlace = inPlace->count() > 0;
-    if (jobs->count() > 0 && (parsed.workers == 0 || parsed.workers > MaxJobs))
-        return Fail(parsed, "-j takes a number of files from 1 to " + std::to_string(MaxJobs));
+    if (jobs->count() > 0) {
+        const std::optional<unsigned> workers = JobsNamed(jobsText);
+        if (!workers)
+            return Fail(parsed, "-j takes a number of files from 1 to " + std::to_string(MaxJobs));
+        parsed.workers = *workers;
+    }
     if (!extensions.empty()) {
         parsed.pages.extensions.clear();
         for (std::string& extension : extensions) {
@@ -240,11 +401,11 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
             parsed.pages.extensions.push_back(extension[0] == '.' ? extension : "." + extension);
         }
         if (parsed.pages.extensions.empty())
-            return Fail(parsed, "--ext names no ending");
+            return Fail(parsed, "--ext names no ending: give one or more (--ext html,php)");
     }
 
     if (operands.empty())
-        return Fail(parsed, "no command given");
+        return Fail(parsed, "no command given: encrypt, decrypt or verify comes first");
     if (operands[0] == "encrypt")
         parsed.direction = TBatchDirection::Encrypt;
     else if (operands[0] == "decrypt")
@@ -252,42 +413,19 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     else if (operands[0] == "verify")
         parsed.verify = true;
     else
-        return Fail(parsed, "unknown command " + operands[0]);
+        return Fail(parsed, "unknown command " + operands[0] + ": the commands are encrypt, decrypt and verify");
     parsed.files.assign(operands.begin() + 1, operands.end());
 
-    if (!parsed.recursive) {
-        for (const auto& [option, given] : {std::pair{"--pages-only", parsed.pagesOnly},
-                                            {"--ext", !extensions.empty()},
-                                            {"--include", !parsed.pages.include.empty()},
-                                            {"--exclude", !parsed.pages.exclude.empty()}})
-            if (given)
-                return Fail(parsed, std::string(option) + " applies only to the folders -r walks");
-    }
-    if (parsed.pixels && !parsed.verify)
-        return Fail(parsed, "--pixels applies only to verify");
+    if (std::string refusal = ScopeRefusal(given); !refusal.empty())
+        return Fail(parsed, std::move(refusal));
     if (parsed.verify) {
-        // What was written is read back, never written: there is nothing to list, stream or compare otherwise.
-        if (parsed.dryRun)
-            return Fail(parsed, "--dry-run applies only to encrypt and decrypt");
         if (parsed.inPlace && parsed.backupSuffix.empty())
             return Fail(parsed, "verify --in-place needs the SUFFIX the originals were kept under (--in-place=SUFFIX)");
-        if (output->count() > 0 && parsed.outputDir == "-")
+        if (given.output && parsed.outputDir == "-")
             return Fail(parsed, "verify reads pages from a folder, not standard output (-o DIR)");
     }
-    if (parsed.direction == TBatchDirection::Decrypt) {
-        // Decrypt tells each page's layout and character set by the page's own bytes.
-        for (const auto& [option, given] : {std::pair{"--layout", layoutOption->count() > 0},
-                                            {"--charset", charsetOption->count() > 0},
-                                            {"--force", parsed.force}})
-            if (given)
-                return Fail(parsed, std::string(option) + " applies only to encrypt");
-    }
-    if (passwordOption->count() > 0) {
-        if (parsed.direction == TBatchDirection::Encrypt && parsed.layout != TPageLayout::Locked)
-            return Fail(parsed, "--password-file applies only to --layout locked and to decrypt");
-        if (parsed.passwordFile.empty())
-            return Fail(parsed, "--password-file needs a FILE");
-    }
+    if (given.passwordFile && parsed.passwordFile.empty())
+        return Fail(parsed, "--password-file needs a FILE");
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)
         return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +
@@ -296,32 +434,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
-    if (parsed.inPlace) {
-        if (output->count() > 0)
-            return Fail(parsed, "--in-place and -o exclude each other");
-        if (parsed.files.empty())
-            return Fail(parsed, "no FILE given");
-        if (std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end())
-            return Fail(parsed, "--in-place takes no standard input");
-        return RefuseFolderWithoutRecursion(std::move(parsed));
-    }
-    if (output->count() == 0)
-        return Fail(parsed, "no output folder given (-o DIR)");
-    if (parsed.outputDir.empty())
-        return Fail(parsed, "the output folder is empty");
-    if (parsed.files.empty())
-        return Fail(parsed, "no FILE given");
-
-    const bool stdinFile = parsed.files.size() == 1 && parsed.files[0] == "-";
-    const bool anyStdinFile = std::find(parsed.files.begin(), parsed.files.end(), "-") != parsed.files.end();
-    if (parsed.outputDir == "-" || anyStdinFile) {
-        if (parsed.outputDir != "-" || !stdinFile)
-            return Fail(parsed, "\"-o -\" and \"-\" go together, with no other FILE");
-        if (parsed.dryRun)
-            return Fail(parsed, "--dry-run takes files, not standard input");
-        parsed.streaming = true;
-    }
-    return RefuseFolderWithoutRecursion(std::move(parsed));
+    return TakeOutput(std::move(parsed), given);
 }
 
 } // namespace vantrell::cli

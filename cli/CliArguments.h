@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "RunPlan.h"
 #include "SiteWalk.h"
 
 namespace vantrell::cli {
@@ -46,6 +47,10 @@ inline constexpr unsigned MaxJobs = 128;
 // Arguments are taken as raw bytes, never transcoded: they are paths. Whether a FILE is a folder is looked up
 // here, so a run -r alone could make sense of is refused before anything is written.
 TCliArguments ParseCliArguments(const std::vector<std::string>& args);
+
+// The run these arguments ask for, as PlanRun takes it: the one place the walk's options are taken from the
+// arguments, for the run, its dry run and verify alike. `sizes`: whether a progress bar wants each file's size.
+TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes);
 
 extern const char* const UsageText;
 // The line after a usage error.

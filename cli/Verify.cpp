@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Exception.h"
+#include "ExitStatus.h"
 #include "FileIO.h"
 #include "HeadlessBrowser.h"
 #include "Interrupt.h"
@@ -13,16 +14,14 @@
 #include "LockedPage.h"
 #include "PageCheck.h"
 #include "Password.h"
-#include "SiteWalk.h"
+#include "RunPlan.h"
 #include "StandardError.h"
 #include "StandardOutput.h"
 
 namespace vantrell::cli {
 namespace {
 
-constexpr int ExitDiffers = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;
+constexpr int ExitDiffers = ExitFailure;
 
 std::string Plural(std::size_t count, const char* one, const char* many)
 {
@@ -51,23 +50,14 @@ constexpr const char* NoPasswordText =
 
 int RunVerify(const TCliArguments& arguments)
 {
-    if (arguments.recursive && !arguments.inPlace)
-        if (const auto inside = FindOutputInsideInput(arguments.outputDir, arguments.files)) {
-            PutError("the output folder '" + arguments.outputDir + "' lies inside the input folder '" +
-                     arguments.files[*inside] + "'");
-            PutErrorLine(TryHelpText);
-            return ExitUsage;
-        }
-    // The pages are found where the run put them, by the same walk and the same output names.
-    const TWalkOptions walkOptions{
-        .recursive = arguments.recursive,
-        .pagesOnly = arguments.pagesOnly,
-        .pages = arguments.pages,
-        .sizes = false,
-    };
-    const TWalk walk =
-        WalkInputs(arguments.files, arguments.inPlace ? std::string() : arguments.outputDir, walkOptions,
-                   NativePathRules);
+    // The pages are found where the run put them, by the same plan and the same output names.
+    const TRunPlan plan = PlanRun(RunRequestOf(arguments, false));
+    if (plan.refusal != TRunRefusal::None) {
+        PutError(RefusalText(plan));
+        PutErrorLine(TryHelpText);
+        return ExitUsage;
+    }
+    const TWalk& walk = plan.walk;
     const std::vector<TPagePair> pairs = PagePairsOf(walk.jobs, arguments.backupSuffix);
 
     TCheckOptions options;
@@ -124,7 +114,7 @@ int RunVerify(const TCliArguments& arguments)
             summary += ", " + Plural(unchecked, "page", "pages") + " could not be compared";
         PutOutputLine(summary);
     }
-    return differing + unchecked == 0 ? 0 : ExitDiffers;
+    return differing + unchecked == 0 ? ExitDone : ExitDiffers;
 }
 
 } // namespace vantrell::cli

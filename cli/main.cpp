@@ -6,12 +6,14 @@
 #include <exception>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BatchRun.h"
 #include "CliArguments.h"
 #include "CliHost.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "Exception.h"
 #include "FileIO.h"
 #include "Interrupt.h"
@@ -22,6 +24,7 @@
 #include "OutputPath.h"
 #include "Password.h"
 #include "Processors.h"
+#include "RunPlan.h"
 #include "StandardError.h"
 #include "StandardOutput.h"
 #include "StreamMode.h"
@@ -33,10 +36,9 @@ using namespace vantrell;
 
 namespace {
 
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;  // as a shell reports a program ended by Ctrl+C
-
+using cli::ExitFailure;
+using cli::ExitInterrupted;
+using cli::ExitUsage;
 using cli::PutError;
 using cli::PutErrorLine;
 
@@ -46,44 +48,22 @@ void PutUsageError(const std::string& message)
     PutErrorLine(cli::TryHelpText);
 }
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 std::string SkippedText(const TSkipped& skipped) { return "skipped: " + skipped.path + " (" + skipped.reason + ")"; }
+
+// A page's refusals name a file ("File %s is not a script page."); standard input is none.
+std::string StreamMessage(std::string message)
+{
+    constexpr std::string_view file = "File standard input ";
+    if (message.starts_with(file))
+        message.replace(0, file.size(), "Standard input ");
+    return message;
+}
 
 unsigned WorkerCount(unsigned asked)
 {
     if (asked > 0)
         return asked;
     return cli::UsableProcessors();
-}
-
-TWalk WalkArguments(const cli::TCliArguments& arguments, bool sizes)
-{
-    const TWalkOptions options{
-        .recursive = arguments.recursive,
-        .pagesOnly = arguments.pagesOnly,
-        .pages = arguments.pages,
-        .sizes = sizes,
-    };
-    return WalkInputs(arguments.files, arguments.inPlace ? std::string() : arguments.outputDir, options,
-                      NativePathRules);
-}
-
-// Before anything is written: a run that would walk into its own output, or write two inputs to one path.
-int RefuseRun(const cli::TCliArguments& arguments, const TWalk& walk)
-{
-    if (arguments.recursive && !arguments.inPlace)
-        if (const auto inside = FindOutputInsideInput(arguments.outputDir, arguments.files)) {
-            PutUsageError("the output folder " + Quoted(arguments.outputDir) + " lies inside the input folder " +
-                          Quoted(arguments.files[*inside]));
-            return ExitUsage;
-        }
-    if (const auto clash = FindJobClash(walk.jobs, NativePathRules)) {
-        PutUsageError(Quoted(walk.jobs[clash->first].input) + " and " + Quoted(walk.jobs[clash->second].input) +
-                      " would both be written to " + Quoted(walk.jobs[clash->second].output));
-        return ExitUsage;
-    }
-    return 0;
 }
 
 TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLockKeyring> keyring)
@@ -135,9 +115,13 @@ int RunFiles(const cli::TCliArguments& arguments)
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
-    const TWalk walk = WalkArguments(arguments, host.MayShowProgress());
-    if (const int status = RefuseRun(arguments, walk); status != 0)
-        return status;
+    // Before anything is written: a run that would walk into its own output, or write two inputs to one path.
+    const TRunPlan plan = PlanRun(cli::RunRequestOf(arguments, host.MayShowProgress()));
+    if (plan.refusal != TRunRefusal::None) {
+        PutUsageError(RefusalText(plan));
+        return ExitUsage;
+    }
+    const TWalk& walk = plan.walk;
     cli::CatchInterrupt();
     MakeOutputFolders(arguments, walk);
 
@@ -175,7 +159,7 @@ int RunFiles(const cli::TCliArguments& arguments)
     }
     switch (outcome.end) {
     case TBatchEnd::Done:
-        return 0;
+        return cli::ExitDone;
     case TBatchEnd::Foreseen:
         return ExitUsage;
     case TBatchEnd::Failed:
@@ -220,8 +204,13 @@ int main(int argc, char** argv)
                 }
                 options.keyring->RunKey("standard input");
             }
-            cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);
-            return 0;
+            try {
+                cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);
+            } catch (const Exception& failure) {
+                PutError(StreamMessage(failure.Message()), failure.Reason());
+                return ExitFailure;
+            }
+            return cli::ExitDone;
         }
         return RunFiles(arguments);
     } catch (const Exception& failure) {

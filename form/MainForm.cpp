@@ -10,6 +10,7 @@
 #include "FolderList.h"
 #include "Menu.h"
 #include "OutputPath.h"
+#include "RunPlan.h"
 #include "Texts.h"
 
 namespace vantrell::form {
@@ -162,42 +163,16 @@ void TMainForm::AddInputs(const std::vector<std::string>& paths)
     view_.ListChanged(TListId::Input);
 }
 
-namespace {
-
-// The jobs of a run that ended, as RunBatch made them: listed files each a page in the output folder, a list
-// holding a folder walked as -r walks it. The walk is made again: the run does not hand its jobs out.
-std::vector<TJob> PagesWritten(const std::vector<std::string>& items, bool holdsFolder, const std::string& folder,
-                               const std::set<std::string>& written, TPathRules rules)
-{
-    std::vector<TJob> jobs;
-    if (holdsFolder) {
-        TWalkOptions walking;
-        walking.recursive = true;
-        walking.sizes = false;
-        jobs = WalkInputs(items, folder, walking, rules).jobs;
-    } else {
-        for (const std::string& item : items)
-            jobs.push_back({item, ComposeOutputPath(folder, item, rules), TJobKind::Page, 0});
-    }
-    std::erase_if(jobs, [&](const TJob& job) { return job.kind != TJobKind::Page || !written.contains(job.output); });
-    return jobs;
-}
-
-} // namespace
-
 TBatchOutcome TMainForm::Run(TBatchDirection direction)
 {
     TRunHost host(*this);
-    const std::vector<std::string> items = input_.Paths();
-    const bool holdsFolder = host.InputHoldsFolder();
-    TBatchOutcome outcome = RunBatch(direction, host, options_);
+    TRunPlan plan;
+    TBatchOutcome outcome = RunBatch(direction, host, options_, &plan);
     if (outcome.end != TBatchEnd::Foreseen) {
-        try {
-            lastRunPages_ = PagesWritten(items, holdsFolder, host.folder, host.written, options_.rules);
-        } catch (const std::exception&) {
-            // A folder gone since the run: nothing of it can be checked.
-            lastRunPages_.clear();
-        }
+        // The pages the run wrote, from the plan it ran by: kept files and copies cannot be checked.
+        lastRunPages_ = std::move(plan.walk.jobs);
+        std::erase_if(lastRunPages_,
+                      [&](const TJob& job) { return job.kind != TJobKind::Page || !host.written.contains(job.output); });
     }
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);

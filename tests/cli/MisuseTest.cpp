@@ -407,7 +407,7 @@ TEST_F(Misuse, NotAScriptPageIsSaidWithItsFullStop)
     const auto streamed = RunProgram(Cli(), {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, "<p>plain</p>\n"});
     EXPECT_EQ(streamed.exitCode, 1);
     EXPECT_EQ(streamed.out, "");
-    EXPECT_EQ(streamed.err, "vantrell-cli: File standard input is not a script page.\n");
+    EXPECT_EQ(streamed.err, "vantrell-cli: Standard input is not a script page.\n");
 }
 
 // The README's example, as written, on a fresh folder.

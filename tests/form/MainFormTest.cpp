@@ -148,6 +148,25 @@ TEST_F(MainForm, AListedFolderIsWalkedAsATree)
     EXPECT_EQ(form.OutputList().Size(), 2);
 }
 
+// The companion refuses these inputs too (tests/cli/UsageTest.cpp): the window asks nothing about a file it
+// would have written moments before, and writes nothing.
+TEST_F(MainForm, APageListedByItselfAndInsideAListedFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string site = Folder("site");
+    WriteBytes(site + "/a.htm", "<p>a</p>");
+    WriteBytes(site + "/b.htm", "<p>b</p>");
+    const std::string out = Folder("out");
+    form.AddInputs({site, site + "/a.htm"});
+    view.folders = {out};
+    view.events.clear();
+    EXPECT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Foreseen);
+    EXPECT_THAT(view.events, ElementsAre("folder|请选择保存目录：", "message|Vantrell|两个输入会写到同一个文件：" +
+                                                                         OutputPathOf(out, "a.htm") +
+                                                                         "。请不要重复选择同一个文件，未写入任何文件。|question"));
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+    EXPECT_EQ(form.OutputList().Size(), 0);
+}
+
 std::vector<std::string> Pairs(const std::vector<TJob>& jobs)
 {
     std::vector<std::string> pairs;
@@ -242,6 +261,22 @@ TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
     // The walk joins what it finds with "/"; an output is named with the system's own separator.
     EXPECT_THAT(Pairs(view.checkedJobs[0]),
                 ElementsAre(site + "/sub/a.htm -> " + OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
+}
+
+// The check takes the jobs the run went by, not a walk made again: a folder renamed since still names its pages.
+TEST_F(MainForm, CheckTakesThePlanTheRunWentByNotAWalkMadeAfterIt)
+{
+    const std::string site = Folder("site");
+    WriteBytes(site + "/a.htm", "<p>a</p>");
+    const std::string out = Folder("out");
+    form.AddInputs({site});
+    view.folders = {out};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    std::filesystem::rename(site, temp / "moved");
+    view.events.clear();
+    form.CheckLastRun();
+    ASSERT_EQ(view.checkedJobs.size(), 1U);
+    EXPECT_THAT(Pairs(view.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
