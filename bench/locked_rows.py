@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+from measure import peak_kib
+
 MiB = 1 << 20
 
 
@@ -47,13 +49,6 @@ def taking_turns(commands, env, runs=5):
             walls[label].append(wall)
             cpus[label].append(cpu)
     return {label: (statistics.median(walls[label]), statistics.median(cpus[label])) for label in commands}
-
-
-def peak_kib(cmd, env):
-    with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, stdout=subprocess.DEVNULL,
-                       check=True, env=env)
-        return int(report.read().split()[-1])
 
 
 def fresh(path):

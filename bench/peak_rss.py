@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Runs a command and prints its peak resident set size in KiB (ru_maxrss of the finished child).
+"""Runs a command and prints its peak resident set size in KiB (measure.peak_kib: the program's, not Python's).
 
 Usage: bench/peak_rss.py COMMAND [ARG...]   The command's own output goes to /dev/null; its exit status is kept.
 """
-import resource
-import subprocess
 import sys
+
+from measure import peak_kib
 
 if len(sys.argv) < 2:
     sys.exit(__doc__)
-status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+kib, status = peak_kib(sys.argv[1:], check=False)
+print(kib)
 sys.exit(status)

@@ -16,16 +16,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
+
+from measure import wall_seconds
 
 MiB = 1 << 20
-
-
-def timed(cmd, before):
-    before()
-    start = time.perf_counter()
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, shell=isinstance(cmd, str))
-    return time.perf_counter() - start
 
 
 def remove(path):
@@ -40,7 +34,7 @@ def row(name, commands, rounds):
     times = {label: [] for label, _, _ in commands}
     for _ in range(rounds):
         for label, cmd, output in commands:
-            times[label].append(timed(cmd, lambda: remove(output)))
+            times[label].append(wall_seconds(cmd, lambda: remove(output)))
     medians = {label: statistics.median(t) for label, t in times.items()}
     b, a = medians["before"], medians["after"]
     floor = medians.get("cp+sync", medians.get("cp"))

@@ -22,7 +22,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from measure import peak_kib, wall_seconds
 
 GOAL_SMALL = 1.5
 GOAL_BIG = 3.0
@@ -56,18 +57,12 @@ def make_pages(folder, count, sizes, rng, per_folder=None):
     return paths
 
 
-def wall(cmd):
-    start = time.monotonic()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    return time.monotonic() - start
-
-
 def run_fresh(cmd_of, out):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     # The last run's removal is the file system's work to flush, not the next run's.
     os.sync()
-    return wall(cmd_of(out))
+    return wall_seconds(cmd_of(out))
 
 
 def medians_side_by_side(cmds_of, out, runs=RUNS):
@@ -80,12 +75,6 @@ def medians_side_by_side(cmds_of, out, runs=RUNS):
             times[i].append(run_fresh(cmds_of[i], out))
     shutil.rmtree(out, ignore_errors=True)
     return [statistics.median(t) for t in times]
-
-
-def peak_kib(cmd):
-    with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, check=True, stdout=subprocess.DEVNULL)
-        return int(report.read().split()[-1])
 
 
 def main():

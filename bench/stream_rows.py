@@ -19,30 +19,15 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
+
+from measure import peak_kib, wall_seconds
 
 MiB = 1 << 20
 
 
-def peak_kib(cmd):
-    """Peak resident KiB of one command, as GNU time reads it (this script's own memory, which a child's figures
-    from wait4 would include until its exec, stays out)."""
-    with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + cmd, stdout=subprocess.DEVNULL,
-                       check=True)
-        return int(report.read().split()[-1])
-
-
 def median_seconds(cmd, before, runs=5):
     """Median wall seconds of `cmd` (a list, or a shell line), `before` run ahead of each run and not timed."""
-    results = []
-    for _ in range(runs):
-        before()
-        start = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, shell=isinstance(cmd, str))
-        results.append(time.perf_counter() - start)
-    return statistics.median(results)
+    return statistics.median(wall_seconds(cmd, before) for _ in range(runs))
 
 
 def make_page(corpus, path, size):

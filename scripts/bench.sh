@@ -12,7 +12,7 @@ corpora=build/corpora
 say() { echo "bench: $*" >&2; }
 
 say "building in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRELL_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j2 --target vantrell_bench vantrell-cli >/dev/null
 window_json=-
 if cmake --build "$build" -j2 --target vantrell_bench_window >/dev/null 2>&1; then

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=${VANTRELL_BUILD_DIR:-build/run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --preset run -B "$build" >/dev/null
 cmake --build "$build"
 
 # QT_QPA_PLATFORM alone is no display: offscreen would start a window nobody sees and never ends.

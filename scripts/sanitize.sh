@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=${VANTRELL_ASAN_DIR:-build/asan}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON -DVANTRELL_SANITIZE=ON \
-    >/dev/null
+cmake --preset sanitizer -B "$build" >/dev/null
 cmake --build "$build"
 
 # Any report fails the test that caused it. The suppression file is where a leak inside Qt or a system library

@@ -13,7 +13,7 @@ bash scripts/install-deps.sh measure
 mib=${1:-1024}
 count=${2:-10000}
 build=${VANTRELL_SCALE_DIR:-build/scale}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVANTRELL_BUILD_UI=ON >/dev/null
+cmake --preset scale -B "$build" >/dev/null
 cmake --build "$build" --target vantrell-cli faults_window_scale_test
 cli=$PWD/$build/cli/vantrell-cli
 

@@ -42,7 +42,7 @@ lap() {
 mkdir -p "$build"
 main_log="$build/ci-main.log"
 {
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON &&
+    cmake --preset test -B "$build" &&
     cmake --build "$build" &&
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 } 2>&1 | tee "$main_log"

@@ -9,7 +9,7 @@ bash scripts/install-deps.sh screenshot windows >/dev/null || exit 1
 build=$(realpath -m "${VANTRELL_WINDOWS_BUILD_DIR:-build/windows}")
 shots=$(realpath -m "${1:-build/shots}")
 program=$build/winui/vantrell.exe
-[ -f "$program" ] || { echo "window-shots: build $program first (scripts/windows.sh --no-test)" >&2; exit 1; }
+[ -f "$program" ] || { echo "window-shots: build $program first (scripts/windows.sh --no-test, the windows preset)" >&2; exit 1; }
 mkdir -p "$shots"
 export VANTRELL_WINDOW_PREFIX=$build/wine-prefix-window
 # The window suite's runner, in a Wine desktop of its own (there is no window manager to draw title bars), with a script beside the program that presses keys and takes the pictures.
