@@ -136,6 +136,21 @@ TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio
     return outcome;
 }
 
+// A file worked out beside others that failed is tried again alone, with the files before it done and none
+// after it begun: a full disk then fails the file a run with one worker fails, and no earlier one.
+TPrepared TakeInOrder(TAheadPool& pool, std::size_t index)
+{
+    if (!pool.WorksAhead())
+        return pool.Take(index);
+    try {
+        TPrepared prepared = pool.Take(index);
+        if (!prepared.Failed())
+            return prepared;
+    } catch (const Exception&) {
+    }
+    return pool.TakeAlone(index);
+}
+
 class TJobVector final : public TJobList {
 public:
     explicit TJobVector(const std::vector<TJob>& jobs) : jobs_(jobs) {}
@@ -175,7 +190,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
         for (int i = 0; i < count && !host.StopAsked(); ++i) {
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
-                TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
+                TPrepared prepared = TakeInOrder(pool, static_cast<std::size_t>(i));
                 const TJob& job = jobs.At(static_cast<std::size_t>(i));
                 const TOutputFate fate = Commit(job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
