@@ -8,6 +8,7 @@
 #include "FileIO.h"
 #include "FileMessages.h"
 #include "FileTest.h"
+#include "OutputFolders.h"
 #include "PageStream.h"
 #include "TransformFile.h"
 
@@ -26,7 +27,7 @@ public:
 };
 
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
-TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
+TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options, TOutputFolders& folders)
 {
     fileio::TInputFile input(job.input);
     TPrepared prepared;
@@ -41,6 +42,7 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     // A new output takes its input's bits, less the umask, as a copy does; a backup and a page replaced in place
     // keep the page's exactly.
     const unsigned bits = input.PermissionBits();
+    folders.MakeFor(job.output);
     if (!options.backupSuffix.empty()) {
         prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
                                                                 fileio::TNewFileMode{bits, true});
@@ -120,10 +122,16 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
 }
 
 // The files listed so far reach the disk whether the run ends done or failed.
-TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio::TSaveSession& session)
+TBatchOutcome FinishRun(TBatchOutcome outcome, int count, bool wholeRun, TRunHost& host,
+                        fileio::TSaveSession& session, TOutputFolders& folders)
 {
     try {
         session.Flush();
+    } catch (const Exception& failure) {
+        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
+    }
+    try {
+        folders.Finish(wholeRun && outcome.failures.empty());
     } catch (const Exception& failure) {
         outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
     }
@@ -134,6 +142,27 @@ TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio
     host.CompletionPause();
     host.SetGaugeProgress(0);
     return outcome;
+}
+
+// Decrypt's first page, when locked, restored to nowhere: its password's failure before any file is written.
+std::optional<TFileFailure> ProvePassword(TJobList& jobs, const TJobOptions& options)
+{
+    for (std::size_t i = 0; i < jobs.Size(); ++i) {
+        const TJob& job = jobs.At(i);
+        if (job.kind != TJobKind::Page)
+            continue;
+        try {
+            fileio::TInputFile input(job.input);
+            if (!ReadLockedHead(input))
+                return std::nullopt;
+            TDiscardSink discard;
+            TransformFile(TBatchDirection::Decrypt, input, discard, job.input, options.batch);
+        } catch (const Exception& failure) {
+            return TFileFailure{static_cast<int>(i), job.input, failure.Message(), failure.Reason()};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // A file worked out beside others that failed is tried again alone, with the files before it done and none
@@ -179,15 +208,23 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
             return outcome;
         }
     }
+    if (direction == TBatchDirection::Decrypt && !options.batch.keepGoing && !options.dryRun)
+        if (auto failure = ProvePassword(jobs, options)) {
+            outcome.failures.push_back(std::move(*failure));
+            outcome.end = TBatchEnd::Failed;
+            return outcome;
+        }
     const int count = static_cast<int>(jobs.Size());
     host.SetGaugeMin(0);
     host.SetGaugeMax(count);
     fileio::TSaveSession session;
+    TOutputFolders folders(options.folders);
+    int reached = 0;
     {
         // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
         TAheadPool pool(jobs.Size(), options.workers, 2 * std::size_t{options.workers},
-                        [&](std::size_t i) { return Prepare(direction, jobs.At(i), options); });
-        for (int i = 0; i < count && !host.StopAsked(); ++i) {
+                        [&](std::size_t i) { return Prepare(direction, jobs.At(i), options, folders); });
+        for (int i = 0; i < count && !host.StopAsked(); ++i, reached = i) {
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
                 TPrepared prepared = TakeInOrder(pool, static_cast<std::size_t>(i));
@@ -208,7 +245,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
             }
         }
     }
-    return FinishRun(std::move(outcome), count, host, session);
+    return FinishRun(std::move(outcome), count, reached == count, host, session, folders);
 }
 
 TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,
