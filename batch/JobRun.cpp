@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "JobRun.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "AheadPool.h"
@@ -56,6 +59,23 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     return prepared;
 }
 
+std::filesystem::path PathOf(std::string_view text)
+{
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// May the file at the job's output be replaced? Named as the input itself where it is one.
+bool AskReplace(TBatchDirection direction, const TJob& job, TRunHost& host)
+{
+    std::error_code error;
+    if (!std::filesystem::equivalent(PathOf(job.input), PathOf(job.output), error) || error)
+        return host.AskOverwrite(job.output);
+    const TReplacement with = job.kind == TJobKind::Copy            ? TReplacement::Copy
+                              : direction == TBatchDirection::Encrypt ? TReplacement::ScriptPage
+                                                                      : TReplacement::RestoredPage;
+    return host.AskReplaceInput(job.output, with);
+}
+
 void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 {
     if (state.kind == TOutputPathState::TKind::Other)
@@ -95,8 +115,8 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, 
     return TOutputFate::Written;
 }
 
-TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
-                   fileio::TSaveSession& session)
+TOutputFate Commit(TBatchDirection direction, const TJob& job, TPrepared& prepared, TRunHost& host,
+                   const TJobOptions& options, fileio::TSaveSession& session)
 {
     if (options.inPlace)
         return CommitInPlace(job, prepared, host, options, session);
@@ -104,7 +124,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     if (options.dryRun) {
         const TOutputPathState state = ExamineOutputPath(job.output);
         ExpectReplaceable(job.output, state);
-        if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+        if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
             return TOutputFate::Kept;
         host.ListPlanned(verb, job.output);
         return TOutputFate::Written;
@@ -115,7 +135,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
     const TOutputPathState state = ExamineOutputPath(job.output);
     ExpectReplaceable(job.output, state);
-    if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+    if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
         return TOutputFate::Kept;
     session.Commit(*prepared.output);
     return TOutputFate::Written;
@@ -229,7 +249,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
                 TPrepared prepared = TakeInOrder(pool, static_cast<std::size_t>(i));
                 const TJob& job = jobs.At(static_cast<std::size_t>(i));
-                const TOutputFate fate = Commit(job, prepared, host, options, session);
+                const TOutputFate fate = Commit(direction, job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
                     host.AppendOutput(job.output, fate);
                 if (fate == TOutputFate::Written &&
