@@ -70,7 +70,7 @@ const char* const UsageText =
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
-    "                    (windows-1252, euc-kr); L and SET are taken in any case\n"
+    "                    (windows-1252, euc-kr); SET, like --layout's L, is taken in any case\n"
     "  -r, --recursive   walk each FOLDER into the same tree under DIR\n"
     "      --ext LIST    with -r, the endings that make a file a page, e.g. --ext html,php\n"
     "                    (default: .htm,.html,.xhtml,.shtml, in any case)\n"
