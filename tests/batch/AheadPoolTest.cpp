@@ -124,7 +124,7 @@ TEST_F(AheadPoolTest, AnItemTakenAloneIsWorkedOutWithNoOtherInHand)
 {
     for (const unsigned workers : {2u, 4u}) {
         SCOPED_TRACE(testing::Message() << workers << " workers");
-        constexpr std::size_t Count = 12;
+        constexpr std::size_t Count = 24; // past the window of the item taken alone
         constexpr std::size_t Again = 3;
         std::mutex mutex;
         unsigned inHand = 0;
