@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "JobRun.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "AheadPool.h"
@@ -8,6 +11,7 @@
 #include "FileIO.h"
 #include "FileMessages.h"
 #include "FileTest.h"
+#include "OutputFolders.h"
 #include "PageStream.h"
 #include "TransformFile.h"
 
@@ -26,7 +30,7 @@ public:
 };
 
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
-TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
+TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options, TOutputFolders& folders)
 {
     fileio::TInputFile input(job.input);
     TPrepared prepared;
@@ -41,6 +45,7 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     // A new output takes its input's bits, less the umask, as a copy does; a backup and a page replaced in place
     // keep the page's exactly.
     const unsigned bits = input.PermissionBits();
+    folders.MakeFor(job.output);
     if (!options.backupSuffix.empty()) {
         prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
                                                                 fileio::TNewFileMode{bits, true});
@@ -52,6 +57,23 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     else
         prepared.notes = TransformFile(direction, input, *prepared.output, job.input, options.batch);
     return prepared;
+}
+
+std::filesystem::path PathOf(std::string_view text)
+{
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// May the file at the job's output be replaced? Named as the input itself where it is one.
+bool AskReplace(TBatchDirection direction, const TJob& job, TRunHost& host)
+{
+    std::error_code error;
+    if (!std::filesystem::equivalent(PathOf(job.input), PathOf(job.output), error) || error)
+        return host.AskOverwrite(job.output);
+    const TReplacement with = job.kind == TJobKind::Copy            ? TReplacement::Copy
+                              : direction == TBatchDirection::Encrypt ? TReplacement::ScriptPage
+                                                                      : TReplacement::RestoredPage;
+    return host.AskReplaceInput(job.output, with);
 }
 
 void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
@@ -93,8 +115,8 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, 
     return TOutputFate::Written;
 }
 
-TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const TJobOptions& options,
-                   fileio::TSaveSession& session)
+TOutputFate Commit(TBatchDirection direction, const TJob& job, TPrepared& prepared, TRunHost& host,
+                   const TJobOptions& options, fileio::TSaveSession& session)
 {
     if (options.inPlace)
         return CommitInPlace(job, prepared, host, options, session);
@@ -102,7 +124,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     if (options.dryRun) {
         const TOutputPathState state = ExamineOutputPath(job.output);
         ExpectReplaceable(job.output, state);
-        if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+        if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
             return TOutputFate::Kept;
         host.ListPlanned(verb, job.output);
         return TOutputFate::Written;
@@ -113,17 +135,23 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
     const TOutputPathState state = ExamineOutputPath(job.output);
     ExpectReplaceable(job.output, state);
-    if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+    if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
         return TOutputFate::Kept;
     session.Commit(*prepared.output);
     return TOutputFate::Written;
 }
 
 // The files listed so far reach the disk whether the run ends done or failed.
-TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio::TSaveSession& session)
+TBatchOutcome FinishRun(TBatchOutcome outcome, int count, bool wholeRun, TRunHost& host,
+                        fileio::TSaveSession& session, TOutputFolders& folders)
 {
     try {
         session.Flush();
+    } catch (const Exception& failure) {
+        outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
+    }
+    try {
+        folders.Finish(wholeRun && outcome.failures.empty());
     } catch (const Exception& failure) {
         outcome.failures.push_back({count, {}, failure.Message(), failure.Reason()});
     }
@@ -134,6 +162,42 @@ TBatchOutcome FinishRun(TBatchOutcome outcome, int count, TRunHost& host, fileio
     host.CompletionPause();
     host.SetGaugeProgress(0);
     return outcome;
+}
+
+// Decrypt's first page, when locked, restored to nowhere: its password's failure before any file is written.
+std::optional<TFileFailure> ProvePassword(TJobList& jobs, const TJobOptions& options)
+{
+    for (std::size_t i = 0; i < jobs.Size(); ++i) {
+        const TJob& job = jobs.At(i);
+        if (job.kind != TJobKind::Page)
+            continue;
+        try {
+            fileio::TInputFile input(job.input);
+            if (!ReadLockedHead(input))
+                return std::nullopt;
+            TDiscardSink discard;
+            TransformFile(TBatchDirection::Decrypt, input, discard, job.input, options.batch);
+        } catch (const Exception& failure) {
+            return TFileFailure{static_cast<int>(i), job.input, failure.Message(), failure.Reason()};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A file worked out beside others that failed is tried again alone, with the files before it done and none
+// after it begun: a full disk then fails the file a run with one worker fails, and no earlier one.
+TPrepared TakeInOrder(TAheadPool& pool, std::size_t index)
+{
+    if (!pool.WorksAhead())
+        return pool.Take(index);
+    try {
+        TPrepared prepared = pool.Take(index);
+        if (!prepared.Failed())
+            return prepared;
+    } catch (const Exception&) {
+    }
+    return pool.TakeAlone(index);
 }
 
 class TJobVector final : public TJobList {
@@ -164,20 +228,28 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
             return outcome;
         }
     }
+    if (direction == TBatchDirection::Decrypt && !options.batch.keepGoing && !options.dryRun)
+        if (auto failure = ProvePassword(jobs, options)) {
+            outcome.failures.push_back(std::move(*failure));
+            outcome.end = TBatchEnd::Failed;
+            return outcome;
+        }
     const int count = static_cast<int>(jobs.Size());
     host.SetGaugeMin(0);
     host.SetGaugeMax(count);
     fileio::TSaveSession session;
+    TOutputFolders folders(options.folders);
+    int reached = 0;
     {
         // Two items ahead per worker keep each busy while the caller saves, and bound the memory held.
         TAheadPool pool(jobs.Size(), options.workers, 2 * std::size_t{options.workers},
-                        [&](std::size_t i) { return Prepare(direction, jobs.At(i), options); });
-        for (int i = 0; i < count && !host.StopAsked(); ++i) {
+                        [&](std::size_t i) { return Prepare(direction, jobs.At(i), options, folders); });
+        for (int i = 0; i < count && !host.StopAsked(); ++i, reached = i) {
             try {
                 // Read before the question: with the output in the input's place, Yes writes its transformed form.
-                TPrepared prepared = pool.Take(static_cast<std::size_t>(i));
+                TPrepared prepared = TakeInOrder(pool, static_cast<std::size_t>(i));
                 const TJob& job = jobs.At(static_cast<std::size_t>(i));
-                const TOutputFate fate = Commit(job, prepared, host, options, session);
+                const TOutputFate fate = Commit(direction, job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
                     host.AppendOutput(job.output, fate);
                 if (fate == TOutputFate::Written &&
@@ -193,7 +265,7 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
             }
         }
     }
-    return FinishRun(std::move(outcome), count, host, session);
+    return FinishRun(std::move(outcome), count, reached == count, host, session, folders);
 }
 
 TBatchOutcome RunJobs(TBatchDirection direction, const std::vector<TJob>& jobs, TRunHost& host,

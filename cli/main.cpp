@@ -99,13 +99,14 @@ constexpr const char* NoPasswordText =
     "--layout locked needs a password: --password-file FILE, the environment variable VANTRELL_PASSWORD, or a "
     "terminal to type it at";
 
-void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
+// Made as the run writes into them.
+std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 {
     if (arguments.inPlace || arguments.dryRun)
-        return;
-    fileio::MakeFolders(arguments.outputDir);
-    for (const std::string& folder : walk.folders)
-        fileio::MakeFolders(folder);
+        return {};
+    std::vector<std::string> folders = {arguments.outputDir};
+    folders.insert(folders.end(), walk.folders.begin(), walk.folders.end());
+    return folders;
 }
 
 int RunFiles(const cli::TCliArguments& arguments)
@@ -123,7 +124,6 @@ int RunFiles(const cli::TCliArguments& arguments)
     }
     const TWalk& walk = plan.walk;
     cli::CatchInterrupt();
-    MakeOutputFolders(arguments, walk);
 
     std::uint64_t bytes = 0;
     for (const TJob& job : walk.jobs)
@@ -138,6 +138,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
         .dryRun = arguments.dryRun,
+        .folders = OutputFolders(arguments, walk),
     };
     const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
     host.EraseProgressBar();

@@ -67,6 +67,8 @@ public:
 
     const std::string& Path() const;
     void Append(std::string_view data) override;
+    // The file could not be made or a write failed: Commit will throw.
+    bool Failed() const;
     // Puts the file in place, flushed as ReplaceWholeFile does. A TSaveSession commits with its own flush rules.
     void Commit();
     void Abandon();

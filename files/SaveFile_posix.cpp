@@ -153,6 +153,8 @@ TSaveFile::~TSaveFile() { Abandon(); }
 
 const std::string& TSaveFile::Path() const { return state_->path; }
 
+bool TSaveFile::Failed() const { return state_->fd < 0 || state_->createError != 0 || state_->writeError != 0; }
+
 void TSaveFile::Append(std::string_view data)
 {
     if (state_->fd < 0 || state_->writeError != 0)

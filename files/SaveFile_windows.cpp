@@ -76,6 +76,8 @@ struct TSaveFile::TState {
     bool writeFailed = false;
 };
 
+bool TSaveFile::Failed() const { return state_->createFailed || state_->writeFailed || !state_->file.Valid(); }
+
 TSaveFile::TSaveFile(std::string path, TNewFileMode) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string_view>
 
+#include "CharClass.h"
 #include "Exception.h"
 #include "ModernPage.h"
 #include "PageBlocks.h"
@@ -28,24 +31,91 @@ std::string_view WideTextName(std::string_view file)
     return {};
 }
 
+// The public identifiers, by their start, that put a page in quirks mode whatever follows them (the HTML
+// standard's list, folded where entries share a start).
+constexpr std::string_view kQuirksPublicStarts[] = {
+    "+//silmaril//dtd html pro v0r11 19970101//", "-//as//dtd html 3.0 aswedit + extensions//",
+    "-//advasoft ltd//dtd html 3.0 aswedit + extensions//", "-//ietf//dtd html",
+    "-//metrius//dtd metrius presentational//", "-//microsoft//dtd internet explorer ",
+    "-//netscape comm. corp.//dtd ", "-//o'reilly and associates//dtd html ", "-//softquad",
+    "-//spyglass//dtd html 2.0 extended//", "-//sq//dtd html 2.0 hotmetal + extensions//",
+    "-//sun microsystems corp.//dtd hotjava ", "-//w3c//dtd html 3", "-//w3c//dtd html 4.0 frameset//",
+    "-//w3c//dtd html 4.0 transitional//", "-//w3c//dtd html experimental ", "-//w3c//dtd w3 html//",
+    "-//w3o//dtd w3 html 3.0//", "-//webtechs//dtd mozilla html",
+};
+
+// A DOCTYPE that leaves its page in quirks mode: its loss then changes nothing a browser shows.
+bool LeavesQuirksMode(std::string_view doctype)
+{
+    std::string_view rest = doctype.substr(std::string_view("<!DOCTYPE").size());
+    const auto skipSpace = [&rest] {
+        while (!rest.empty() && chars::IsSpace(rest.front()))
+            rest.remove_prefix(1);
+    };
+    const auto word = [&rest] {
+        std::size_t n = 0;
+        while (n < rest.size() && !chars::IsSpace(rest[n]) && rest[n] != '>')
+            ++n;
+        const std::string found = chars::ToLower(rest.substr(0, n));
+        rest.remove_prefix(n);
+        return found;
+    };
+    const auto quoted = [&rest]() -> std::optional<std::string> {
+        if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
+            return std::nullopt;
+        const std::size_t end = rest.find(rest.front(), 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string found = chars::ToLower(rest.substr(1, end - 1));
+        rest.remove_prefix(end + 1);
+        return found;
+    };
+    skipSpace();
+    if (word() != "html")
+        return true;
+    skipSpace();
+    const std::string keyword = word();
+    std::optional<std::string> publicId;
+    std::optional<std::string> systemId;
+    skipSpace();
+    if (keyword == "public") {
+        publicId = quoted();
+        if (!publicId)
+            return true;
+        skipSpace();
+        systemId = quoted();
+    } else if (keyword == "system") {
+        systemId = quoted();
+    }
+    if (systemId == "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd")
+        return true;
+    if (!publicId)
+        return false;
+    if (*publicId == "-//w3o//dtd w3 html strict 3.0//en//" || *publicId == "-/w3c/dtd html 4.0 transitional/en" ||
+        *publicId == "html")
+        return true;
+    for (const std::string_view start : kQuirksPublicStarts)
+        if (publicId->starts_with(start))
+            return true;
+    return !systemId && (publicId->starts_with("-//w3c//dtd html 4.01 frameset//") ||
+                         publicId->starts_with("-//w3c//dtd html 4.01 transitional//"));
+}
+
 std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
 {
     std::vector<std::string> limits;
     std::string_view text = head;
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
-        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
+        limits.emplace_back(ByteOrderMarkLimit);
     }
-    if (!DoctypeHead(text).empty())
-        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
-    if (charset.source == TCharsetSource::Declaration)
-        limits.emplace_back("its character set (" + charset.label +
-                            ") is declared only inside it, so a browser has to guess");
-    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
-        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
-                            "from the nearly all-ASCII script page and may show the characters garbled; declaring "
-                            "the set in the page with <meta charset> helps too, and the modern layout declares the "
-                            "set --charset names");
+    if (const std::string_view doctype = DoctypeHead(text); !doctype.empty()) {
+        // Past what comes before it (comments, an XML declaration).
+        if (!LeavesQuirksMode(doctype.substr(doctype.rfind('<'))))
+            limits.emplace_back(DoctypeLimit);
+    }
+    if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
+        limits.emplace_back(GuessedSetLimit);
     return limits;
 }
 
