@@ -64,7 +64,11 @@ const char* const UsageText =
     "                    decrypt, on FILE's first line; else the environment variable\n"
     "                    VANTRELL_PASSWORD; else it is asked for at the terminal, twice to\n"
     "                    encrypt, without echo. Never an argument: every user sees those. No\n"
-    "                    password and no terminal is a usage error\n"
+    "                    password and no terminal is a usage error. A pipe will do\n"
+    "                    (--password-file <(gpg -d pw.gpg)); a UTF-8 byte-order mark and the\n"
+    "                    line end are dropped; an empty password, or one that is not UTF-8, is a\n"
+    "                    usage error; a file other users may read gets a warning\n"
+    "      --password-fd N  the password from the open descriptor N, as from a FILE\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
@@ -142,6 +146,7 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
         {"--output", "-o needs a folder (-o DIR)"},
         {"--layout", "--layout needs a layout (--layout classic, modern or locked)"},
         {"--password-file", "--password-file needs a FILE"},
+        {"--password-fd", "--password-fd needs a descriptor number (--password-fd N)"},
         {"--charset", "--charset needs a character set (gbk, big5, shift_jis or none)"},
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
@@ -191,6 +196,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         app.add_option("--layout", layout)->transform(CLI::IsMember({"classic", "modern", "locked"}, CLI::ignore_case));
     CLI::Option* passwordOption = app.add_option("--password-file", parsed.passwordFile)
                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* passwordFd = app.add_option("--password-fd", parsed.passwordFd)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string charset = FallbackSetNames[0];
     CLI::Option* charsetOption = app.add_option("--charset", charset)->check([](const std::string& name) {
         return FallbackSetNamed(name) ? std::string() : "unknown character set " + name;
@@ -287,6 +294,16 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
             return Fail(parsed, "--password-file applies only to --layout locked and to decrypt");
         if (parsed.passwordFile.empty())
             return Fail(parsed, "--password-file needs a FILE");
+    }
+    if (passwordFd->count() > 0) {
+        if (passwordOption->count() > 0)
+            return Fail(parsed, "--password-file and --password-fd exclude each other");
+        if (parsed.verify)
+            return Fail(parsed, "--password-fd applies only to encrypt and decrypt");
+        if (parsed.direction == TBatchDirection::Encrypt && parsed.layout != TPageLayout::Locked)
+            return Fail(parsed, "--password-fd applies only to --layout locked and to decrypt");
+        if (parsed.passwordFd < 0)
+            return Fail(parsed, "--password-fd needs a descriptor number (--password-fd N)");
     }
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)

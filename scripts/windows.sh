@@ -17,16 +17,23 @@ build=$(realpath -m "${VANTRELL_WINDOWS_BUILD_DIR:-build/windows}")
 linux_build=$(realpath -m "${VANTRELL_BUILD_DIR:-build/test}")
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
+# The fixed-lock test switch, which the page comparison needs in both companions, goes into the builds that are
+# tested only, never into one that is packaged.
+fixed_lock=ON
+[ "${1:-}" = package ] && fixed_lock=OFF
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
     cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELL_WERROR=ON || exit 1
 fi
-cmake --build "$linux_build" --target vantrell-cli || exit 1
+if [ "$fixed_lock" = ON ]; then
+    cmake -S . -B "$linux_build" -DVANTRELL_TEST_FIXED_LOCK=ON >/dev/null || exit 1
+    cmake --build "$linux_build" --target vantrell-cli || exit 1
+fi
 
 # CLI11 is header-only; the cross build sees its folder alone, never the rest of the host's /usr/include.
 mkdir -p "$build/cli11" && ln -sfn /usr/include/CLI "$build/cli11/CLI"
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVANTRELL_WERROR=ON -DVANTRELL_BUILD_UI=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DVANTRELL_WERROR=ON -DVANTRELL_BUILD_UI=OFF -DVANTRELL_TEST_FIXED_LOCK=$fixed_lock \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DVANTRELL_GTEST_SOURCE=/usr/src/googletest -DCLI11_INCLUDE_DIR="$build/cli11" \
     -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
