@@ -336,6 +336,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
             return Fail(parsed, "\"-o -\" and \"-\" go together, with no other FILE");
         if (parsed.dryRun)
             return Fail(parsed, "--dry-run takes files, not standard input");
+        if (parsed.passwordFd == 0)
+            return Fail(parsed, "--password-fd 0 is standard input, which carries the page here");
         parsed.streaming = true;
     }
     return RefuseFolderWithoutRecursion(std::move(parsed));

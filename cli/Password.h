@@ -59,7 +59,8 @@ struct TPasswordFile {
 };
 TPasswordFile ReadPasswordFile(const std::string& path);
 TPasswordFile ReadPasswordDescriptor(int fd);
-// The variable, as UTF-8 where the system hands it over otherwise; nothing when it is not set.
+// The variable, as UTF-8 where the system hands it over otherwise, then wiped from the environment; nothing when
+// it is not set.
 std::optional<crypto::TSecret> PasswordFromVariable();
 // A file's text as UTF-8: on Windows, text that is not UTF-8 is read in the ANSI code page, as Notepad saved it;
 // elsewhere as it is.

@@ -65,10 +65,14 @@ TPasswordFile ReadPasswordDescriptor(int fd) { return ReadFrom(fd, "descriptor "
 
 std::optional<crypto::TSecret> PasswordFromVariable()
 {
-    const char* variable = std::getenv(PasswordVariable);
+    char* variable = std::getenv(PasswordVariable);
     if (variable == nullptr)
         return std::nullopt;
-    return crypto::TSecret(variable);
+    crypto::TSecret password(variable);
+    // Taken once a run: the environment's copy goes, and no program started later (the browser) inherits it.
+    crypto::Wipe(variable, std::strlen(variable));
+    ::unsetenv(PasswordVariable);
+    return password;
 }
 
 crypto::TSecret FileTextAsUtf8(crypto::TSecret text) { return text; }

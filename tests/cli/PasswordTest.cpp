@@ -198,10 +198,11 @@ TEST_F(CompanionPassword, APipeAndAnOpenDescriptorWillDo)
          {std::vector<std::string>{"decrypt", "--password-fd", "3", "--password-file", file, page},
           {"decrypt", "--password-fd", "-1", page},
           {"encrypt", "--password-fd", "3", page},
-          {"verify", "--password-fd", "3", page}}) {
+          {"verify", "--password-fd", "3", page},
+          {"decrypt", "--password-fd", "0", "-o", "-", "-"}}) {
         run = RunProgram(Cli, args);
-        EXPECT_EQ(run.exitCode, 2) << args[1];
-        EXPECT_THAT(run.err, HasSubstr("--password-fd")) << args[1];
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_THAT(run.err, HasSubstr("--password-fd")) << testing::PrintToString(args);
     }
 }
 
