@@ -107,19 +107,32 @@ crypto::TSecret FileTextAsUtf8(crypto::TSecret text)
     if (crypto::IsUtf8(text.View()))
         return text;
     const std::string_view bytes = text.View();
-    const int wideSize = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(),
-                                               static_cast<int>(bytes.size()), nullptr, 0);
-    if (wideSize <= 0)
-        return text;
-    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                          wideSize);
+    std::wstring wide;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        // Notepad's "Unicode" (UTF-16 with its mark), little- or big-endian.
+        const bool little = bytes[0] == '\xFF';
+        wide.reserve(bytes.size() / 2);  // never grown, so no copy is left behind
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(bytes[i]);
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            wide.push_back(static_cast<wchar_t>(little ? first | (second << 8) : (first << 8) | second));
+        }
+    } else {
+        const int wideSize = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                   static_cast<int>(bytes.size()), nullptr, 0);
+        if (wideSize <= 0)
+            return text;
+        wide.assign(static_cast<std::size_t>(wideSize), L'\0');
+        ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                              wide.data(), wideSize);
+    }
+    const int wideSize = static_cast<int>(wide.size());
     crypto::TSecret utf8;
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
     if (size > 0)
         ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, utf8.Resize(static_cast<std::size_t>(size)), size,
                               nullptr, nullptr);
-    crypto::Wipe(wide.data(), wide.size() * sizeof(wchar_t));
+    crypto::Wipe(wide.data(), wide.capacity() * sizeof(wchar_t));
     return utf8;
 }
 
