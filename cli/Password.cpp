@@ -13,8 +13,9 @@
 namespace vantrell::cli {
 namespace {
 
-// `password` as typed, or the reason it will not do; `where` says where it came from.
-crypto::TSecret Checked(crypto::TSecret password, const std::string& where)
+// `password` as typed, or the reason it will not do; `where` says where it came from, `fix` how to mend text that
+// is not UTF-8.
+crypto::TSecret Checked(crypto::TSecret password, const std::string& where, const char* fix = "save it as UTF-8")
 {
     switch (crypto::PasswordFault(password.View())) {
     case crypto::TPasswordFault::None:
@@ -23,7 +24,7 @@ crypto::TSecret Checked(crypto::TSecret password, const std::string& where)
         throw TPasswordRefused("the password " + where + " is empty: no one could open the pages");
     case crypto::TPasswordFault::NotUtf8:
         throw TPasswordRefused("the password " + where +
-                               " is not UTF-8 text, so no browser could be given the same bytes: save it as UTF-8");
+                               " is not UTF-8 text, so no browser could be given the same bytes: " + fix);
     }
     return password;
 }
@@ -56,13 +57,14 @@ std::optional<crypto::TSecret> TPasswordSource::Get(bool twice, bool warn) const
     if (fd_ >= 0)
         return FromFile(ReadPasswordDescriptor(fd_), "descriptor " + std::to_string(fd_), warn);
     if (std::optional<crypto::TSecret> variable = PasswordFromVariable())
-        return Checked(crypto::TypedPassword(variable->View()), std::string("in ") + PasswordVariable);
+        return Checked(crypto::TypedPassword(variable->View()), std::string("in ") + PasswordVariable,
+                       "set it in a UTF-8 locale");
     if (!PasswordTerminalAvailable(streaming_))
         return std::nullopt;
     std::optional<crypto::TSecret> first = ReadPasswordAtTerminal("Password: ", streaming_);
     if (!first)
         return first;
-    crypto::TSecret password = Checked(crypto::TypedPassword(first->View()), "typed");
+    crypto::TSecret password = Checked(crypto::TypedPassword(first->View()), "typed", "set the terminal to UTF-8");
     if (!twice)
         return password;
     std::optional<crypto::TSecret> second = ReadPasswordAtTerminal("Password again: ", streaming_);
