@@ -69,7 +69,11 @@ const char* const UsageText =
     "                    decrypt, on FILE's first line; else the environment variable\n"
     "                    VANTRELL_PASSWORD; else it is asked for at the terminal, twice to\n"
     "                    encrypt, without echo. Never an argument: every user sees those. No\n"
-    "                    password and no terminal is a usage error\n"
+    "                    password and no terminal is a usage error. A pipe will do\n"
+    "                    (--password-file <(gpg -d pw.gpg)); a UTF-8 byte-order mark and the\n"
+    "                    line end are dropped; an empty password, or one that is not UTF-8, is\n"
+    "                    refused; a file other users may read gets a warning\n"
+    "      --password-fd N  the password from the open descriptor N, as from a FILE\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
@@ -147,6 +151,7 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
         {"--output", "-o needs a folder (-o DIR)"},
         {"--layout", "--layout needs a layout (--layout classic, modern or locked)"},
         {"--password-file", "--password-file needs a FILE"},
+        {"--password-fd", "--password-fd needs a descriptor number (--password-fd N)"},
         {"--charset", "--charset needs a character set (gbk, big5, shift_jis or none)"},
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
@@ -205,6 +210,7 @@ struct TGiven {
     bool layout = false;
     bool charset = false;
     bool passwordFile = false;
+    bool passwordFd = false;
     bool extensions = false;
 };
 
@@ -239,6 +245,11 @@ const TScopeRule ScopeRules[] = {
     {"--force", "encrypt", [](const TGiven& g) { return g.parsed.force; },
      [](const TGiven& g) { return !IsDecrypt(g); }},
     {"--password-file", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFile; },
+     [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
+    // verify types the password it reads from a file into the pages; a descriptor is read once, by a run.
+    {"--password-fd", "encrypt and decrypt", [](const TGiven& g) { return g.passwordFd; },
+     [](const TGiven& g) { return !g.parsed.verify; }},
+    {"--password-fd", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFd; },
      [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
 };
 
@@ -292,6 +303,8 @@ TCliArguments TakeOutput(TCliArguments parsed, const TGiven& given)
             return Fail(parsed, "--dry-run takes files, not standard input");
         if (parsed.recursive)
             return Fail(parsed, "-r walks folders, so it takes no standard input (\"-o - -\")");
+        if (parsed.passwordFd == 0)
+            return Fail(parsed, "--password-fd 0 is standard input, which carries the page here");
         parsed.streaming = true;
     }
     return RefuseWrongKinds(std::move(parsed));
@@ -330,6 +343,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     CLI::Option* layoutOption = app.add_option("--layout", layout);
     CLI::Option* passwordOption = app.add_option("--password-file", parsed.passwordFile)
                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* passwordFd = app.add_option("--password-fd", parsed.passwordFd)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string charset = FallbackSetNames[0];
     CLI::Option* charsetOption = app.add_option("--charset", charset);
     app.add_flag("-k,--keep-going", parsed.keepGoing);
@@ -372,6 +387,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         .layout = layoutOption->count() > 0,
         .charset = charsetOption->count() > 0,
         .passwordFile = passwordOption->count() > 0,
+        .passwordFd = passwordFd->count() > 0,
         .extensions = !extensions.empty(),
     };
 
@@ -428,6 +444,12 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (given.passwordFile && parsed.passwordFile.empty())
         return Fail(parsed, "--password-file needs a FILE");
+    if (given.passwordFd) {
+        if (given.passwordFile)
+            return Fail(parsed, "--password-file and --password-fd exclude each other");
+        if (parsed.passwordFd < 0)
+            return Fail(parsed, "--password-fd needs a descriptor number (--password-fd N)");
+    }
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)
         return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +

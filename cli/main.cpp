@@ -16,6 +16,7 @@
 #include "ExitStatus.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "FixedLock.h"
 #include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
@@ -87,11 +88,9 @@ bool LocksPages(const cli::TCliArguments& arguments)
 std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, TLockKeyring::TAsk ask)
 {
     auto keyring = std::make_shared<TLockKeyring>(std::move(ask));
-    if (std::getenv(cli::FixedLockVariable) != nullptr && LocksPages(arguments)) {
+    if (LocksPages(arguments) && cli::FixLockForTests(*keyring))
         PutError(std::string("warning: ") + cli::FixedLockVariable +
                  " is set: every page gets a fixed salt and counted nonces, for tests only");
-        keyring->FixForTests(std::string(LockSaltSize, '\x5A'), std::string(crypto::NonceSize, '\0'));
-    }
     return keyring;
 }
 
@@ -112,7 +111,8 @@ std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, cons
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    if (LocksPages(arguments) && !cli::TPasswordSource(arguments.passwordFile, false).Available()) {
+    if (LocksPages(arguments) &&
+        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordFd).Available()) {
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            const cli::TPasswordSource source(arguments.passwordFile, true);
+            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordFd);
             const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
                                                         return cli::TakePassword(source, twice, arguments.quiet);
                                                     }));
@@ -203,7 +203,13 @@ int main(int argc, char** argv)
                     PutUsageError(NoPasswordText);
                     return ExitUsage;
                 }
-                options.keyring->RunKey("standard input");
+                // A password refused has been said why; like a run of files, that is a usage error.
+                try {
+                    options.keyring->RunKey("standard input");
+                } catch (const Exception& failure) {
+                    PutError(failure.Message(), failure.Reason());
+                    return ExitUsage;
+                }
             }
             try {
                 cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);

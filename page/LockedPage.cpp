@@ -10,6 +10,7 @@
 #include "PageBlocks.h"
 #include "PageLayout.h"
 #include "PageStream.h"
+#include "SecretMemory.h"
 
 namespace vantrell {
 namespace {
@@ -64,9 +65,15 @@ constexpr std::string_view kSuffix =
     "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
     "</script></body></html>";
 
-// A page claiming more than this is refused rather than left to derive for hours.
-constexpr std::uint32_t kMostIterations = 100'000'000;
-constexpr std::size_t kHeadLook = 2048;
+// The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
+// claiming more than ten times what this program writes is refused rather than left to derive for minutes.
+constexpr std::uint32_t kMostIterations = 10 * DefaultLockIterations;
+// The longest character-set label written; a longer one names no set a browser knows, so it is left out.
+constexpr std::size_t kMostLabel = 64;
+constexpr std::size_t kMostSalt = 64;
+// All a head can hold: the fixed text, the longest label, the numbers, salt and nonce in Base64.
+constexpr std::size_t kHeadLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() +
+                                  kMark.size() + kForm.size() + 256 + (kMostSalt + 2) / 3 * 4;
 
 bool IsLabelByte(char c)
 {
@@ -167,6 +174,7 @@ const crypto::TSecret* TLockKeyring::Password(bool twice, const std::string& nam
 {
     if (!asked_) {
         asked_ = true;
+        crypto::KeepSecretsOutOfDumps();
         if (ask_)
             password_ = ask_(twice);
     }
@@ -228,7 +236,9 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         throw Exception(NoPasswordMessage(name));
     const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
     const std::string nonce = options.keyring->NextNonce();
-    const std::string label = DeclaredLabel(file, found, head, options.blockSize);
+    std::string label = DeclaredLabel(file, found, head, options.blockSize);
+    if (label.size() > kMostLabel)
+        label.clear();
 
     std::string& page = out.Bytes();
     page.append(kStart);
@@ -278,8 +288,11 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     if (!Expect(text, at, kStart))
         return std::nullopt;
     if (Expect(text, at, kCharsetOpen)) {
+        const std::size_t from = at;
         while (at < text.size() && IsLabelByte(text[at]))
             ++at;
+        if (at - from > kMostLabel)
+            return std::nullopt;
         if (!Expect(text, at, kCharsetClose))
             return std::nullopt;
     }
@@ -293,7 +306,7 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     if (!iterations || *iterations > kMostIterations || !Expect(text, at, ",salt:\""))
         return std::nullopt;
     std::optional<std::string> salt = QuotedBase64(text, at);
-    if (!salt || salt->empty() || !Expect(text, at, "\",nonce:\""))
+    if (!salt || salt->empty() || salt->size() > kMostSalt || !Expect(text, at, "\",nonce:\""))
         return std::nullopt;
     std::optional<std::string> nonce = QuotedBase64(text, at);
     if (!nonce || nonce->size() != crypto::NonceSize || !Expect(text, at, "\",data:\""))
