@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every command of the window from its menu item, its button and its keys; choosing files; View, Edit and Help.
+// Every item of the menu table from its menu and its keys, every button; choosing files; View, Edit and Help.
 #include <QDir>
 #include <QtTest>
 
@@ -9,7 +9,6 @@
 #include "BatchRun.h"
 #include "CommandEffects.h"
 #include "Menu.h"
-#include "Texts.h"
 #include "Unit2.h"
 #include "WindowSuiteBase.h"
 
@@ -18,48 +17,8 @@ using namespace vantrell::test;
 
 namespace {
 
-enum class TEffect {
-    ChooseFiles,
-    ChooseFolders,
-    EncryptMessage,
-    DecryptMessage,
-    CheckMessage,
-    ViewMessage,
-    EditMessage,
-    Help,
-    About,
-    Exit,
-    None,
-};
-
-// The effect the routes test looks for, for each command of the table's plain items.
-TEffect EffectOf(form::TCommand command)
-{
-    switch (command) {
-    case form::TCommand::ChooseFiles:
-        return TEffect::ChooseFiles;
-    case form::TCommand::ChooseFolders:
-        return TEffect::ChooseFolders;
-    case form::TCommand::Encrypt:
-        return TEffect::EncryptMessage;
-    case form::TCommand::Decrypt:
-        return TEffect::DecryptMessage;
-    case form::TCommand::CheckPages:
-        return TEffect::CheckMessage;
-    case form::TCommand::HelpFile:
-        return TEffect::Help;
-    case form::TCommand::About:
-        return TEffect::About;
-    case form::TCommand::Exit:
-        return TEffect::Exit;
-    case form::TCommand::None:
-    case form::TCommand::ModernLayout:
-    case form::TCommand::LockedLayout:
-    case form::TCommand::FallbackCharset:
-        break;
-    }
-    return TEffect::None;
-}
+// What a row looks for: a button's effect, or what the shared table says of the row's command.
+enum class TEffect { ChooseFiles, EncryptMessage, DecryptMessage, ViewMessage, EditMessage, OfItem };
 
 // Every item of the table that is not a separator or a submenu, in the table's order.
 void EachItem(std::span<const form::TMenuItem> items, const std::function<void(const form::TMenuItem&)>& visit)
@@ -115,32 +74,33 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<TEffect>("effect");
+        QTest::addColumn<int>("command");
         const int none = Qt::NoModifier;
         const int alt = Qt::AltModifier;
-        // Each plain item of the menu table from the menu and from its shortcut.
+        // Every item of the menu table, checks and choices too, from the menu and from its shortcut, each on a
+        // window of its own: what the form does for it reaches this window.
         EachItem([&](const form::TMenuItem& item) {
-            if (item.kind != form::TItemKind::Command)
-                return;
             const QString name = QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size()));
-            QTest::newRow(qPrintable(name + ", menu")) << "menu" << name << 0 << none << EffectOf(item.command);
+            const int command = static_cast<int>(item.command);
+            QTest::newRow(qPrintable(name + ", menu")) << "menu" << name << 0 << none << TEffect::OfItem << command;
             const QKeySequence keys(TWindowFixture::Text(form::ShortcutText(item.shortcut)),
                                     QKeySequence::PortableText);
             if (keys.isEmpty())
                 return;
-            QTest::newRow(qPrintable(name + ", " + keys.toString())) << "keys" << "" << int(keys[0].key())
-                                                                      << int(keys[0].keyboardModifiers())
-                                                                      << EffectOf(item.command);
+            QTest::newRow(qPrintable(name + ", " + keys.toString()))
+                << "keys" << name << int(keys[0].key()) << int(keys[0].keyboardModifiers()) << TEffect::OfItem
+                << command;
         });
         // The buttons and their Alt keys, which are no items of the table.
-        QTest::newRow("choose, button") << "button" << "BitBtn1" << 0 << none << TEffect::ChooseFiles;
-        QTest::newRow("encrypt, button") << "button" << "Button1" << 0 << none << TEffect::EncryptMessage;
-        QTest::newRow("encrypt, Alt+E") << "keys" << "" << int(Qt::Key_E) << alt << TEffect::EncryptMessage;
-        QTest::newRow("decrypt, button") << "button" << "Button2" << 0 << none << TEffect::DecryptMessage;
-        QTest::newRow("decrypt, Alt+U") << "keys" << "" << int(Qt::Key_U) << alt << TEffect::DecryptMessage;
-        QTest::newRow("view, button") << "button" << "Button3" << 0 << none << TEffect::ViewMessage;
-        QTest::newRow("view, Alt+V") << "keys" << "" << int(Qt::Key_V) << alt << TEffect::ViewMessage;
-        QTest::newRow("edit, button") << "button" << "Button4" << 0 << none << TEffect::EditMessage;
-        QTest::newRow("edit, Alt+D") << "keys" << "" << int(Qt::Key_D) << alt << TEffect::EditMessage;
+        QTest::newRow("choose, button") << "button" << "BitBtn1" << 0 << none << TEffect::ChooseFiles << -1;
+        QTest::newRow("encrypt, button") << "button" << "Button1" << 0 << none << TEffect::EncryptMessage << -1;
+        QTest::newRow("encrypt, Alt+E") << "keys" << "" << int(Qt::Key_E) << alt << TEffect::EncryptMessage << -1;
+        QTest::newRow("decrypt, button") << "button" << "Button2" << 0 << none << TEffect::DecryptMessage << -1;
+        QTest::newRow("decrypt, Alt+U") << "keys" << "" << int(Qt::Key_U) << alt << TEffect::DecryptMessage << -1;
+        QTest::newRow("view, button") << "button" << "Button3" << 0 << none << TEffect::ViewMessage << -1;
+        QTest::newRow("view, Alt+V") << "keys" << "" << int(Qt::Key_V) << alt << TEffect::ViewMessage << -1;
+        QTest::newRow("edit, button") << "button" << "Button4" << 0 << none << TEffect::EditMessage << -1;
+        QTest::newRow("edit, Alt+D") << "keys" << "" << int(Qt::Key_D) << alt << TEffect::EditMessage << -1;
     }
 
     void commandsRunFromMenuButtonAndKeys()
@@ -150,14 +110,14 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(TEffect, effect);
+        QFETCH(int, command);
         const QByteArray objectName = name.toLatin1();
+        const TCommandEffect ofItem = ExpectedEffect(static_cast<form::TCommand>(command));
         // Help opens something only where there is a help file.
         const QString before = QDir::currentPath();
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
-        if (effect == TEffect::Help) {
-            f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
-            QVERIFY(QDir::setCurrent(f->folder.path()));
-        }
+        f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
+        QVERIFY(QDir::setCurrent(f->folder.path()));
         if (how == QLatin1String("menu"))
             f->Action(objectName.constData()).trigger();
         else if (how == QLatin1String("button"))
@@ -165,21 +125,13 @@ private slots:
         else
             QTest::keyClick(f->window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A button pressed by its Alt key clicks after a short animation.
-        const int interactions = effect == TEffect::About || effect == TEffect::Exit ? 0 : 1;
+        const int interactions = effect != TEffect::OfItem || ofItem.seen == TSeen::Event ? 1 : 0;
         QTRY_COMPARE(f->dialogs.Interactions(), interactions);
 
         switch (effect) {
         case TEffect::ChooseFiles:
             QCOMPARE(f->dialogs.openRequests.size(), 1);
             break;
-        case TEffect::ChooseFolders:
-            QCOMPARE(f->dialogs.folderChoiceInstructions.size(), 1);
-            break;
-        case TEffect::CheckMessage:
-            QCOMPARE(MessageTexts(), QStringList{Text(texts::NothingToCheckMessage)});
-            break;
-        case TEffect::None:
-            QFAIL("no effect to look for");
         case TEffect::EncryptMessage:
             QCOMPARE(MessageTexts(), QStringList{Text(EncryptEmptyListMessage)});
             break;
@@ -192,54 +144,25 @@ private slots:
         case TEffect::EditMessage:
             QCOMPARE(MessageTexts(), QStringList{EditMessage});
             break;
-        case TEffect::Help:
-            QCOMPARE(f->dialogs.documents.size(), 1);
-            break;
-        case TEffect::About:
-            QTRY_VERIFY(f->window->findChild<TAboutBox*>()->isVisible());
-            break;
-        case TEffect::Exit:
-            QVERIFY(!f->window->isVisible());
+        case TEffect::OfItem:
+            switch (ofItem.seen) {
+            case TSeen::Event:
+                QVERIFY2(f->dialogs.events.front().starts_with(ofItem.event), f->dialogs.events.front().c_str());
+                break;
+            case TSeen::CheckMark:
+                QVERIFY(f->Action(objectName.constData()).isChecked());
+                break;
+            case TSeen::Closed:
+                QVERIFY(!f->window->isVisible());
+                break;
+            case TSeen::AboutBox:
+                QTRY_VERIFY(f->window->findChild<TAboutBox*>()->isVisible());
+                break;
+            }
             break;
         }
         // One command, one effect: nothing else was asked or started.
         QCOMPARE(f->dialogs.Interactions(), interactions);
-    }
-
-    // Every item of the menu table, checks and choices too, on a window of its own: what the form does for it
-    // reaches this window.
-    void everyItemOfTheMenuTableIsWired()
-    {
-        const QString before = QDir::currentPath();
-        auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
-        int items = 0;
-        EachItem([&](const form::TMenuItem& item) {
-            ++items;
-            const QByteArray name = QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size()));
-            TWindowFixture window;
-            QVERIFY2(window.active, name.constData());
-            window.window->SetAboutBox(new TAboutBox(window.dialogs, window.window.get()));
-            window.WriteFile(QStringLiteral("Help.chm"), "ITSF");
-            QVERIFY(QDir::setCurrent(window.folder.path()));
-            window.Action(name.constData()).trigger();
-            const TCommandEffect effect = ExpectedEffect(item.command);
-            switch (effect.seen) {
-            case TSeen::Event:
-                QVERIFY2(!window.dialogs.events.empty(), name.constData());
-                QVERIFY2(window.dialogs.events.front().starts_with(effect.event), name.constData());
-                break;
-            case TSeen::CheckMark:
-                QVERIFY2(window.Action(name.constData()).isChecked(), name.constData());
-                break;
-            case TSeen::Closed:
-                QVERIFY2(!window.window->isVisible(), name.constData());
-                break;
-            case TSeen::AboutBox:
-                QTRY_VERIFY2(window.window->findChild<TAboutBox*>()->isVisible(), name.constData());
-                break;
-            }
-        });
-        QVERIFY(items > 0);
     }
 
     void altADoesNothing()
