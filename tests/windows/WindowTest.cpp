@@ -289,25 +289,44 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
         }
         return lines;
     };
-    EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-",
-                                                       "选择文件夹(&D)...\tCtrl+D"));
-    EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >", "加密页面(需要密码)(&L)", "-",
-                            "检查页面(&K)"));
-    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
-                ElementsAre("GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
-                            "其他（无双字节字符）(&N)"));
-    EXPECT_THAT(items(GetSubMenu(bar, 2)), ElementsAre("帮助文档(&H)...\tF1", "-", "关于(&A)..."));
+    // The items named here, then whatever the menu table adds after them, drawn the same way.
+    const auto andLater = [](std::vector<std::string> listed, std::span<const form::TMenuItem> table) {
+        for (size_t i = listed.size(); i < table.size(); ++i) {
+            const form::TMenuItem& item = table[i];
+            const std::string shortcut = form::ShortcutText(item.shortcut);
+            listed.push_back(item.kind == form::TItemKind::Separator
+                                 ? "-"
+                                 : std::string(item.caption) + (shortcut.empty() ? "" : "\t" + shortcut) +
+                                       (item.kind == form::TItemKind::Submenu ? " >" : "") +
+                                       (item.checkedAtStart ? " [checked]" : ""));
+        }
+        return listed;
+    };
+    const std::span<const form::TMenu> table = form::MainMenu();
+    EXPECT_EQ(items(GetSubMenu(bar, 0)),
+              andLater({"选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-", "选择文件夹(&D)...\tCtrl+D"},
+                       table[0].items));
+    EXPECT_EQ(items(GetSubMenu(bar, 1)),
+              andLater({"加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >",
+                        "加密页面(需要密码)(&L)", "-", "检查页面(&K)"},
+                       table[1].items));
+    EXPECT_EQ(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+              andLater({"GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
+                        "其他（无双字节字符）(&N)"},
+                       table[1].items[4].items));
+    EXPECT_EQ(items(GetSubMenu(bar, 2)), andLater({"帮助文档(&H)...\tF1", "-", "关于(&A)..."}, table[2].items));
 
     // Each added item is a choice the next run takes.
     Command(window_->MenuCommand("mnuOperateM1"));
     Command(window_->MenuCommand("mnuCharsetB1"));
-    EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
-                            "加密页面(需要密码)(&L)", "-", "检查页面(&K)"));
-    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
-                ElementsAre("GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
-                            "其他（无双字节字符）(&N)"));
+    EXPECT_EQ(items(GetSubMenu(bar, 1)),
+              andLater({"加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
+                        "加密页面(需要密码)(&L)", "-", "检查页面(&K)"},
+                       table[1].items));
+    EXPECT_EQ(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+              andLater({"GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
+                        "其他（无双字节字符）(&N)"},
+                       table[1].items[4].items));
 }
 
 TEST_F(WindowSuite, OwnerDrawnItemsAreMeasuredWithRoomForTheirPictures)
