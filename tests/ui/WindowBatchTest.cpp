@@ -362,10 +362,10 @@ private slots:
         std::string expected;
         if (inputMissing) {
             QVERIFY(QFile::remove(Text(second)));
-            expected = "Cannot open file " + second + ".";
+            expected = FailureReportText("Cannot open file " + second);
         } else {
             f->MakeFolder("out/second.htm");
-            expected = "Cannot create file " + out + "/second.htm.";
+            expected = FailureReportText("Cannot create file " + out + "/second.htm");
         }
 
         f->Action("mnuOperateE1").trigger();

@@ -727,7 +727,8 @@ TEST_F(WindowSuite, FailureStopsTheRunWithItsReportAndTheGaugeCountsOnFromThere)
     Command(Item("mnuOperateE1"));
     EXPECT_THAT(dialogs_.events,
                 ElementsAre("folder|请选择保存目录：",
-                            "message|Vantrell|Cannot open file " + (temp / "missing.htm") + ".|error"));
+                            "message|Vantrell|" + FailureReportText("Cannot open file " + (temp / "missing.htm")) +
+                                "|error"));
     EXPECT_THAT(List(idFileListBox2), ElementsAre(temp / "out\\a.htm"));
     EXPECT_EQ(test::AttributesOf(temp / "out\\c.htm"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Gauge(), (TGauge{0, 3, 1}));
