@@ -67,7 +67,7 @@ TEST_F(MainForm, RunStepsTheGaugeAsksAboutAnExistingFileAndListsEveryOutput)
     form.FilesChosen({a, b});
     view.events.clear();
     view.dialogs.nextFolders = {out};
-    view.dialogs.nextAnswers = {false};
+    view.dialogs.SetNextAnswer(false);
 
     const TBatchOutcome outcome = form.Run(TBatchDirection::Encrypt);
     EXPECT_EQ(outcome.end, TBatchEnd::Done);

@@ -31,6 +31,7 @@ public:
     // A check nobody scripted is answered by `checker` where there is one.
     std::function<std::optional<std::vector<form::TCheckedPage>>(const std::vector<TJob>&)> checker;
     bool documentsHaveAProgram = true;
+    // The answer of the next question after those already scripted.
     void SetNextAnswer(bool yes) { nextAnswers.push_back(yes); }
 
     // Called as the call is made, after it is written down.

@@ -250,7 +250,7 @@ private slots:
         }
         f->ChooseInputs({input});
         f->dialogs.nextFolders = {out};
-        f->dialogs.nextAnswers = {yes};
+        f->dialogs.SetNextAnswer(yes);
         QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
 
         f->Action("mnuOperateE1").trigger();
