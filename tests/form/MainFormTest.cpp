@@ -158,7 +158,7 @@ TEST_F(MainForm, APageListedByItselfAndInsideAListedFolderIsRefusedBeforeAnythin
     WriteBytes(site + "/b.htm", "<p>b</p>");
     const std::string out = Folder("out");
     form.AddInputs({site, site + "/a.htm"});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     view.events.clear();
     EXPECT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Foreseen);
     EXPECT_THAT(view.events, ElementsAre("folder|请选择保存目录：", "message|Vantrell|两个输入会写到同一个文件：" +
@@ -272,13 +272,13 @@ TEST_F(MainForm, CheckTakesThePlanTheRunWentByNotAWalkMadeAfterIt)
     WriteBytes(site + "/a.htm", "<p>a</p>");
     const std::string out = Folder("out");
     form.AddInputs({site});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     std::filesystem::rename(site, temp / "moved");
     view.events.clear();
     form.CheckLastRun();
-    ASSERT_EQ(view.checkedJobs.size(), 1U);
-    EXPECT_THAT(Pairs(view.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
+    ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
