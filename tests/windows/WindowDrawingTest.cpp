@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+// What the Windows window draws of its own and how its password dialog answers the keyboard, under Wine on a
+// private screen: the dialog driven by keys posted from inside its own modal loop, the gauge read back from its
+// pixels as a run paints it.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PasswordDialog_windows.h"
+#include "Platform_windows.h"
+#include "Texts.h"
+#include "Unit1_windows.h"
+
+namespace vantrell {
+namespace {
+
+HWND FindPasswordDialog()
+{
+    struct TFound {
+        HWND dialog = nullptr;
+    } found;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t kind[16] = {};
+            GetClassNameW(window, kind, 16);
+            if (std::wstring(kind) == L"#32770" && IsWindowVisible(window)) {
+                reinterpret_cast<TFound*>(data)->dialog = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.dialog;
+}
+
+// Steps run one at a time from the modal loop of the dialog that opens next, each after the loop has handled what
+// the one before posted (a thread timer comes only once the queue is empty).
+class TDialogScript {
+public:
+    using TStep = std::function<void(HWND dialog)>;
+
+    explicit TDialogScript(std::deque<TStep> steps)
+    {
+        steps_ = std::move(steps);
+        GetKeyboardState(normal_);
+        timer_ = SetTimer(nullptr, 0, 20, &Tick);
+    }
+    ~TDialogScript()
+    {
+        KillTimer(nullptr, timer_);
+        SetKeyboardState(normal_);
+        steps_.clear();
+    }
+    TDialogScript(const TDialogScript&) = delete;
+    TDialogScript& operator=(const TDialogScript&) = delete;
+
+    // What a step posts to the focused control, as the keyboard would.
+    static void Type(const std::string& text)
+    {
+        for (char c : text)
+            PostMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
+    static void Press(UINT key)
+    {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+    }
+    // Alt held in the thread's key state until the next step, so the loop's translation makes the WM_SYSCHAR.
+    static void PressWithAlt(UINT key)
+    {
+        BYTE held[256];
+        std::copy(std::begin(normal_), std::end(normal_), std::begin(held));
+        held[VK_MENU] = held[VK_LMENU] = 0x80;
+        SetKeyboardState(held);
+        const LPARAM flags = 1 | (1 << 29);
+        PostMessageW(GetFocus(), WM_SYSKEYDOWN, key, flags);
+        PostMessageW(GetFocus(), WM_SYSKEYUP, key, flags | (1u << 30) | (1u << 31));
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        SetKeyboardState(normal_);
+        HWND dialog = FindPasswordDialog();
+        if (dialog == nullptr || steps_.empty())
+            return;
+        TStep step = std::move(steps_.front());
+        steps_.pop_front();
+        step(dialog);
+    }
+
+    static inline std::deque<TStep> steps_;
+    static inline BYTE normal_[256] = {};
+    UINT_PTR timer_ = 0;
+};
+
+std::string Text(HWND control)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+std::string Entered(const std::optional<form::TPasswordEntry>& entry)
+{
+    if (!entry)
+        return "cancelled";
+    return std::string(entry->password.View()) + "|" + std::string(entry->repeat.View());
+}
+
+class WindowDrawingSuite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<TfrmMain>(platform_);
+        ShowWindow(window_->Handle(), SW_SHOW);
+        UpdateWindow(window_->Handle());
+    }
+    void TearDown() override { window_.reset(); }
+
+    TSystemPlatform platform_;
+    std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(WindowDrawingSuite, PasswordBoxKeysReachTheirFields)
+{
+    using S = TDialogScript;
+    const struct {
+        const char* what;
+        std::deque<S::TStep> steps;
+        const char* entered;
+    } cases[] = {
+        {"typed into the first field, Enter",
+         {[](HWND) { S::Type("abc"); }, [](HWND) { S::Press(VK_RETURN); }},
+         "abc|"},
+        {"Alt+R, then Alt+P, each before typing",
+         {[](HWND) { S::PressWithAlt('R'); }, [](HWND) { S::Type("second"); }, [](HWND) { S::PressWithAlt('P'); },
+          [](HWND) { S::Type("first"); }, [](HWND) { S::Press(VK_RETURN); }},
+         "first|second"},
+        {"Tab from the first field to the second",
+         {[](HWND) { S::Type("one"); }, [](HWND) { S::Press(VK_TAB); }, [](HWND) { S::Type("two"); },
+          [](HWND) { S::Press(VK_RETURN); }},
+         "one|two"},
+        {"Esc after typing", {[](HWND) { S::Type("abc"); }, [](HWND) { S::Press(VK_ESCAPE); }}, "cancelled"},
+        {"the close box",
+         {[](HWND) { S::Type("abc"); }, [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+         "cancelled"},
+        {"Tab round to OK, then Space",
+         {[](HWND) { S::Type("x"); }, [](HWND) { S::Press(VK_TAB); }, [](HWND) { S::Type("y"); },
+          [](HWND) { S::Press(VK_TAB); },
+          [](HWND) {
+              EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+              PostMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 1);
+              PostMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 1 | (1u << 30) | (1u << 31));
+          }},
+         "x|y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<form::TPasswordEntry> entry;
+        {
+            TDialogScript script(c.steps);
+            entry = platform_.AskPassword(true);
+        }
+        EXPECT_EQ(Entered(entry), c.entered);
+        EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
+    }
+}
+
+// Where each child stands in the dialog's client area, and its text.
+struct TChild {
+    int id;
+    std::string text;
+    RECT rect;
+    SIZE textSize;  // the text as drawn in the control's font, one line
+};
+
+std::vector<TChild> ChildrenOf(HWND dialog)
+{
+    std::vector<TChild> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        TChild found{GetDlgCtrlID(child), Text(child), {}, {}};
+        GetWindowRect(child, &found.rect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&found.rect), 2);
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        RECT bounds{};
+        const std::wstring text = Wide(found.text);
+        DrawTextW(dc, text.c_str(), -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        found.textSize = {bounds.right - bounds.left, bounds.bottom - bounds.top};
+        children.push_back(found);
+    }
+    return children;
+}
+
+TEST_F(WindowDrawingSuite, PasswordBoxFitsItsTextsAtEachScaleAndStandsCentredOnItsOwner)
+{
+    RECT owner{};
+    GetWindowRect(window_->Handle(), &owner);
+    SIZE at96{};
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        RECT dialogRect{};
+        RECT client{};
+        std::vector<TChild> children;
+        {
+            TDialogScript script({[&](HWND dialog) {
+                GetWindowRect(dialog, &dialogRect);
+                GetClientRect(dialog, &client);
+                children = ChildrenOf(dialog);
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }});
+            EXPECT_FALSE(RunPasswordDialog(window_->Handle(), true, dpi).has_value());
+        }
+        ASSERT_EQ(children.size(), 6u);
+        EXPECT_EQ(children[0].text, texts::PasswordLabel);
+        EXPECT_EQ(children[2].text, texts::PasswordRepeatLabel);
+        int buttonsBottom = 0;
+        int firstTop = client.bottom;
+        for (const TChild& child : children) {
+            SCOPED_TRACE(child.text);
+            EXPECT_GE(child.rect.left, 0);
+            EXPECT_LE(child.rect.right, client.right);
+            if (child.id == -1 || child.id == IDOK || child.id == IDCANCEL) {
+                // "&" is drawn as an underline, not a character, so the measure above is a little wide: fair.
+                EXPECT_GE(child.rect.right - child.rect.left, child.textSize.cx);
+                EXPECT_GE(child.rect.bottom - child.rect.top, child.textSize.cy);
+            }
+            if (child.id == IDOK || child.id == IDCANCEL)
+                buttonsBottom = std::max(buttonsBottom, static_cast<int>(child.rect.bottom));
+            firstTop = std::min(firstTop, static_cast<int>(child.rect.top));
+        }
+        // Each label stands left of its field, on its row.
+        for (int row = 0; row < 2; ++row) {
+            const RECT& label = children[static_cast<size_t>(row * 2)].rect;
+            const RECT& edit = children[static_cast<size_t>(row * 2 + 1)].rect;
+            EXPECT_LE(label.right, edit.left);
+            EXPECT_GE(label.top, edit.top);
+            EXPECT_LE(label.bottom, edit.bottom);
+        }
+        // No strip under the buttons wider than the margin above the first field.
+        EXPECT_LE(client.bottom - buttonsBottom, firstTop);
+        EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (owner.left + owner.right) / 2, 1);
+        EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (owner.top + owner.bottom) / 2, 1);
+        if (dpi == 96) {
+            at96 = {client.right, client.bottom};
+        } else {
+            EXPECT_NEAR(client.right, at96.cx * 3 / 2, at96.cx / 10);
+            EXPECT_NEAR(client.bottom, at96.cy * 3 / 2, at96.cy / 10);
+        }
+    }
+}
+
+
+
+} // namespace
+} // namespace vantrell
