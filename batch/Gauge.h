@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 namespace vantrell {
 
 // Minimum, maximum and progress of the progress gauge, with the clamping the gauge applies: a progress set outside
@@ -17,6 +19,9 @@ public:
 
     // Whole percentage of the range that the progress covers (0 for an empty range).
     int PercentDone() const;
+    // How both windows draw it: the part of a bar `width` pixels wide that is filled, and the text in its middle.
+    int FilledWidth(int width) const { return width * PercentDone() / 100; }
+    std::string PercentText() const { return std::to_string(PercentDone()) + "%"; }
 
 private:
     int min_ = 0;

@@ -62,13 +62,12 @@ void TGaugeBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     painter.fillRect(inner, Qt::white);
 
-    const int percent = state_->PercentDone();
-    const int filled = inner.width() * percent / 100;
+    const int filled = state_->FilledWidth(inner.width());
     const QRect done(inner.left(), inner.top(), filled, inner.height());
     painter.fillRect(done, Qt::black);
 
     // The figure is drawn inverted where the bar has passed it, so it stays readable over the fill.
-    const QString text = QStringLiteral("%1%").arg(percent);
+    const QString text = QtText(state_->PercentText());
     painter.setPen(Qt::black);
     painter.setClipRect(inner.adjusted(filled, 0, 0, 0));
     painter.drawText(inner, Qt::AlignCenter, text);

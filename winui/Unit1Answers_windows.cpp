@@ -54,6 +54,8 @@ void TfrmMain::GaugeChanged()
     HWND control = Control(idGauge1);
     SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
     SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(gauge.Progress()), 0);
+    // The control may put off its own redraw (an animation); the form's gauge is drawn now.
+    InvalidateRect(control, nullptr, FALSE);
     UpdateWindow(control);
 }
 

@@ -49,22 +49,41 @@ LRESULT CALLBACK TfrmMain::InputListProc(HWND hwnd, UINT message, WPARAM wParam,
 LRESULT CALLBACK TfrmMain::GaugeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                      DWORD_PTR self)
 {
-    if (message != WM_PAINT)
+    // The control keeps the range and position for screen readers; the picture is the form's gauge, drawn here
+    // whole: a single black border, black fill on white, the percentage in the middle, inverted over the fill.
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT && message != WM_PRINTCLIENT)
         return DefSubclassProc(hwnd, message, wParam, lParam);
-    // The system's bar, with the whole percentage done written in its middle.
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
     auto& window = *reinterpret_cast<TfrmMain*>(self);
-    RECT inside{};
-    GetClientRect(hwnd, &inside);
-    HDC dc = GetDC(hwnd);
+    PAINTSTRUCT paint{};
+    HDC dc = message == WM_PAINT ? BeginPaint(hwnd, &paint) : reinterpret_cast<HDC>(wParam);
+    const TGaugeState& gauge = window.form_.Gauge();
+    RECT all{};
+    GetClientRect(hwnd, &all);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT inner = {all.left + 1, all.top + 1, all.right - 1, all.bottom - 1};
+    RECT done = inner;
+    done.right = inner.left + gauge.FilledWidth(inner.right - inner.left);
+    RECT rest = inner;
+    rest.left = done.right;
+    FillRect(dc, &rest, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const std::wstring text = Wide(gauge.PercentText());
     HGDIOBJ old = SelectObject(dc, window.windowFont_);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const std::wstring text = std::to_wstring(window.form_.Gauge().PercentDone()) + L"%";
-    DrawTextW(dc, text.c_str(), -1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    for (const auto& [part, colour] : {std::pair{rest, RGB(0, 0, 0)}, std::pair{done, RGB(255, 255, 255)}}) {
+        if (part.right <= part.left)
+            continue;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+        SetTextColor(dc, colour);
+        DrawTextW(dc, text.c_str(), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        RestoreDC(dc, saved);
+    }
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return result;
+    if (message == WM_PAINT)
+        EndPaint(hwnd, &paint);
+    return 0;
 }
 
 LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)

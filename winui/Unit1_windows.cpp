@@ -147,6 +147,9 @@ void TfrmMain::CreateControls()
     MakeChild(hwnd_, L"BUTTON", texts::EditCaption, button, idButton4);
     HWND gauge = MakeChild(hwnd_, PROGRESS_CLASSW, texts::GaugeName, PBS_SMOOTH, idGauge1);
     SendMessageW(gauge, PBM_SETRANGE32, 0, 100);
+    // The gauge draws its own single border, so none of the system's edges.
+    SetWindowLongW(gauge, GWL_EXSTYLE, GetWindowLongW(gauge, GWL_EXSTYLE) & ~(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE));
+    SetWindowPos(gauge, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND status = MakeChild(hwnd_, STATUSCLASSNAMEW, {}, 0, idSB1);
     // Panel 0 centred (a leading tab) and without a bevel.
     SendMessageW(status, SB_SETTEXTW, 0 | SBT_NOBORDERS,

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,8 +19,10 @@
 
 #include "PasswordDialog_windows.h"
 #include "Platform_windows.h"
+#include "ScriptedDialogs.h"
 #include "Texts.h"
 #include "Unit1_windows.h"
+#include "WindowsFiles.h"
 
 namespace vantrell {
 namespace {
@@ -264,6 +267,166 @@ TEST_F(WindowDrawingSuite, PasswordBoxFitsItsTextsAtEachScaleAndStandsCentredOnI
     }
 }
 
+
+// A picture of a window's client area as read back from its DC: true where a pixel is dark.
+struct TInk {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> dark;
+    bool At(int x, int y) const { return dark[static_cast<size_t>(y * width + x)]; }
+};
+
+TInk ReadInk(HDC source, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    TInk ink{width, height, std::vector<bool>(static_cast<size_t>(width * height))};
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (size_t i = 0; i < ink.dark.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        ink.dark[i] = ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 128;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return ink;
+}
+
+// `text` drawn black on white (or white on black) in `font`, centred in a box of that size: what a gauge's middle
+// should hold on either side of its fill.
+TInk TextInk(const std::wstring& text, HFONT font, int width, int height, bool lightOnDark)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    RECT box{0, 0, width, height};
+    FillRect(memory, &box, static_cast<HBRUSH>(GetStockObject(lightOnDark ? BLACK_BRUSH : WHITE_BRUSH)));
+    HGDIOBJ oldFont = SelectObject(memory, font);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, lightOnDark ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    DrawTextW(memory, text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(memory, oldFont);
+    TInk ink = ReadInk(memory, width, height);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+// What a gauge's picture reads: its border, how far its fill reaches, and which "N%" its middle shows (light on
+// dark where the fill has passed), or "?" when none does.
+struct TGaugeReading {
+    bool bordered = false;
+    int filled = 0;
+    std::string text;
+};
+
+TGaugeReading ReadGauge(const TInk& shown, HFONT font)
+{
+    TGaugeReading reading;
+    const int w = shown.width;
+    const int h = shown.height;
+    reading.bordered = true;
+    for (int x = 0; x < w; ++x)
+        reading.bordered = reading.bordered && shown.At(x, 0) && shown.At(x, h - 1);
+    for (int y = 0; y < h; ++y)
+        reading.bordered = reading.bordered && shown.At(0, y) && shown.At(w - 1, y);
+    // The row just inside the top border holds no text: it shows the fill alone.
+    while (1 + reading.filled < w - 1 && shown.At(1 + reading.filled, 1))
+        ++reading.filled;
+    reading.text = "?";
+    for (int percent = 0; percent <= 100; ++percent) {
+        const std::wstring text = std::to_wstring(percent) + L"%";
+        const TInk onWhite = TextInk(text, font, w - 2, h - 2, false);
+        const TInk onBlack = TextInk(text, font, w - 2, h - 2, true);
+        bool same = true;
+        for (int y = 0; same && y < h - 2; ++y) {
+            for (int x = 0; same && x < w - 2; ++x)
+                same = shown.At(x + 1, y + 1) == (x < reading.filled ? onBlack : onWhite).At(x, y);
+        }
+        if (same) {
+            reading.text = Narrow(text);
+            break;
+        }
+    }
+    return reading;
+}
+
+class GaugeSuite : public ::testing::Test {
+protected:
+    test::TScriptedDialogs dialogs_;
+};
+
+TEST_F(GaugeSuite, RunShowsEachStepsPercentageFilledBlackOnWhite)
+{
+    TfrmMain window(dialogs_);
+    ShowWindow(window.Handle(), SW_SHOW);
+    UpdateWindow(window.Handle());
+    HWND gauge = window.Control(idGauge1);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(window.Control(idButton1), WM_GETFONT, 0, 0));
+
+    // Every picture the gauge paints, read back from its screen once painted, with the position it stood at.
+    struct TShown {
+        int position, max;
+        TGaugeReading reading;
+    };
+    std::vector<TShown> shown;
+    const auto reader = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR data) -> LRESULT {
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        if (message == WM_PAINT) {
+            auto& context = *reinterpret_cast<std::pair<std::vector<TShown>*, HFONT>*>(data);
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            HDC dc = GetDC(hwnd);
+            context.first->push_back({static_cast<int>(SendMessageW(hwnd, PBM_GETPOS, 0, 0)),
+                                      static_cast<int>(SendMessageW(hwnd, PBM_GETRANGE, FALSE, 0)),
+                                      ReadGauge(ReadInk(dc, client.right, client.bottom), context.second)});
+            ReleaseDC(hwnd, dc);
+        }
+        return result;
+    };
+    std::pair<std::vector<TShown>*, HFONT> context{&shown, font};
+    SetWindowSubclass(gauge, reader, 7, reinterpret_cast<DWORD_PTR>(&context));
+
+    test::TWindowsTempDir temp;
+    test::MakeFolder(temp / "in");
+    test::MakeFolder(temp / "out");
+    std::vector<std::string> inputs;
+    for (const char* name : {"a.htm", "b.htm", "c.htm"}) {
+        test::PutFile(temp / ("in\\" + std::string(name)), "<p>page</p>\n");
+        inputs.push_back(temp / ("in\\" + std::string(name)));
+    }
+    dialogs_.nextFiles.push_back(inputs);
+    SendMessageW(window.Control(idBitBtn1), BM_CLICK, 0, 0);
+    dialogs_.nextFolders = {temp / "out"};
+    SendMessageW(window.Control(idButton1), BM_CLICK, 0, 0);
+    RemoveWindowSubclass(gauge, reader, 7);
+
+    RECT client{};
+    GetClientRect(gauge, &client);
+    const int inner = client.right - 2;
+    std::vector<std::string> texts;
+    for (const TShown& picture : shown) {
+        SCOPED_TRACE(std::to_string(picture.position) + " of " + std::to_string(picture.max));
+        const int percent = picture.position * 100 / picture.max;
+        EXPECT_TRUE(picture.reading.bordered);
+        EXPECT_EQ(picture.reading.text, std::to_string(percent) + "%");
+        EXPECT_EQ(picture.reading.filled, inner * percent / 100);
+        if (texts.empty() || texts.back() != picture.reading.text)
+            texts.push_back(picture.reading.text);
+    }
+    // Each step, the full gauge of the pause, then the reset.
+    EXPECT_EQ(texts, (std::vector<std::string>{"0%", "33%", "66%", "100%", "0%"}));
+}
 
 
 } // namespace
