@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,13 +63,41 @@ std::vector<std::uint32_t> Decode(const char* const* xpm, int& width, int& heigh
     return pixels;
 }
 
-HICON MakeIcon(const char* const* xpm)
+// A button's glyph is transparent wherever it has the colour of its bottom-left pixel.
+void ClearBottomLeftColour(std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    const std::uint32_t clear = pixels[static_cast<size_t>((height - 1) * width)];
+    for (std::uint32_t& pixel : pixels) {
+        if (pixel == clear)
+            pixel = 0;
+    }
+}
+
+// Nearest pixel, so the small pictures stay crisp at any scale.
+std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& pixels, int width, int height, int size)
+{
+    std::vector<std::uint32_t> scaled(static_cast<size_t>(size * size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            scaled[static_cast<size_t>(y * size + x)] =
+                pixels[static_cast<size_t>((y * height / size) * width + x * width / size)];
+    }
+    return scaled;
+}
+
+HICON MakeIcon(TPicture picture, int size)
 {
     int width = 0;
     int height = 0;
-    const std::vector<std::uint32_t> pixels = Decode(xpm, width, height);
+    std::vector<std::uint32_t> pixels = Decode(XpmOf(picture), width, height);
     if (pixels.empty())
         return nullptr;
+    if (picture == TPicture::FolderGlyph)
+        ClearBottomLeftColour(pixels, width, height);
+    if (size > 0 && (size != width || size != height)) {
+        pixels = Scaled(pixels, width, height, size);
+        width = height = size;
+    }
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
     header.bV5Width = width;
@@ -110,12 +139,12 @@ HICON MakeIcon(const char* const* xpm)
 
 } // namespace
 
-HICON PictureIcon(TPicture picture)
+HICON PictureIcon(TPicture picture, int size)
 {
-    static std::map<TPicture, HICON> made;
-    auto found = made.find(picture);
+    static std::map<std::pair<TPicture, int>, HICON> made;
+    auto found = made.find({picture, size});
     if (found == made.end())
-        found = made.emplace(picture, MakeIcon(XpmOf(picture))).first;
+        found = made.emplace(std::pair{picture, size}, MakeIcon(picture, size)).first;
     return found->second;
 }
 

@@ -135,8 +135,7 @@ void TfrmMain::CreateControls()
     constexpr DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD list = WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     // Made in tab order; the group boxes take no focus.
-    HWND bitBtn = MakeChild(hwnd_, L"BUTTON", texts::BitBtn1Caption, button, idBitBtn1);
-    SendMessageW(bitBtn, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(PictureIcon(TPicture::FolderGlyph)));
+    MakeChild(hwnd_, L"BUTTON", texts::BitBtn1Caption, button, idBitBtn1);
     MakeChild(hwnd_, L"BUTTON", texts::GroupBox1Caption, BS_GROUPBOX, idGroupBox1);
     MakeChild(hwnd_, L"LISTBOX", {}, list, idFileListBox1, WS_EX_CLIENTEDGE);
     MakeChild(hwnd_, L"BUTTON", texts::EncryptCaption, button, idButton1);
@@ -176,6 +175,8 @@ void TfrmMain::LayOut()
                      Scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
     }
+    SendMessageW(Control(idBitBtn1), BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(PictureIcon(TPicture::FolderGlyph, Scale(14))));
     HWND status = Control(idSB1);
     SendMessageW(status, WM_SIZE, 0, 0);
     const int parts[] = {Scale(100), -1};

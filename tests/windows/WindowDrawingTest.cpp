@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "PasswordDialog_windows.h"
+#include "Pictures_windows.h"
 #include "Platform_windows.h"
 #include "ScriptedDialogs.h"
 #include "Texts.h"
@@ -428,6 +429,59 @@ TEST_F(GaugeSuite, RunShowsEachStepsPercentageFilledBlackOnWhite)
     EXPECT_EQ(texts, (std::vector<std::string>{"0%", "33%", "66%", "100%", "0%"}));
 }
 
+
+// An icon's colour pixels as 0xAARRGGBB and its size.
+std::vector<std::uint32_t> IconPixels(HICON icon, int& size)
+{
+    ICONINFO info{};
+    GetIconInfo(icon, &info);
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    size = bitmap.bmWidth;
+    BITMAPINFO header{};
+    header.bmiHeader = {sizeof(BITMAPINFOHEADER), bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(bitmap.bmWidth * bitmap.bmHeight));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+TEST(FolderGlyph, OliveIsTransparentAndTheGlyphFollowsTheWindowsScale)
+{
+    for (const int size : {14, 21}) {
+        SCOPED_TRACE(size);
+        int made = 0;
+        const std::vector<std::uint32_t> pixels = IconPixels(PictureIcon(TPicture::FolderGlyph, size), made);
+        ASSERT_EQ(made, size);
+        int olive = 0;
+        int clear = 0;
+        for (const std::uint32_t pixel : pixels) {
+            olive += (pixel & 0xFFFFFF) == 0x808000 && (pixel >> 24) != 0;
+            clear += (pixel >> 24) == 0;
+        }
+        EXPECT_EQ(olive, 0);
+        EXPECT_EQ(pixels[static_cast<size_t>((size - 1) * size)] >> 24, 0u) << "the bottom-left pixel";
+        // The folder itself stays: the black of its outline and its yellow are opaque.
+        EXPECT_GT(clear, 0);
+        EXPECT_LT(clear, size * size / 2);
+    }
+
+    test::TScriptedDialogs dialogs;
+    TfrmMain window(dialogs);
+    RECT suggested{};
+    GetWindowRect(window.Handle(), &suggested);
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        int shown = 0;
+        IconPixels(reinterpret_cast<HICON>(SendMessageW(window.Control(idBitBtn1), BM_GETIMAGE, IMAGE_ICON, 0)),
+                   shown);
+        EXPECT_EQ(shown, MulDiv(14, dpi, 96));
+    }
+}
 
 } // namespace
 } // namespace vantrell
