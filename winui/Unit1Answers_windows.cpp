@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "RunPaint_windows.h"
+
 // What the form asks of the main window during a run and after: the lists, gauge and status bar redrawn from the
 // form's state.
 namespace vantrell {
@@ -57,6 +59,7 @@ void TfrmMain::GaugeChanged()
     // The control may put off its own redraw (an animation); the form's gauge is drawn now.
     InvalidateRect(control, nullptr, FALSE);
     UpdateWindow(control);
+    PaintDuringRun();
 }
 
 void TfrmMain::StatusChanged()

@@ -429,6 +429,66 @@ TEST_F(GaugeSuite, RunShowsEachStepsPercentageFilledBlackOnWhite)
     EXPECT_EQ(texts, (std::vector<std::string>{"0%", "33%", "66%", "100%", "0%"}));
 }
 
+TEST_F(GaugeSuite, RunPaintsWhatTheSystemAsksAndTakesNoInputMeanwhile)
+{
+    TfrmMain window(dialogs_);
+    ShowWindow(window.Handle(), SW_SHOW);
+    UpdateWindow(window.Handle());
+
+    // The paints of the window's own area while the run goes (from the folder's answer to the pause).
+    struct TWatch {
+        bool running = false;
+        int paints = 0;
+    } watch;
+    const auto counter = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR data) -> LRESULT {
+        auto& seen = *reinterpret_cast<TWatch*>(data);
+        if (message == WM_PAINT && seen.running)
+            ++seen.paints;
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    };
+    SetWindowSubclass(window.Handle(), counter, 8, reinterpret_cast<DWORD_PTR>(&watch));
+
+    test::TWindowsTempDir temp;
+    test::MakeFolder(temp / "in");
+    test::MakeFolder(temp / "out");
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 3; ++i) {
+        inputs.push_back(temp / ("in\\" + std::to_string(i) + ".htm"));
+        test::PutFile(inputs.back(), "<p>page</p>\n");
+    }
+    dialogs_.nextFiles.push_back(inputs);
+    SendMessageW(window.Control(idBitBtn1), BM_CLICK, 0, 0);
+    // As the folder dialog closes: the area it covered wants painting, and the user clicks Encrypt again, presses
+    // Ctrl+O and types into the list before the run is done.
+    dialogs_.onChooseFolder = [&] {
+        watch.running = true;
+        InvalidateRect(window.Handle(), nullptr, TRUE);
+        HWND button = window.Control(idButton1);
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        PostMessageW(window.Control(idFileListBox1), WM_KEYDOWN, 'O', 1);
+        PostMessageW(window.Control(idFileListBox1), WM_CHAR, 'o', 1);
+    };
+    dialogs_.onPause = [&] { watch.running = false; };
+    dialogs_.nextFolders = {temp / "out"};
+    dialogs_.events.clear();
+    SendMessageW(window.Control(idButton1), BM_CLICK, 0, 0);
+
+    // Back in the message loop: nothing the user did during the run is left to replay.
+    MSG message{};
+    for (int left = 1000; left > 0 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); --left) {
+        if (!window.PreTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    RemoveWindowSubclass(window.Handle(), counter, 8);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_EQ(dialogs_.events,
+              (std::vector<std::string>{"folder|请选择保存目录：", "pause " + std::to_string(form::TMainForm::CompletionPauseMs)}));
+    EXPECT_EQ(SendMessageW(window.Control(idFileListBox2), LB_GETCOUNT, 0, 0), 3);
+}
 
 // An icon's colour pixels as 0xAARRGGBB and its size.
 std::vector<std::uint32_t> IconPixels(HICON icon, int& size)

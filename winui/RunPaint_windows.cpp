@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "RunPaint_windows.h"
+
+#include <windows.h>
+
+namespace vantrell {
+
+void PaintDuringRun()
+{
+    static ULONGLONG lastLook = 0;
+    const ULONGLONG now = GetTickCount64();
+    if (lastLook != 0 && now - lastLook < 40)
+        return;
+    lastLook = now;
+    MSG message{};
+    // Removed by range, so input posted to the queue goes as input from the devices does.
+    constexpr UINT Input[][2] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    for (const auto& range : Input) {
+        while (PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE)) {
+        }
+    }
+    // A window whose painting does not validate it would come back at once: a bounded number of rounds.
+    for (int round = 0; round < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++round)
+        DispatchMessageW(&message);
+}
+
+} // namespace vantrell
