@@ -5,6 +5,35 @@
 
 namespace vantrell {
 
+namespace {
+
+constexpr wchar_t HeldProperty[] = L"VantrellRedrawHeld";
+
+} // namespace
+
+void HoldListRedraw(HWND list)
+{
+    if (GetPropW(list, HeldProperty) != nullptr)
+        return;
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SetPropW(list, HeldProperty, reinterpret_cast<HANDLE>(1));
+    PostMessageW(GetParent(list), WM_LISTS_HELD, 0, 0);
+}
+
+void ReleaseListRedraw(HWND window)
+{
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM) -> BOOL {
+            if (RemovePropW(child, HeldProperty) != nullptr) {
+                SendMessageW(child, WM_SETREDRAW, TRUE, 0);
+                InvalidateRect(child, nullptr, TRUE);
+            }
+            return TRUE;
+        },
+        0);
+}
+
 void PaintDuringRun()
 {
     static ULONGLONG lastLook = 0;
@@ -20,6 +49,8 @@ void PaintDuringRun()
         while (PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE)) {
         }
     }
+    while (PeekMessageW(&message, nullptr, WM_LISTS_HELD, WM_LISTS_HELD, PM_REMOVE))
+        DispatchMessageW(&message);
     // A window whose painting does not validate it would come back at once: a bounded number of rounds.
     for (int round = 0; round < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++round)
         DispatchMessageW(&message);

@@ -22,12 +22,13 @@ int TfrmMain::TextWidth(form::TListId list, std::string_view path)
 {
     HWND control = Control(ListControl(list));
     const std::wstring text = Wide(path);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    // One memory DC like the screen for every measure: a window's DC, taken and given back per output of a run,
+    // cost more than the rest of the run under Wine.
+    static HDC const measure = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(measure, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    GetTextExtentPoint32W(measure, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(measure, old);
     return static_cast<int>(size.cx);
 }
 
@@ -36,29 +37,40 @@ void TfrmMain::ListChanged(form::TListId list)
     const form::TFileList& entries = form_.List(list);
     HWND control = Control(ListControl(list));
     TShown& shown = shown_[list == form::TListId::Input ? 0 : 1];
+    // Each change of the scroll bars is drawn at once, which under Wine cost more than writing the file: the rows
+    // go in with redraw held off, the extent only when it changed.
+    HoldListRedraw(control);
     if (shown.generation != entries.Generation() || shown.rows > entries.Size()) {
-        SendMessageW(control, WM_SETREDRAW, FALSE, 0);
         SendMessageW(control, LB_RESETCONTENT, 0, 0);
         shown = {entries.Generation(), 0};
     }
     for (; shown.rows < entries.Size(); ++shown.rows)
         SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entries.PathAt(shown.rows)).c_str()));
-    SendMessageW(control, WM_SETREDRAW, TRUE, 0);
-    SendMessageW(control, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(entries.Extent()), 0);
-    // A run does not return to the message loop: show the new row now.
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    if (SendMessageW(control, LB_GETHORIZONTALEXTENT, 0, 0) != entries.Extent())
+        SendMessageW(control, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(entries.Extent()), 0);
+    // Painted at the run's next look at the queue (PaintDuringRun), or by the message loop after a command.
 }
 
 void TfrmMain::GaugeChanged()
 {
     const TGaugeState& gauge = form_.Gauge();
     HWND control = Control(idGauge1);
-    SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
+    // Each message redraws the control, which a run pays for at every file: the range only when it changed.
+    if (SendMessageW(control, PBM_GETRANGE, TRUE, 0) != gauge.MinValue() ||
+        SendMessageW(control, PBM_GETRANGE, FALSE, 0) != gauge.MaxValue())
+        SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
     SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(gauge.Progress()), 0);
-    // The control may put off its own redraw (an animation); the form's gauge is drawn now.
-    InvalidateRect(control, nullptr, FALSE);
-    UpdateWindow(control);
+    // Drawn at once when the percentage it shows changes (kept in the control's user data, one more than it), as a
+    // run does not return to the message loop; the control may put off its own redraw (an animation).
+    const LONG_PTR shown = gauge.PercentDone() + 1;
+    if (GetWindowLongPtrW(control, GWLP_USERDATA) != shown) {
+        SetWindowLongPtrW(control, GWLP_USERDATA, shown);
+        InvalidateRect(control, nullptr, FALSE);
+        UpdateWindow(control);
+    }
+    // The completion pause shows every output listed.
+    if (gauge.Progress() == gauge.MaxValue())
+        ReleaseListRedraw(hwnd_);
     PaintDuringRun();
 }
 

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "RunPaint_windows.h"
 #include "Unit2_windows.h"
 
 // The main window's messages: its window procedure and its controls' subclasses, the hints they show, and the
@@ -104,6 +105,9 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_LISTS_HELD:
+        ReleaseListRedraw(hwnd_);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
             FormActivate();
