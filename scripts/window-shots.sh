@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Screenshots of the Windows window under Xvfb and Wine: the main window, the open 操作 menu and the About box,
+# Screenshots of the Windows window under Xvfb and Wine: the main window, the open 操作 menu and the About box
+# (and, with the bench build, the password box at 96 and 144 dpi and the gauge mid-run),
 # as PNG files in build/shots/ (or the folder given). Needs the Windows build (scripts/windows.sh --no-test).
 #   scripts/window-shots.sh [FOLDER]
 set -euo pipefail
@@ -23,4 +24,34 @@ VANTRELL_BESIDE="
     import -window root '$shots/about-box.png'
     xdotool key alt+F4; sleep 1; xdotool key alt+F4
 " bash tests/windows/wine-window-run.sh explorer /desktop=Vantrell,800x600 "Z:${program//\//\\}"
+
+# The password box at 96 and 144 dots per inch (the prefix's setting, which the window and the box both follow),
+# and the gauge in the middle of a run over 2,000 pages, through the window run program of the bench build
+# (configure the Windows build with -DVANTRELL_BUILD_BENCH=ON); in a Chinese locale.
+run=$build/bench/vantrell_window_run.exe
+if [ -f "$run" ]; then
+    # A prefix of their own: the suites' prefix keeps 96 dpi whatever becomes of this run.
+    export LC_ALL=zh_CN.UTF-8 VANTRELL_WINDOW_PREFIX=$build/wine-prefix-shots
+    for dpi in 96 144; do
+        bash tests/windows/wine-window-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+            /d $dpi /f >/dev/null 2>&1
+        VANTRELL_BESIDE="
+            sleep 10
+            xdotool type abc; sleep 1
+            import -window root '$shots/password-$dpi.png'
+            xdotool key Escape
+        " bash tests/windows/wine-window-run.sh explorer /desktop=Vantrell,1024x768 "Z:${run//\//\\}" --password
+    done
+    bash tests/windows/wine-window-run.sh reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 \
+        /f >/dev/null 2>&1
+    pages=$(mktemp -d -p "$build")
+    mkdir "$pages/in" "$pages/out"
+    for i in $(seq 1 2000); do cp resources/sample/hello.htm "$pages/in/page$i.htm"; done
+    VANTRELL_BESIDE="
+        sleep ${VANTRELL_MID_RUN:-8}
+        import -window root '$shots/gauge-mid-run.png'
+    " bash tests/windows/wine-window-run.sh explorer /desktop=Vantrell,800x600 "Z:${run//\//\\}" \
+        "Z:${pages//\//\\}\\in" "Z:${pages//\//\\}\\out"
+    rm -rf "$pages"
+fi
 ls "$shots"
