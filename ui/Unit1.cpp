@@ -13,6 +13,7 @@
 #include "HelpFile.h"
 #include "HintTracker.h"
 #include "RawText.h"
+#include "RunPaint.h"
 #include "StatusBar.h"
 #include "Texts.h"
 #include "GaugeBar.h"
@@ -148,6 +149,7 @@ void TfrmMain::ListChanged(form::TListId list)
 void TfrmMain::GaugeChanged()
 {
     Gauge1_->Refresh();
+    PaintDuringRun();
 }
 
 void TfrmMain::StatusChanged()
