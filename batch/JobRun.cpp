@@ -7,7 +7,7 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileMessages.h"
-#include "FileTest.h"
+#include "OutputPathState.h"
 #include "PageStream.h"
 #include "TransformFile.h"
 

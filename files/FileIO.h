@@ -111,8 +111,6 @@ public:
     TSaveSession(const TSaveSession&) = delete;
     TSaveSession& operator=(const TSaveSession&) = delete;
 
-    // As ReplaceWholeFile, the flush of a new file left for Flush().
-    void Replace(const std::string& path, std::string_view data);
     // As TSaveFile::Commit, the flush of a new file left for Flush().
     void Commit(TSaveFile& file);
     // Commit where nothing holds the file's name: true once it is in place. False, the file as it was, where

@@ -9,11 +9,6 @@ struct TSaveSession::TBackground {};
 TSaveSession::TSaveSession() = default;
 TSaveSession::~TSaveSession() = default;
 
-void TSaveSession::Replace(const std::string& path, std::string_view data)
-{
-    ReplaceWholeFile(path, data);
-}
-
 void TSaveSession::Commit(TSaveFile& file)
 {
     file.Commit();

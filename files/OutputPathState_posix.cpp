@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FileTest.h"
+#include "OutputPathState.h"
 
 #include "FileIO.h"
 
