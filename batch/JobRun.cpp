@@ -60,6 +60,19 @@ void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
         throw Exception(CannotCreateFile(path), state.reason);
 }
 
+// A Yes holds for the file asked about only: one put in its place while the question waited is asked about anew.
+bool MayReplace(TRunHost& host, const std::string& path, TOutputPathState asked)
+{
+    while (host.AskOverwrite(path)) {
+        const TOutputPathState now = ExamineOutputPath(path);
+        ExpectReplaceable(path, now);
+        if (now.kind == TOutputPathState::TKind::Absent || now.identity == asked.identity)
+            return true;
+        asked = now;
+    }
+    return false;
+}
+
 // Where a dry run would write: told to the host, which lists it in place of the path written.
 void Plan(TRunHost& host, const TJobOptions& options, std::string_view verb, const std::string& path)
 {
@@ -80,7 +93,7 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, 
             throw Exception("Keeping " + backup + ": it is never replaced by a script page, and " + job.output +
                             " already is one");
         // A backup that cannot be kept leaves the page as it is.
-        if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
+        if (state.kind == TOutputPathState::TKind::File && !MayReplace(host, backup, state))
             return TOutputFate::Kept;
         Plan(host, options, "backup", backup);
         // On disk before the page is replaced: a crash between the two must not lose the old bytes.
@@ -102,7 +115,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     if (options.dryRun) {
         const TOutputPathState state = ExamineOutputPath(job.output);
         ExpectReplaceable(job.output, state);
-        if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+        if (state.kind != TOutputPathState::TKind::Absent && !MayReplace(host, job.output, state))
             return TOutputFate::Kept;
         host.ListPlanned(verb, job.output);
         return TOutputFate::Written;
@@ -113,7 +126,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
     // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
     const TOutputPathState state = ExamineOutputPath(job.output);
     ExpectReplaceable(job.output, state);
-    if (state.kind != TOutputPathState::TKind::Absent && !host.AskOverwrite(job.output))
+    if (state.kind != TOutputPathState::TKind::Absent && !MayReplace(host, job.output, state))
         return TOutputFate::Kept;
     session.Commit(*prepared.output);
     return TOutputFate::Written;

@@ -15,15 +15,19 @@ TOutputPathState ExamineOutputPath(const std::string& path)
     using TKind = TOutputPathState::TKind;
     struct stat self {};
     if (::lstat(path.c_str(), &self) != 0)
-        return {TKind::Absent, {}};
+        return {TKind::Absent, {}, {}};
     struct stat target = self;
     if (S_ISLNK(self.st_mode) && ::stat(path.c_str(), &target) != 0)
-        return {TKind::Other, "A symbolic link to nothing"};
-    if (S_ISREG(target.st_mode))
-        return {TKind::File, {}};
+        return {TKind::Other, "A symbolic link to nothing", {}};
+    if (S_ISREG(target.st_mode)) {
+        const auto modified = static_cast<std::int64_t>(self.st_mtim.tv_sec) * 1000000000 + self.st_mtim.tv_nsec;
+        return {TKind::File, {},
+                {static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino),
+                 static_cast<std::uint64_t>(self.st_size), modified}};
+    }
     if (S_ISDIR(target.st_mode))
-        return {TKind::Other, std::generic_category().message(EISDIR)};
-    return {TKind::Other, std::string(fileio::NotRegularFileReason)};
+        return {TKind::Other, std::generic_category().message(EISDIR), {}};
+    return {TKind::Other, std::string(fileio::NotRegularFileReason), {}};
 }
 
 } // namespace vantrell
