@@ -25,8 +25,23 @@ public:
     void Append(std::string_view) override {}
 };
 
+// A save in place gives the page's name a new file: a link or another hard link to the old one would still hold its
+// old text, which in place is to be gone.
+std::string OldTextStays(const std::string& path, const TOutputPathState& state, const TJobOptions& options)
+{
+    const std::string where = state.link                ? "the file it names"
+                              : state.otherNames == 1 ? "its other hard link"
+                              : state.otherNames > 1  ? "its " + std::to_string(state.otherNames) + " other hard links"
+                                                      : std::string();
+    if (!where.empty() && !options.inPlaceOverLinks)
+        throw Exception("Cannot replace " + path + " in place",
+                        std::string(state.link ? "it is a symbolic link" : "it has other hard links") + ", and " +
+                            where + " would keep the old text");
+    return where;
+}
+
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
-TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
+TPrepared PrepareOutput(TBatchDirection direction, const TJob& job, const TJobOptions& options)
 {
     fileio::TInputFile input(job.input);
     TPrepared prepared;
@@ -51,6 +66,16 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
         CopyStream(input, *prepared.output);
     else
         prepared.notes = TransformFile(direction, input, *prepared.output, job.input, options.batch);
+    return prepared;
+}
+
+TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options)
+{
+    // Before a byte is read: such a page is refused whatever it holds.
+    const std::string oldTextStays =
+        options.inPlace ? OldTextStays(job.output, ExamineOutputPath(job.output), options) : std::string();
+    TPrepared prepared = PrepareOutput(direction, job, options);
+    prepared.notes.oldTextStays = oldTextStays;
     return prepared;
 }
 
@@ -193,8 +218,9 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
                 const TOutputFate fate = Commit(job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
                     host.AppendOutput(job.output, fate);
-                if (fate == TOutputFate::Written &&
-                    (!prepared.notes.classicLimits.empty() || !prepared.notes.serverTag.empty()))
+                if (fate == TOutputFate::Written && (!prepared.notes.classicLimits.empty() ||
+                                                     !prepared.notes.serverTag.empty() ||
+                                                     !prepared.notes.oldTextStays.empty()))
                     outcome.notes.push_back({i, job.input, std::move(prepared.notes)});
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
                 host.AddBytesDone(job.size);

@@ -153,6 +153,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
+        .inPlaceOverLinks = arguments.force,
         .dryRun = arguments.dryRun,
     };
     const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);

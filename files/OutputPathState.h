@@ -24,7 +24,11 @@ struct TOutputPathState {
         Other,  // a folder, a link to a folder, a dangling link, a FIFO, a socket, a device: never replaced
     } kind = TKind::Absent;
     std::string reason;  // for Other: what it is, in the system's words where it has some
-    TFileIdentity identity;  // for File
+    // For File: which file it is, whether the path is a link to it, and how many other names the file has (hard
+    // links), all of which a save in its place leaves as they were.
+    TFileIdentity identity;
+    bool link = false;
+    std::uint64_t otherNames = 0;
 };
 
 TOutputPathState ExamineOutputPath(const std::string& path);

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The companion reads and writes where the run decided: no page replaced in place leaves its text under another
+// name without a word, and no output goes through a link below the output folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CompanionFiles.h"
+#include "ProcessRunner.h"
+#include "TempDir.h"
+
+namespace vantrell {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace test;
+
+const std::string Cli = VANTRELL_CLI_PATH;
+const std::string Clear = "<p>the clear text</p>\n";
+
+class PathSafety : public TCompanionFiles {};
+
+// In place, a link's name or one of a file's hard links would get the page while the file itself, under its
+// other names, kept the clear text: refused, naming the file, unless --force, which says what stays.
+TEST_F(PathSafety, InPlaceOnALinkOrAHardLinkedFileIsRefusedUnlessForced)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::string> options;
+        bool hardLink;   // else a symbolic link
+        std::string stays;  // what the refusal and the warning name
+    };
+    const std::vector<TCase> cases = {
+        {"link", {"encrypt", "--in-place"}, false, "the file it names"},
+        {"link, keeping a backup", {"encrypt", "--in-place=.orig"}, false, "the file it names"},
+        {"hard link", {"encrypt", "--in-place"}, true, "its other hard link"},
+        {"hard link, walked", {"encrypt", "-r", "--in-place"}, true, "its other hard link"},
+        {"link, decrypt", {"decrypt", "--in-place"}, false, "the file it names"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = temp / c.name;
+        std::filesystem::create_directory(folder);
+        const std::string file = folder + "/file.html";
+        // The other name lies outside the folder a walk is given.
+        const std::string site = folder + "/site";
+        const std::string named = site + "/named.html";
+        std::filesystem::create_directory(site);
+        WriteBytes(file, Clear);
+        if (c.hardLink)
+            ASSERT_EQ(::link(file.c_str(), named.c_str()), 0);
+        else
+            ASSERT_EQ(::symlink("../file.html", named.c_str()), 0);
+        std::vector<std::string> args = c.options;
+        args.push_back(c.options[1] == "-r" ? site : named);
+
+        TRunResult run = RunProgram(Cli, args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: Cannot replace " + named + " in place: it " +
+                                       (c.hardLink ? "has other hard links" : "is a symbolic link") + ", and " +
+                                       c.stays + " would keep the old text\n"));
+        EXPECT_EQ(ReadBytes(file), Clear);
+        EXPECT_EQ(ReadBytes(named), Clear);
+        EXPECT_EQ(std::filesystem::is_symlink(named), !c.hardLink);
+        EXPECT_FALSE(std::filesystem::exists(named + ".orig"));
+        if (c.options[0] == "decrypt")
+            continue;  // --force is for encrypt alone
+
+        args.insert(args.begin() + 1, "--force");
+        run = RunProgram(Cli, args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("vantrell-cli: warning: " + named + ": replaced in place, but " + c.stays +
+                                       " still holds the clear text\n"));
+        EXPECT_FALSE(std::filesystem::is_symlink(named));
+        EXPECT_NE(ReadBytes(named), Clear);
+        EXPECT_EQ(ReadBytes(file), Clear) << "the other name keeps the clear text, as the warning says";
+    }
+}
+
+} // namespace
+} // namespace vantrell
