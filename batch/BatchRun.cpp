@@ -85,8 +85,7 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     walking.recursive = true;
     walking.sizes = false;
     const TWalk walk = WalkInputs(items, folder, walking, options.rules);
-    for (const std::string& made : walk.folders)
-        fileio::MakeFolders(made);
+    MakeWalkFolders(walk, folder);
     return RunJobs(direction, walk.jobs, host, run);
 }
 

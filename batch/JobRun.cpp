@@ -43,7 +43,7 @@ std::string OldTextStays(const std::string& path, const TOutputPathState& state,
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
 TPrepared PrepareOutput(TBatchDirection direction, const TJob& job, const TJobOptions& options)
 {
-    fileio::TInputFile input(job.input);
+    fileio::TInputFile input(job.input, job.from);
     TPrepared prepared;
     if (!options.backupSuffix.empty() && direction == TBatchDirection::Encrypt && !options.batch.refuseScriptPage)
         prepared.scriptPage = IsScriptPage(input);
@@ -57,11 +57,15 @@ TPrepared PrepareOutput(TBatchDirection direction, const TJob& job, const TJobOp
     // keep the page's exactly.
     const unsigned bits = input.PermissionBits();
     if (!options.backupSuffix.empty()) {
+        fileio::TPathBelow backup = job.to;
+        if (!backup.below.empty())
+            backup.below += options.backupSuffix;
         prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
-                                                                fileio::TNewFileMode{bits, true});
+                                                                fileio::TNewFileMode{bits, true}, backup);
         CopyStream(input, *prepared.original);
     }
-    prepared.output = std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace});
+    prepared.output =
+        std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace}, job.to);
     if (job.kind == TJobKind::Copy)
         CopyStream(input, *prepared.output);
     else

@@ -124,8 +124,7 @@ void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
     if (arguments.inPlace || arguments.dryRun)
         return;
     fileio::MakeFolders(arguments.outputDir);
-    for (const std::string& folder : walk.folders)
-        fileio::MakeFolders(folder);
+    MakeWalkFolders(walk, arguments.outputDir);
 }
 
 int RunFiles(const cli::TCliArguments& arguments)

@@ -44,6 +44,19 @@ std::string ReasonOf(int error);
 [[noreturn]] void FailCreate(const std::string& path, int error);
 [[noreturn]] void FailWrite(const std::string& path, int error);
 
+// `below` (parts joined by "/") opened with `flags` below `folder`, which is taken as named; no link below it is
+// followed. The descriptor, or -1 with errno set and, where a link stood in the way, `link` its path below `folder`.
+// An empty `below` opens `folder` itself.
+int OpenBelow(const std::string& folder, std::string_view below, int flags, std::string& link);
+// `folder` and a path below it as one, for a message.
+inline std::string JoinBelow(const std::string& folder, std::string_view below)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path += below;
+}
+
 // All of `data`, or false with errno set.
 bool WriteAll(int fd, std::string_view data);
 

@@ -34,11 +34,21 @@ struct TNewFileMode {
     bool exact = false;
 };
 
+// A path a run reached below a folder it was given: `folder` taken as named (a link there is the user's own
+// choice), then `below`, parts joined by "/", where no link is followed, so one put there during a run is refused.
+// Empty `below`: the path is taken as named.
+struct TPathBelow {
+    std::string folder;
+    std::string below;
+};
+
 // An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.
 // Throws vantrell::Exception "Cannot open file %s", when opened and when a read fails.
 class TInputFile final : public TByteSource {
 public:
     explicit TInputFile(const std::string& path);
+    // `path` opened as `place` says; messages name `path`.
+    TInputFile(const std::string& path, const TPathBelow& place);
     ~TInputFile() override;
     TInputFile(const TInputFile&) = delete;
     TInputFile& operator=(const TInputFile&) = delete;
@@ -61,6 +71,9 @@ public:
     // The file has `mode` from its creation on, before any byte is in it. Replacing a file, it keeps who may read
     // that one (plus the owner's write bit), unless the mode is exact.
     explicit TSaveFile(std::string path, TNewFileMode mode = {});
+    // Made in the folder of `place`, whose folders below its own are never links: "Cannot create file %s" names
+    // the one that is. The last part of the path is replaced as always, never followed.
+    TSaveFile(std::string path, TNewFileMode mode, const TPathBelow& place);
     ~TSaveFile() override;  // drops an uncommitted file
     TSaveFile(const TSaveFile&) = delete;
     TSaveFile& operator=(const TSaveFile&) = delete;
@@ -100,6 +113,9 @@ private:
 // Makes the folder `path` and any missing parents; an existing folder is fine.
 // Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
 void MakeFolders(const std::string& path);
+// As MakeFolders, `place.folder` as named, then each folder of `place.below`, none through a link: "Cannot create
+// folder %s" names the link.
+void MakeFolders(const std::string& path, const TPathBelow& place);
 
 // The saves of one run, flushed to disk only where a flush protects something. A file that replaces another is
 // flushed before it takes the name: after a crash the path holds the old bytes or the complete new ones, never a

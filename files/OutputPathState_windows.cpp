@@ -48,7 +48,6 @@ TOutputPathState FileState(const std::wstring& name, DWORD attributes)
 
 TOutputPathState ExamineOutputPath(const std::string& path)
 {
-    using TKind = TOutputPathState::TKind;
     const std::optional<std::wstring> name = wide::SystemPath(path);
     if (!name)
         return {};

@@ -83,5 +83,28 @@ TEST_F(PathSafety, InPlaceOnALinkOrAHardLinkedFileIsRefusedUnlessForced)
     }
 }
 
+// A link to a folder inside the output tree is never written through, at any depth: the run refuses it, naming
+// it, rather than replace a link someone made (the output folder itself may be a link: it is the one named).
+TEST_F(PathSafety, FolderLinkInsideTheOutputTreeIsNotWrittenThrough)
+{
+    Input("site/sub/b.html", "<p>b</p>\n");
+    Input("site/sub/deeper/c.html", "<p>c</p>\n");
+    const std::string victim = temp / "victim";
+    std::filesystem::create_directory(victim);
+    ASSERT_EQ(::symlink("../victim", (out + "/sub").c_str()), 0);
+    const std::string outLink = temp / "out-link";
+    ASSERT_EQ(::symlink("out", outLink.c_str()), 0);
+
+    for (const std::string& folder : {out, outLink}) {
+        SCOPED_TRACE(folder);
+        const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-y", "-o", folder, in + "/site"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "vantrell-cli: Cannot create folder " + folder + "/sub: " + folder +
+                               "/sub is a symbolic link, which is never written through\n");
+        EXPECT_TRUE(std::filesystem::is_empty(victim));
+        EXPECT_TRUE(std::filesystem::is_symlink(out + "/sub")) << "the link is left as it was";
+    }
+}
+
 } // namespace
 } // namespace vantrell
