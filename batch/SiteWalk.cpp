@@ -2,6 +2,7 @@
 #include "SiteWalk.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CharClass.h"
 #include "FolderList.h"
@@ -114,13 +115,14 @@ constexpr std::string_view VersionControlFolders[] = {".git", ".svn", ".hg"};
 class TWalker {
 public:
     TWalker(const std::string& outputDir, const TWalkOptions& options, TPathRules rules, TWalk& walk)
-        : outputDir_(outputDir), options_(options), rules_(rules), walk_(walk)
+        : outputDir_(outputDir), options_(options), rules_(rules), walk_(walk), outputRoot_(fileio::NewFolderRoot())
     {
     }
 
     void WalkFolder(const std::string& root)
     {
         root_ = root;
+        inputRoot_ = fileio::NewFolderRoot();
         resolvedRoot_ = ResolvedPath(root);
         Walk(root, {});
     }
@@ -185,9 +187,9 @@ private:
         if (!page && (options_.pagesOnly || outputDir_.empty()))
             return;
         const std::string output = outputDir_.empty() ? path : ComposeTreeOutputPath(outputDir_, rel, rules_);
-        const fileio::TPathBelow from{root_, read};
+        const fileio::TPathBelow from{root_, read, inputRoot_};
         walk_.jobs.push_back({path, output, page ? TJobKind::Page : TJobKind::Copy, size, from,
-                              outputDir_.empty() ? from : fileio::TPathBelow{outputDir_, rel}});
+                              outputDir_.empty() ? from : fileio::TPathBelow{outputDir_, rel, outputRoot_}});
     }
 
     // A resolved path inside the walked folder, as the part below it.
@@ -206,6 +208,9 @@ private:
     TWalk& walk_;
     std::string root_;
     std::string resolvedRoot_;
+    // Each folder opened once for the run's files below it.
+    std::shared_ptr<fileio::TFolderRoot> inputRoot_;
+    std::shared_ptr<fileio::TFolderRoot> outputRoot_;
 };
 
 } // namespace

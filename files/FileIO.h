@@ -37,9 +37,14 @@ struct TNewFileMode {
 // A path a run reached below a folder it was given: `folder` taken as named (a link there is the user's own
 // choice), then `below`, parts joined by "/", where no link is followed, so one put there during a run is refused.
 // Empty `below`: the path is taken as named.
+struct TFolderRoot;  // what the paths below one folder share: the folder itself opened once, where a system opens one
+std::shared_ptr<TFolderRoot> NewFolderRoot();
 struct TPathBelow {
     std::string folder;
     std::string below;
+    // Shared by the paths below one folder, so that the folder is opened once for all of them; without it, each
+    // open opens the folder too.
+    std::shared_ptr<TFolderRoot> root = nullptr;
 };
 
 // An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.

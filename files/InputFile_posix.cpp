@@ -42,7 +42,7 @@ int OpenPlaced(const std::string& path, const TPathBelow& place)
     if (place.below.empty())
         return ::open(path.c_str(), kOpenFlags);
     std::string link;
-    const int fd = detail::OpenBelow(place.folder, place.below, kOpenFlags, link);
+    const int fd = detail::OpenBelow(place, place.below, kOpenFlags, link);
     if (fd < 0 && !link.empty())
         FailOpen(path, LinkSinceFolderRead(detail::JoinBelow(place.folder, link)));
     return fd;

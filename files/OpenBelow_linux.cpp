@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,21 @@
 
 // A path opened below a folder through no link: the kernel's own beneath-resolution where it has it, else part by
 // part, each part opened without following a link.
-namespace vantrell::fileio::detail {
+namespace vantrell::fileio {
+
+struct TFolderRoot {
+    ~TFolderRoot()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::mutex mutex;
+    int fd = -1;
+};
+
+std::shared_ptr<TFolderRoot> NewFolderRoot() { return std::make_shared<TFolderRoot>(); }
+
+namespace detail {
 namespace {
 
 int OpenPartByPart(int folder, std::string_view below, int flags, std::string& link)
@@ -47,28 +63,44 @@ int OpenPartByPart(int folder, std::string_view below, int flags, std::string& l
     }
 }
 
+// The folder of a place: its root's, opened at first use, or one of its own (`own`) where the place has no root.
+int FolderOf(const TPathBelow& place, FileDescriptor& own)
+{
+    const auto open = [&] { return ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    if (!place.root) {
+        own = FileDescriptor(open());
+        return own.Get();
+    }
+    const std::lock_guard lock(place.root->mutex);
+    if (place.root->fd < 0)
+        place.root->fd = open();
+    return place.root->fd;
+}
+
 } // namespace
 
-int OpenBelow(const std::string& folder, std::string_view below, int flags, std::string& link)
+int OpenBelow(const TPathBelow& place, std::string_view below, int flags, std::string& link)
 {
     link.clear();
-    FileDescriptor root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.Get() < 0)
+    FileDescriptor own(-1);
+    const int folder = FolderOf(place, own);
+    if (folder < 0)
         return -1;
     if (below.empty())
-        return root.Release();
+        return place.root ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0) : own.Release();
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     const std::string path(below);
-    const long fd = ::syscall(SYS_openat2, root.Get(), path.c_str(), &how, sizeof how);
+    const long fd = ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
     if (fd >= 0)
         return static_cast<int>(fd);
     // Where it failed for a link, the walk part by part finds which; where the kernel has no openat2 (or a filter
     // forbids it), that walk opens the file.
     if (errno != ENOSYS && errno != EPERM && errno != ELOOP && errno != EXDEV)
         return -1;
-    return OpenPartByPart(root.Get(), below, flags, link);
+    return OpenPartByPart(folder, below, flags, link);
 }
 
-} // namespace vantrell::fileio::detail
+} // namespace detail
+} // namespace vantrell::fileio

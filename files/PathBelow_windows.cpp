@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "FileHandle_windows.h"
 #include "WideNames.h"
 
-namespace vantrell::fileio::detail {
+namespace vantrell::fileio {
+
+// The system opens no folder for the paths below it here.
+struct TFolderRoot {};
+
+std::shared_ptr<TFolderRoot> NewFolderRoot() { return std::make_shared<TFolderRoot>(); }
+
+namespace detail {
 
 std::string JoinBelow(const std::string& folder, std::string_view below)
 {
@@ -35,4 +43,5 @@ std::optional<std::string> LinkBelow(const TPathBelow& place, bool last)
     }
 }
 
-} // namespace vantrell::fileio::detail
+} // namespace detail
+} // namespace vantrell::fileio

@@ -52,7 +52,7 @@ bool OpenFolder(TState& save)
     const std::string_view folders =
         slash == std::string::npos ? std::string_view() : std::string_view(save.place.below).substr(0, slash);
     std::string link;
-    save.folderFd = OpenBelow(save.place.folder, folders, O_RDONLY | O_DIRECTORY, link);
+    save.folderFd = OpenBelow(save.place, folders, O_RDONLY | O_DIRECTORY, link);
     if (save.folderFd >= 0)
         return true;
     save.folderFd = AT_FDCWD;
