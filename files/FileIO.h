@@ -135,7 +135,8 @@ public:
     // As TSaveFile::Commit, the flush of a new file left for Flush().
     void Commit(TSaveFile& file);
     // Commit where nothing holds the file's name: true once it is in place. False, the file as it was, where
-    // something holds the name or a commit's full way is needed to tell; a caller then looks at the name.
+    // something holds the name or a commit's full way is needed to tell; a caller then looks at the name. A save
+    // below a folder whose way there holds a link throws its refusal here, before anything is asked about the name.
     bool CommitIfNew(TSaveFile& file);
     // Throws vantrell::Exception "Cannot write the files saved in %s" when something written could not reach the
     // disk; the system tells only the file system, named by the first folder saved to there.

@@ -309,11 +309,15 @@ void TSaveFile::Commit()
 bool TSaveFile::LinkIfNew()
 {
     TState& save = *state_;
-    // A named temporary, or a save with an error to report, takes the commit's full way.
-    if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty() ||
-        !OpenFolder(save))
-        return false;
+    // A link on its way is refused before anyone is asked about what lies beyond it.
+    if (save.createError == 0)
+        OpenFolder(save);
     const TFolderOpen open{save};
+    if (!save.refusal.empty())
+        throw Exception(CannotCreateFile(save.path), save.refusal);
+    // A named temporary, or a save with an error to report, takes the commit's full way.
+    if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty())
+        return false;
     if (!LinkUnnamed(save.fd, save, save.name))
         return false;
     CloseLinked(std::exchange(save.fd, -1), save);

@@ -141,6 +141,13 @@ void TSaveFile::Commit()
     }
 }
 
+bool TSaveFile::LinkIfNew()
+{
+    if (const std::optional<std::string> link = detail::LinkBelow(state_->place, false))
+        throw Exception(CannotCreateFile(state_->path), LinkNeverWrittenThrough(*link));
+    return false;
+}
+
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
     TSaveFile save(path);

@@ -15,9 +15,9 @@ void TSaveSession::Commit(TSaveFile& file)
 }
 
 // A save here always has a temporary name: the caller looks at the output's name, then commits.
-bool TSaveSession::CommitIfNew(TSaveFile&)
+bool TSaveSession::CommitIfNew(TSaveFile& file)
 {
-    return false;
+    return file.LinkIfNew();
 }
 
 void TSaveSession::Flush() {}

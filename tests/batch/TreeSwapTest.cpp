@@ -151,11 +151,12 @@ TEST_F(TreeSwap, InputSwappedForALinkIsRefusedAndNothingOutsideIsRead)
 }
 
 // A folder of the output tree swapped for a link to a folder elsewhere after it was made: nothing is written
-// through it, and the refusal names the link.
+// through it, nothing beyond it is asked about, and the refusal names the link.
 TEST_F(TreeSwap, OutputFolderSwappedForALinkIsNotWrittenThrough)
 {
     const std::string victim = temp / "victim";
     ASSERT_TRUE(fs::create_directory(victim));
+    WriteBytes(victim + "/b.html", "the victim's own");
 
     const TBatchOutcome outcome = Run("sub/b.html", [&] {
         fs::remove(out + "/sub");
@@ -165,7 +166,9 @@ TEST_F(TreeSwap, OutputFolderSwappedForALinkIsNotWrittenThrough)
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].message, "Cannot create file " + out + "/sub/b.html");
     EXPECT_EQ(outcome.failures[0].reason, out + "/sub is a symbolic link, which is never written through");
-    EXPECT_TRUE(fs::is_empty(victim));
+    EXPECT_EQ(Names(victim), std::set<std::string>{"b.html"});
+    EXPECT_EQ(ReadBytes(victim + "/b.html"), "the victim's own");
+    EXPECT_TRUE(host.questions.empty()) << "asked about a file beyond the link";
     EXPECT_TRUE(fs::exists(out + "/z.html")) << "the jobs after it were written";
 }
 
