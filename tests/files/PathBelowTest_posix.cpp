@@ -2,9 +2,17 @@
 // Paths below a folder a run was given: read, written and made through no link, whatever stands above them.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +38,36 @@ std::string FailureWithReason(Operation operation)
     return "";
 }
 
+// `body` run as it is, then in a child process whose kernel says it has no openat2, as an older kernel or a
+// container's system-call filter does: the walk part by part must come to the same.
+void WithAndWithoutOpenat2(const std::function<void()>& body)
+{
+    {
+        SCOPED_TRACE("openat2");
+        body();
+    }
+    SCOPED_TRACE("no openat2");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(2);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 class PathBelow : public ::testing::Test {
 protected:
     TTempDir temp;
@@ -38,6 +76,8 @@ protected:
 
     void SetUp() override
     {
+        fs::remove_all(tree);
+        fs::remove_all(outside);
         fs::create_directories(tree + "/sub");
         fs::create_directories(outside);
         WriteBytes(tree + "/sub/a.html", "inside");
@@ -45,6 +85,9 @@ protected:
         WriteBytes(outside + "/a.html", "the key");
     }
     void Link(const std::string& target, const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); }
+    void ReadEachCase();
+    void SaveEachCase();
+    void MakeEachCase();
 };
 
 TEST_F(PathBelow, InputIsReadThroughNoLinkBelowItsFolder)
@@ -52,6 +95,11 @@ TEST_F(PathBelow, InputIsReadThroughNoLinkBelowItsFolder)
     Link("sub/a.html", tree + "/file-link.html");
     Link("../outside", tree + "/folder-link");
     Link(tree, temp / "tree-link");  // above the folder: taken as named
+    WithAndWithoutOpenat2([&] { ReadEachCase(); });
+}
+
+void PathBelow::ReadEachCase()
+{
     struct TCase {
         std::string folder, below;
         std::string failure;  // "" when it reads "inside"
@@ -80,6 +128,12 @@ TEST_F(PathBelow, InputIsReadThroughNoLinkBelowItsFolder)
 
 TEST_F(PathBelow, SaveGoesThroughNoFolderLinkButReplacesALinkAtItsName)
 {
+    WithAndWithoutOpenat2([&] { SaveEachCase(); });
+}
+
+void PathBelow::SaveEachCase()
+{
+    SetUp();
     Link("../outside", tree + "/folder-link");
     Link("../outside/a.html", tree + "/sub/name-link.html");
     struct TCase {
@@ -112,6 +166,13 @@ TEST_F(PathBelow, SaveGoesThroughNoFolderLinkButReplacesALinkAtItsName)
 
 TEST_F(PathBelow, FoldersAreMadeThroughNoLink)
 {
+    WithAndWithoutOpenat2([&] { MakeEachCase(); });
+}
+
+void PathBelow::MakeEachCase()
+{
+    SetUp();
+    fs::remove_all(temp / "made-too");
     Link("../outside", tree + "/folder-link");
     fileio::MakeFolders("shown", {tree, "new/deeper"});
     EXPECT_TRUE(fs::is_directory(tree + "/new/deeper"));
