@@ -142,6 +142,7 @@ TOutputFate Commit(const TJob& job, TPrepared& prepared, TRunHost& host, const T
         return CommitInPlace(job, prepared, host, options, session);
     const std::string_view verb = job.kind == TJobKind::Page ? "write" : "copy";
     if (options.dryRun) {
+        fileio::RefuseLinkOnTheWay(job.output, job.to);
         const TOutputPathState state = ExamineOutputPath(job.output);
         ExpectReplaceable(job.output, state);
         if (state.kind != TOutputPathState::TKind::Absent && !MayReplace(host, job.output, state))

@@ -115,6 +115,10 @@ private:
     std::unique_ptr<TState> state_;
 };
 
+// What a save of `path` at `place` would refuse for a link on its way, thrown as it would throw it ("Cannot create
+// file %s", naming the link); nothing where the way holds none or is not made yet. For a run that writes nothing.
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place);
+
 // Makes the folder `path` and any missing parents; an existing folder is fine.
 // Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
 void MakeFolders(const std::string& path);

@@ -324,6 +324,17 @@ bool TSaveFile::LinkIfNew()
     return true;
 }
 
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place)
+{
+    TState save;
+    save.path = path;
+    save.place = place;
+    OpenFolder(save);
+    CloseFolder(save);
+    if (!save.refusal.empty())
+        throw Exception(CannotCreateFile(path), save.refusal);
+}
+
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
     TSaveFile save(path);

@@ -148,6 +148,12 @@ bool TSaveFile::LinkIfNew()
     return false;
 }
 
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place)
+{
+    if (const std::optional<std::string> link = detail::LinkBelow(place, false))
+        throw Exception(CannotCreateFile(path), LinkNeverWrittenThrough(*link));
+}
+
 void ReplaceWholeFile(const std::string& path, std::string_view data)
 {
     TSaveFile save(path);

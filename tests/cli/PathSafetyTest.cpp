@@ -95,6 +95,13 @@ TEST_F(PathSafety, FolderLinkInsideTheOutputTreeIsNotWrittenThrough)
     const std::string outLink = temp / "out-link";
     ASSERT_EQ(::symlink("out", outLink.c_str()), 0);
 
+    // A dry run makes no folder, and meets the link where a file would go through it.
+    const TRunResult dry = RunProgram(Cli, {"encrypt", "-r", "-y", "--dry-run", "-o", out, in + "/site"});
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_THAT(dry.err, HasSubstr("vantrell-cli: Cannot create file " + out + "/sub/b.html: " + out +
+                                   "/sub is a symbolic link, which is never written through\n"));
+    EXPECT_TRUE(std::filesystem::is_empty(victim));
+
     for (const std::string& folder : {out, outLink}) {
         SCOPED_TRACE(folder);
         const TRunResult run = RunProgram(Cli, {"encrypt", "-r", "-y", "-o", folder, in + "/site"});
