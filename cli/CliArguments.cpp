@@ -90,7 +90,8 @@ const char* const UsageText =
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
-    "                    names no folder)\n"
+    "                    names no folder); a link, or a file with other hard links, is refused:\n"
+    "                    its other names would keep the old text (--force replaces its name alone)\n"
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
@@ -450,6 +451,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         if (parsed.passwordFd < 0)
             return Fail(parsed, "--password-fd needs a descriptor number (--password-fd N)");
     }
+    // An empty SUFFIX would keep no backup, and say nothing of it.
+    if (const auto end = std::find(args.begin(), args.end(), "--"); std::find(args.begin(), end, "--in-place=") != end)
+        return Fail(parsed, "--in-place= names no SUFFIX: give one (--in-place=.orig) or none (--in-place)");
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)
         return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +
