@@ -370,10 +370,12 @@ public:
     void Load(const std::string& url) override
     {
         loaded_.clear();
+        left_ = false;
         const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
         if (!navigated["errorText"].String().empty())
             throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
         const std::string& loader = navigated["loaderId"].String();
+        mainFrame_ = navigated["frameId"].String();
         const auto end = TClock::now() + kLoadLimit;
         for (;;) {
             if (Evaluate("document.readyState") == "complete")
@@ -383,7 +385,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
-        if (mainLoader_ != loader)
+        if (left_ || mainLoader_ != loader)
             throw std::runtime_error("the page went to another address: " + url);
         loaded_ = loader;
     }
@@ -407,7 +409,7 @@ public:
             throw;
         }
         crypto::Wipe(params.data(), params.capacity());
-        if (!loaded_.empty() && mainLoader_ != loaded_)
+        if (!loaded_.empty() && (left_ || mainLoader_ != loaded_))
             throw std::runtime_error("the page went to another address");
         return value;
     }
@@ -549,6 +551,11 @@ private:
             const json::TValue& frame = params["frame"];
             if (frame["parentId"].kind == json::TValue::TKind::Null)
                 mainLoader_ = frame["loaderId"].String();
+        } else if (method == "Page.frameRequestedNavigation") {
+            // Asked for by the page's own script (a browser's navigation never is): read now, the look would be
+            // of the page it is on its way from.
+            if (params["frameId"].String() == mainFrame_)
+                left_ = true;
         } else if (method == "Inspector.targetCrashed") {
             throw TBrowserStalled("the page's renderer crashed");
         }
@@ -598,6 +605,8 @@ private:
     std::string session_;
     std::string mainLoader_;  // the document the main frame shows
     std::string loaded_;      // the one Load waited for
+    std::string mainFrame_;
+    bool left_ = false;       // the page's script sent the frame elsewhere since Load
     std::optional<TClock::time_point> deadline_;
     std::function<bool()> stop_;
     int lastId_ = 0;
