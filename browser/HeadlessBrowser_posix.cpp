@@ -371,19 +371,31 @@ public:
     {
         loaded_.clear();
         left_ = false;
+        loadFired_ = false;
         const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
         if (!navigated["errorText"].String().empty())
             throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
         const std::string& loader = navigated["loaderId"].String();
         mainFrame_ = navigated["frameId"].String();
+        // The load event, as it comes: no polling between pages.
         const auto end = TClock::now() + kLoadLimit;
-        for (;;) {
-            if (Evaluate("document.readyState") == "complete")
-                break;
+        while (!loadFired_) {
             if (TClock::now() >= end)
                 throw std::runtime_error("page did not load: " + url);
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::string text;
+            try {
+                text = NextMessage(end);
+            } catch (const TBrowserStalled&) {
+                if ((deadline_ && TClock::now() >= *deadline_) || (stop_ && stop_()))
+                    throw;
+                throw std::runtime_error("page did not load: " + url);
+            }
+            const json::TValue message = json::Parse(text);
+            if (message["id"].kind == json::TValue::TKind::Null)
+                Heed(message);
         }
+        if (Evaluate("document.readyState") != "complete")
+            throw std::runtime_error("page did not load: " + url);
         // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
         if (left_ || mainLoader_ != loader)
             throw std::runtime_error("the page went to another address: " + url);
@@ -556,14 +568,17 @@ private:
             // of the page it is on its way from.
             if (params["frameId"].String() == mainFrame_)
                 left_ = true;
+        } else if (method == "Page.loadEventFired") {
+            loadFired_ = true;
         } else if (method == "Inspector.targetCrashed") {
             throw TBrowserStalled("the page's renderer crashed");
         }
     }
 
-    std::string NextMessage()
+    // The next message from the browser, waiting until `until` at most (and never past the deadline).
+    std::string NextMessage(std::optional<TClock::time_point> until = std::nullopt)
     {
-        const auto limit = TClock::now() + kReplyLimit;
+        const auto limit = until ? *until : TClock::now() + kReplyLimit;
         const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
         for (;;) {
             const std::size_t at = buffer_.find('\0');
@@ -607,6 +622,7 @@ private:
     std::string loaded_;      // the one Load waited for
     std::string mainFrame_;
     bool left_ = false;       // the page's script sent the frame elsewhere since Load
+    bool loadFired_ = false;
     std::optional<TClock::time_point> deadline_;
     std::function<bool()> stop_;
     int lastId_ = 0;
