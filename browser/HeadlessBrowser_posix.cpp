@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -163,6 +164,38 @@ const char* StepText(TChildStep step)
     return "the browser program could not be run";
 }
 
+// Whether a process of group `group` still runs. One that ended but is not yet reaped writes nothing more; the
+// browser's helpers are reaped by whoever inherits them, which may take its time.
+bool AnyRunningIn(pid_t group)
+{
+    if (::kill(-group, 0) != 0)
+        return false;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        char stat[512];
+        const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        const ssize_t got = ::read(file, stat, sizeof stat - 1);
+        ::close(file);
+        if (got <= 0)
+            continue;
+        stat[got] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
+        const char* close = std::strrchr(stat, ')');
+        char state = 0;
+        int parent = 0;
+        int processGroup = 0;
+        if (close != nullptr && std::sscanf(close + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+            processGroup == group && state != 'Z' && state != 'X')
+            return true;
+    }
+    return failed ? true : false;
+}
+
 void EndProcess(TProcess& process)
 {
     if (process.to >= 0)
@@ -171,26 +204,13 @@ void EndProcess(TProcess& process)
         ::close(process.from);
     process.to = process.from = -1;
     if (process.pid > 0) {
-        // The whole group: the browser's helper processes outlive it by a moment and would write into the
-        // profile after it is removed.
-        ::kill(-process.pid, SIGTERM);
+        // The whole group, at once: the profile is thrown away, so nothing is gained by letting the browser
+        // close it, and a helper process left to end by itself would write into the profile after it is removed.
+        ::kill(-process.pid, SIGKILL);
+        ::waitpid(process.pid, nullptr, 0);
         const auto end = TClock::now() + std::chrono::seconds(3);
-        bool reaped = false;
-        while (TClock::now() < end) {
-            if (!reaped && ::waitpid(process.pid, nullptr, WNOHANG) == process.pid)
-                reaped = true;
-            if (reaped && ::kill(-process.pid, 0) != 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!reaped || ::kill(-process.pid, 0) == 0) {
-            ::kill(-process.pid, SIGKILL);
-            if (!reaped)
-                ::waitpid(process.pid, nullptr, 0);
-            const auto gone = TClock::now() + std::chrono::seconds(1);
-            while (::kill(-process.pid, 0) == 0 && TClock::now() < gone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        while (AnyRunningIn(process.pid) && TClock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         process.pid = -1;
     }
     if (!process.profile.empty()) {
