@@ -39,7 +39,7 @@ using TClock = std::chrono::steady_clock;
 constexpr auto kReplyLimit = std::chrono::seconds(30);
 constexpr auto kLoadLimit = std::chrono::seconds(10);
 // Closing a stalled target and opening another.
-constexpr auto kRenewLimit = std::chrono::seconds(10);
+constexpr auto kRenewLimit = std::chrono::seconds(5);
 // The browser's user inside its user namespace where the program runs as root: any user but root keeps the
 // browser's sandbox on, and this one maps to the program's own, so the browser reads what the program may.
 constexpr unsigned kConfinedUser = 1000;
@@ -511,8 +511,12 @@ private:
         // Its events: the dialogs a page opens, and where the frame went.
         Call("Page.enable", "{}");
         // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
-        Call("Network.enable", "{}");
-        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        // In a network namespace of its own nothing could be; outside one the browser is told to refuse them (its
+        // network events cost the browser as much again a page).
+        if (!exposure_.empty()) {
+            Call("Network.enable", "{}");
+            Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        }
         return true;
     }
 

@@ -110,6 +110,8 @@ TPageCheck CheckPair(THeadlessBrowser& browser, const TPagePair& pair, const TCh
                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.pageLimit).count()) +
                             " seconds (" + check.failure + ")";
         browser.LimitTo(std::nullopt);
+        if (options.stop && options.stop())
+            return check;
         // Whatever the page left the target doing (a loop, a dialog, another address) is not the next page's.
         try {
             browser.Renew();

@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +229,46 @@ std::vector<std::string> ChildEnvironments()
             }
     }
     return environments;
+}
+
+// The browser processes that are children of this test program.
+std::vector<pid_t> ChildProcesses()
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.starts_with("PPid:") && std::stoi(line.substr(5)) == ::getpid())
+                children.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return children;
+}
+
+TEST_F(HostilePage, StartsANewBrowserWhenTheOldOneStopsAnswering)
+{
+    std::string whyNot;
+    const std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
+    ASSERT_TRUE(browser) << whyNot;
+    const std::string plain = "<title>plain</title><p>plain words</p>";
+    const std::vector<TPagePair> pairs = {{Input("a.html", plain), Input("a.page.html", plain)},
+                                          {Input("b.html", plain), Input("b.page.html", plain)}};
+    const std::vector<pid_t> stopped = ChildProcesses();
+    ASSERT_FALSE(stopped.empty());
+    for (const pid_t pid : stopped)
+        ::kill(pid, SIGSTOP);
+    TCheckOptions options;
+    options.pageLimit = 2s;
+    const std::vector<TPageCheck> checks = CheckPages(*browser, pairs, options);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].verdict, TPageVerdict::Failed);
+    EXPECT_THAT(checks[0].failure, HasSubstr("did not finish within 2 seconds"));
+    EXPECT_EQ(checks[1].verdict, TPageVerdict::Same) << checks[1].failure;
+    // The stopped one was ended, a new one answers in its place.
+    const std::vector<pid_t> now = ChildProcesses();
+    for (const pid_t pid : stopped)
+        EXPECT_EQ(std::count(now.begin(), now.end(), pid), 0);
+    EXPECT_FALSE(now.empty());
 }
 
 TEST(HostileBrowser, RunsWithItsSandboxAndWithoutThePasswordInItsEnvironment)
