@@ -380,8 +380,8 @@ public:
             // The system gives no namespaces (a container's filter, a kernel without them): the browser runs
             // with only its blocked schemes and resolver between a page and the network, and as root without its
             // sandbox. Said to whoever asks, never a check that types a password.
-            exposure_ = "the browser can reach the network" + std::string(::geteuid() == 0 ? " and runs without its sandbox" : "") +
-                        ": " + whyNot;
+            exposure_ = std::string("the browser can reach the network") +
+                        (::geteuid() == 0 ? " and runs without its sandbox" : "") + ": " + whyNot;
             if (!LaunchBrowser(program_, false, process_, whyNot, step))
                 return false;
         }

@@ -105,10 +105,10 @@ TPageCheck CheckPair(THeadlessBrowser& browser, const TPagePair& pair, const TCh
     } catch (const std::exception& e) {
         check.verdict = TPageVerdict::Failed;
         check.failure = e.what();
-        if (dynamic_cast<const TBrowserStalled*>(&e) != nullptr && (!options.stop || !options.stop()))
-            check.failure = "did not finish within " +
-                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.pageLimit).count()) +
-                            " seconds (" + check.failure + ")";
+        if (dynamic_cast<const TBrowserStalled*>(&e) != nullptr && (!options.stop || !options.stop())) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.pageLimit).count();
+            check.failure = "did not finish within " + std::to_string(seconds) + " seconds (" + check.failure + ")";
+        }
         browser.LimitTo(std::nullopt);
         if (options.stop && options.stop())
             return check;

@@ -207,7 +207,8 @@ TEST_F(HostilePage, RefusesToCheckLockedPagesWhereNoNamespaceCanBeMade)
     ASSERT_EQ(Run({"encrypt", "-q", "--layout", "locked", "--password-file", passwordFile, "-o", out, a}).exitCode,
               0);
     const TRunResult run =
-        RunProgram(NoNamespaces, {Cli, "verify", "--layout", "locked", "--password-file", passwordFile, "-o", out, a}, {TStdin::DevNull});
+        RunProgram(NoNamespaces, {Cli, "verify", "--layout", "locked", "--password-file", passwordFile, "-o", out, a},
+                   {TStdin::DevNull});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr("the locked pages are not checked: their password goes only to a browser cut off "

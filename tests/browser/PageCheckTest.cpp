@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The check a window or the companion runs over a run's pages, against a browser that shows what each test
 // tells it to: which pages are paired, what each result says, a locked page opened with its password.
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -27,11 +29,12 @@ public:
     std::map<std::string, TPageLook> looks;
     std::vector<std::string> loaded;
 
-    std::chrono::milliseconds delay{0};
+    std::function<void()> beforeLoad;
 
     void Load(const std::string& url) override
     {
-        std::this_thread::sleep_for(delay);
+        if (beforeLoad)
+            beforeLoad();
         loaded.push_back(url);
         const auto found = looks.find(url);
         if (found == looks.end())
@@ -218,13 +221,24 @@ TEST_F(PageCheck, SideBySideGivesTheResultsInTheOrderOfThePages)
         const std::string name = std::to_string(i);
         pairs.push_back({Page(name + ".html", Standard), Page(name + ".page.html", i % 3 == 0 ? other : Standard)});
     }
-    // The first browser is slow: pages after the one it has in hand finish first on the other.
+    // The slow browser holds the first page it takes while the other one, which starts only once it has, does
+    // every page after it.
     TFakeBrowser slow;
     slow.looks = browser.looks;
-    slow.delay = std::chrono::milliseconds(30);
+    std::atomic<bool> slowStarted{false};
+    slow.beforeLoad = [&] {
+        const bool first = !slowStarted.exchange(true);
+        if (first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    browser.beforeLoad = [&] {
+        while (!slowStarted)
+            std::this_thread::yield();
+    };
     std::vector<std::string> heard;
-    const std::vector<TPageCheck> checks = CheckPages(std::vector<THeadlessBrowser*>{&slow, &browser}, pairs, {},
-                                                      [&](const TPageCheck& check) { heard.push_back(check.pair.page); });
+    const auto hear = [&](const TPageCheck& check) { heard.push_back(check.pair.page); };
+    const std::vector<TPageCheck> checks =
+        CheckPages(std::vector<THeadlessBrowser*>{&slow, &browser}, pairs, {}, hear);
     ASSERT_EQ(checks.size(), pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         EXPECT_EQ(heard[i], pairs[i].page);
