@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "EngineBrowsers.h"
 #include "FixturePages.h"
 #include "HeadlessBrowser.h"
 #include "LineList.h"
@@ -29,6 +30,8 @@ using vantrell::test::WriteBytes;
 // Each fixture page beside its classic and modern pages, a row of the table each.
 void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
+    const std::string engine = vantrell::test::StageEngine();
+    const std::string scheme = vantrell::test::StageScheme();
     std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s\n", "page", "layout", "text", "title", "mode",
                 "charset", "pixels", "bytes", "original mode/charset -> page's");
     for (const Fixture& fixture : Fixtures()) {
@@ -56,15 +59,32 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const vantrell::TPageCharset set =
                 vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
             const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
-            const bool knownLimit = !modern && bytes &&
-                                    ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared);
-            const bool kept = modern ? text && title && mode && charset && pixels && bytes
+            // Firefox and WebKit read a classic page whose set is declared only inside it (a <meta>, a byte-order
+            // mark) in their default set, where Chromium's detector finds the declared one; the companion warns
+            // of both.
+            const bool declaredInside = engine != "chromium" && set.source != vantrell::TCharsetSource::Guess;
+            const bool knownLimit =
+                !modern && bytes &&
+                ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared || declaredInside);
+            // Where the engine itself guesses an undeclared original's set otherwise, or WebKit reads it from a
+            // file as XML, the original is no measure; the row says so and is not counted.
+            const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
+            const bool asXml =
+                engine == "webkit" && scheme == "file" && vantrell::test::WebKitReadsAsXml(fixture.bytes);
+            const bool unmeasured = modern && bytes && (!guessed.empty() || asXml);
+            const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes)
                                      : knownLimit || (text && charset && bytes);
             failures += kept ? 0 : 1;
+            const std::string why = !kept ? "   << short of its promise"
+                                    : knownLimit && !(text && charset) ? "   (known limit, warned of)"
+                                    : unmeasured && !(text && title && mode && charset && pixels)
+                                        ? (asXml ? "   (not measured: WebKit reads the file as XML)"
+                                                 : "   (not measured: the engine guesses the original as " + guessed + ")")
+                                        : "";
             std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                         modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
                         Mark(pixels), Mark(bytes), want.mode.c_str(), want.charset.c_str(),
-                        got.mode.c_str(), got.charset.c_str(), !kept ? "   << short of its promise" : knownLimit && !(text && charset) ? "   (known limit, warned of)" : "");
+                        got.mode.c_str(), got.charset.c_str(), why.c_str());
             if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
                 std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
         }

@@ -131,12 +131,19 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
         }
         const vantrell::TPageLook got = vantrell::LookAtShown(browser, true);
         const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
-        const bool kept = text && title && mode && charset && pixels && bytes && nothingShown && clean;
+        // Where the engine itself guesses an undeclared original's set otherwise, the original is no measure of
+        // what shows; the row says so and only the rest is counted.
+        const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
+        const bool looks = text && title && mode && charset && pixels;
+        const bool kept = (looks || !guessed.empty()) && bytes && nothingShown && clean;
         failures += kept ? 0 : 1;
+        const std::string why = !kept ? "   << short of its promise"
+                                : !looks ? "   (not measured: the engine guesses the original as " + guessed + ")"
+                                         : "";
         std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                     Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(bytes),
                     Mark(nothingShown), Mark(clean), want.mode.c_str(), want.charset.c_str(), got.mode.c_str(),
-                    got.charset.c_str(), kept ? "" : "   << short of its promise");
+                    got.charset.c_str(), why.c_str());
         if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
             std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
     }
