@@ -33,9 +33,12 @@ constexpr std::string_view kForm =
     "&#x5728;&#x672C;&#x6B21;&#x6D4F;&#x89C8;&#x5668;&#x4F1A;&#x8BDD;&#x4E2D;&#x8BB0;&#x4F4F;&#xFF08;&#x5173;"
     "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
     "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>"
-    "<script>var Lock={format:";
+    "<script>new function(){var Lock={format:";
 // After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
-// the run opens with it and the password itself is never stored.
+// the run opens with it and the password itself is never stored. The original is written as a new document only
+// once the lock page has loaded (an open while it still loads would add the original to the form), and its
+// autofocus field is given the focus that a written document does not get by itself; the function keeps every
+// name of ours out of the page's globals.
 constexpr std::string_view kSuffix =
     "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
     "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
@@ -52,7 +55,9 @@ constexpr std::string_view kSuffix =
     "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
     "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
     "function show(t){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
-    "d.open();d.write(t);d.close()}"
+    "function w(){d.open();d.write(t);d.close();var a=d.querySelector(\"[autofocus]\");"
+    "if(a&&(!d.activeElement||d.activeElement===d.body))a.focus()}"
+    "if(d.readyState==\"complete\")w();else addEventListener(\"load\",function(){setTimeout(w)})}"
     "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
     "if(s)unlock(bin(s)).then(show,function(){try{sessionStorage.removeItem(n)}catch(e){}});"
     "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"\\u8BF7\\u8F93\\u5165\\u5BC6\\u7801\\u3002\");"
@@ -61,7 +66,7 @@ constexpr std::string_view kSuffix =
     "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
     ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
     "catch(e){}show(t)},function(){b.disabled=false;"
-    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
+    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()}"
     "</script></body></html>";
 
 // A page claiming more than this is refused rather than left to derive for hours.

@@ -16,6 +16,7 @@
 #include "LineList.h"
 #include "PageFile.h"
 #include "PageLook.h"
+#include "ScriptPages.h"
 #include "StageRun.h"
 
 namespace {
@@ -32,15 +33,16 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
 {
     const std::string engine = vantrell::test::StageEngine();
     const std::string scheme = vantrell::test::StageScheme();
-    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s\n", "page", "layout", "text", "title", "mode",
-                "charset", "pixels", "bytes", "original mode/charset -> page's");
-    for (const Fixture& fixture : Fixtures()) {
+    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s\n", "page", "layout", "text", "title", "mode",
+                "charset", "pixels", "bytes", "DOM", "original mode/charset -> page's");
+    for (const Fixture& fixture : vantrell::test::StageFixtures()) {
         const std::filesystem::path original = root / (fixture.name + ".html");
         WriteBytes(original, fixture.bytes);
         const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
+        const std::string wantShape = vantrell::test::DocumentShape(browser);
         for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
             const bool modern = layout == TPageLayout::Modern;
-            if (modern && fixture.classicOnly)
+            if ((modern && fixture.classicOnly) || (!modern && vantrell::test::ShowsItsOwnDocument(fixture)))
                 continue;
             const std::filesystem::path pagePath =
                 root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
@@ -50,6 +52,9 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
             const vantrell::TPageLook got = vantrell::LookAt(browser, pagePath.string(), true);
             const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
+            // The modern page leaves nothing of its own in the document; the classic one is not asked to.
+            const std::string gotShape = vantrell::test::DocumentShape(browser);
+            const bool dom = gotShape == wantShape;
             // Classic keeps the text form (cut at a NUL, CR LF line ends); modern keeps every byte.
             const bool bytes =
                 back == (modern ? fixture.bytes : vantrell::SplitLines(fixture.bytes).TextForm());
@@ -72,7 +77,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const bool asXml =
                 engine == "webkit" && scheme == "file" && vantrell::test::WebKitReadsAsXml(fixture.bytes);
             const bool unmeasured = modern && bytes && (!guessed.empty() || asXml);
-            const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes)
+            const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes && dom)
                                      : knownLimit || (text && charset && bytes);
             failures += kept ? 0 : 1;
             const std::string why = !kept ? "   << short of its promise"
@@ -81,12 +86,15 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
                                         ? (asXml ? "   (not measured: WebKit reads the file as XML)"
                                                  : "   (not measured: the engine guesses the original as " + guessed + ")")
                                         : "";
-            std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
+            std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                         modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
-                        Mark(pixels), Mark(bytes), want.mode.c_str(), want.charset.c_str(),
+                        Mark(pixels), Mark(bytes), Mark(dom), want.mode.c_str(), want.charset.c_str(),
                         got.mode.c_str(), got.charset.c_str(), why.c_str());
             if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
                 std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
+            if (modern && !dom && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+                std::printf("  original's document: %s\n  page's document:     %s\n", wantShape.c_str(),
+                            gotShape.c_str());
         }
     }
 }

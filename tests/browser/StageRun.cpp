@@ -79,6 +79,16 @@ bool WebKitReadsAsXml(std::string_view bytes)
     return head.starts_with("<?xml") || head.find("DTD XHTML") != std::string_view::npos;
 }
 
+std::string DocumentShape(THeadlessBrowser& browser)
+{
+    return browser.Evaluate(
+        "(function(){var d=document,o=[];"
+        "for(var n=d.firstChild;n;n=n.nextSibling)o.push(n.nodeType+':'+n.nodeName+(n.nodeType==8?'<'+n.data+'>':''));"
+        "o.push(d.documentElement?d.documentElement.outerHTML:'');o.push('scripts '+d.scripts.length);"
+        "o.push('globals '+Object.keys(window).filter(function(k){return !/^[0-9]+$/.test(k)}).sort().join(','));"
+        "return o.join('\\n')})()");
+}
+
 const char* Mark(bool same) { return same ? "=" : "DIFF"; }
 
 } // namespace vantrell::test

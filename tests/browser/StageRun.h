@@ -38,6 +38,10 @@ std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallbac
 // declaration or an XHTML DOCTYPE.
 bool WebKitReadsAsXml(std::string_view bytes);
 
+// What the shown document holds, as its scripts see it: the document's own children (a DOCTYPE, comments before
+// <html>), the whole markup, the number of scripts and the window's own globals.
+std::string DocumentShape(THeadlessBrowser& browser);
+
 // A column of a stage's table: "=" where the page shows like its original.
 const char* Mark(bool same);
 
