@@ -28,6 +28,10 @@ inline constexpr std::string_view ModernPrefix = "<SCRIPT>new function(){var p=\
 inline constexpr std::string_view ModernSuffix =
     "\";addEventListener('load',function(){setTimeout(function(){var d=document;d.open();d.write(unescape(p));"
     "d.close()})})}</SCRIPT>";
+// The wrapper earlier versions wrote, whose document.write left it in the document: its pages are still
+// recognised and read back, never written.
+inline constexpr std::string_view FormerModernPrefix = "<SCRIPT>var Page=\"";
+inline constexpr std::string_view FormerModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 
 // The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
 // comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first

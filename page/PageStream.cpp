@@ -116,7 +116,7 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         const std::uint64_t from = *size > kLook ? *size - kLook : 0;
         look.resize(kLook);
         look.resize(page.ReadAt(from, look.data(), kLook));
-        maybe = look.find(ModernSuffix) != std::string::npos;
+        maybe = look.find(ModernSuffix) != std::string::npos || look.find(FormerModernSuffix) != std::string::npos;
     }
     return maybe && FindPageLayout(page, blockSize).has_value();
 }
