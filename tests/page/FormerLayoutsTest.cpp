@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "PageStream.h"
@@ -49,6 +53,26 @@ TEST(FormerModernLayout, ItsPagesAreStillToldReadBackAndNotEncryptedAgain)
         EXPECT_EQ(FindPageLayout(std::string(FormerModernPrefix) + body + std::string(FormerModernSuffix) + "\r\n"),
                   std::nullopt)
             << body;
+}
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(VANTRELL_FORMER_PAGES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A locked page of the former script (its names global, its original written while the lock page might still
+// load), made by this program with those parts of its script put back as they were.
+TEST(FormerLockedLayout, ItsPagesAreStillToldAndReadBack)
+{
+    const std::string page = Fixture("former-locked.page.htm");
+    const std::string original = Fixture("former-locked.txt");
+    ASSERT_NE(page.find("<script>var Lock={format:1,"), std::string::npos);
+    ASSERT_NE(page.find("d.open();d.write(t);d.close()}var s=null"), std::string::npos);
+    EXPECT_EQ(FindPageLayout(page), TPageLayout::Locked);
+    TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("former page")); });
+    TViewSource source(page);
+    EXPECT_EQ(RestorePageString(source, "former-locked.page.htm", &keyring), original);
 }
 
 } // namespace
