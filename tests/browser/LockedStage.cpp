@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "EngineBrowsers.h"
 #include "FixturePages.h"
 #include "HeadlessBrowser.h"
 #include "LockedForm.h"
 #include "LockedPage.h"
 #include "PageLook.h"
-#include "EngineBrowsers.h"
 #include "PageStream.h"
 #include "ScriptPages.h"
 #include "StageRun.h"

@@ -20,6 +20,8 @@
 namespace vantrell::test {
 namespace {
 
+constexpr std::size_t kSlowTail = 16;
+
 sockaddr_in Loopback(int port)
 {
     sockaddr_in address{};
@@ -373,8 +375,17 @@ void TFileServer::Answer(int client)
                                                                       : "application/octet-stream";
     SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(type) + "\r\nContent-Length: " +
                         std::to_string(bytes.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-    if (request.compare(0, 5, "HEAD ") != 0)
+    if (request.compare(0, 5, "HEAD ") == 0)
+        return;
+    // A page on a slow line: its end comes a while after the rest, so the browser is still reading it meanwhile.
+    const bool slow = file.filename().string().find("-slow.") != std::string::npos && bytes.size() > kSlowTail;
+    if (!slow) {
         SendAll(client, bytes);
+        return;
+    }
+    SendAll(client, std::string_view(bytes).substr(0, bytes.size() - kSlowTail));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    SendAll(client, std::string_view(bytes).substr(bytes.size() - kSlowTail));
 }
 
 } // namespace vantrell::test

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// A visit to several locked pages of one run: the first opened with its password and 记住 ticked, the next ones
+// must open by themselves with the remembered key, and each must then be its original whole (text, title, mode,
+// character set, document, the focus its autofocus field takes). A next page that shows its form again is opened
+// with the password and counts as short, but in Chromium between file:// pages, whose sessionStorage reaches the
+// next page only some of the time (as the help says: not promised there). Prints a table; exits 77 (skipped) only
+// when no browser starts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineBrowsers.h"
+#include "HeadlessBrowser.h"
+#include "LockedForm.h"
+#include "LockedPage.h"
+#include "PageLook.h"
+#include "PageStream.h"
+#include "StageRun.h"
+
+namespace {
+
+using vantrell::THeadlessBrowser;
+using vantrell::test::Mark;
+using vantrell::test::WriteBytes;
+
+const std::string kPassword = "session \u5BC6\u7801";
+
+struct TVisitPage {
+    std::string name;
+    std::string bytes;
+};
+
+// Each with a DOCTYPE, a head and a title the unlock must keep, and the last with a field that asks for the focus.
+std::vector<TVisitPage> VisitPages()
+{
+    return {
+        {"visit-first", "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<meta charset=\"utf-8\">\n<title>第一页</title>\n"
+                        "</head>\n<body>\n<h1>第一页</h1>\n<p><a href=\"visit-second.locked.html\">下一页</a></p>\n"
+                        "</body>\n</html>\n"},
+        {"visit-second", "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>第二页 search</title>\n"
+                         "<script>var seen=document.readyState;</script>\n</head>\n<body>\n<p id=\"state\"></p>\n"
+                         "<form><input id=\"query\" autofocus></form>\n<table><tr><td>standards</td></tr></table>\n"
+                         "<script>document.getElementById('state').textContent='read while '+seen+', '+"
+                         "document.getElementsByTagName('head').length+' head';</script>\n</body>\n</html>\n"},
+        // Over http its lock page still loads when the remembered key has opened it (its end comes late).
+        {"visit-slow", "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>慢的页面</title>\n</head>\n"
+                       "<body>\n<p>read over a slow line</p>\n</body>\n</html>\n"},
+        {"visit-quirks", "<html><head><meta charset=\"utf-8\"><title>第三页 quirks</title></head><body><p>没有 DOCTYPE 的页面</p>"
+                         "<table><tr><td>quirks</td></tr></table></body></html>\n"},
+    };
+}
+
+std::string Focused(THeadlessBrowser& browser)
+{
+    return browser.Evaluate("document.activeElement?document.activeElement.nodeName+'#'+document.activeElement.id:''");
+}
+
+// Waits until a locked page either shows its original (true) or still shows its form once the browser has done
+// all it would by itself (false).
+bool OpensByItself(THeadlessBrowser& browser)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (browser.Evaluate("document.getElementById('vl-form')?'form':document.readyState") == "complete")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+{
+    const bool promised =
+        !(vantrell::test::StageEngine() == "chromium" && vantrell::test::StageScheme() == "file");
+    vantrell::TLockKeyring keyring(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    std::printf("%-14s %-10s %-5s %-5s %-5s %-7s %-5s %-6s\n", "page", "opened", "text", "title", "mode", "charset",
+                "DOM", "focus");
+    bool first = true;
+    for (const TVisitPage& visit : VisitPages()) {
+        const std::filesystem::path original = root / (visit.name + ".html");
+        WriteBytes(original, visit.bytes);
+        const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), false);
+        const std::string wantShape = vantrell::test::DocumentShape(browser);
+        const std::string wantFocus = Focused(browser);
+
+        vantrell::TViewSource source(visit.bytes);
+        const std::string page = vantrell::MakePageString(source, original.string(),
+                                                          {.layout = vantrell::TPageLayout::Locked,
+                                                           .fallback = vantrell::TDoubleByteSet::Gbk,
+                                                           .blockSize = vantrell::DefaultStreamBlock,
+                                                           .charset = std::nullopt,
+                                                           .watch = {},
+                                                           .refuseScriptPage = true,
+                                                           .keyring = &keyring});
+        const std::filesystem::path pagePath = root / (visit.name + ".locked.html");
+        WriteBytes(pagePath, page);
+        browser.Load(vantrell::FileUrl(pagePath.string()));
+        std::string opened;
+        if (std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+            std::printf("  %s: stored %s, at %s\n", visit.name.c_str(),
+                        browser.Evaluate("String(sessionStorage.length)").c_str(),
+                        browser.Evaluate("location.href").c_str());
+        if (first) {
+            browser.Evaluate("(function(){var r=document.getElementById('vl-remember');r.checked=true;"
+                             "return 'ticked'})()");
+            vantrell::OpenLockedPage(browser, kPassword);
+            opened = "password";
+            // Chromium stores a page's sessionStorage from its own process a moment later; a reader takes longer
+            // than that to follow a link, a test does not.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        } else if (OpensByItself(browser)) {
+            opened = "remembered";
+        } else {
+            vantrell::OpenLockedPage(browser, kPassword);
+            opened = "asked";
+        }
+        const vantrell::TPageLook got = vantrell::LookAtShown(browser, false);
+        const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
+        const bool dom = vantrell::test::DocumentShape(browser) == wantShape;
+        const bool focus = Focused(browser) == wantFocus;
+        const bool asPromised = first || opened == "remembered" || !promised;
+        const bool kept = asPromised && text && title && mode && charset && dom && focus;
+        failures += kept ? 0 : 1;
+        std::printf("%-14s %-10s %-5s %-5s %-5s %-7s %-5s %-6s%s\n", visit.name.c_str(), opened.c_str(),
+                    Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(dom), Mark(focus),
+                    !kept ? "   << short of its promise"
+                    : opened == "asked" ? "   (asked again: not promised in Chromium between file:// pages)"
+                                        : "");
+        first = false;
+    }
+}
+
+} // namespace
+
+int main() { return vantrell::test::RunStage("session browser stage", "vantrell-session-stage", Visit); }
