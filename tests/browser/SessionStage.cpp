@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EngineBrowsers.h"
@@ -56,9 +57,18 @@ std::vector<TVisitPage> VisitPages()
     };
 }
 
+// The focused element once the page's autofocus field, if any, has had its time: a browser gives it the focus
+// when it next draws, which may come after the page has loaded.
 std::string Focused(THeadlessBrowser& browser)
 {
-    return browser.Evaluate("document.activeElement?document.activeElement.nodeName+'#'+document.activeElement.id:''");
+    const std::string ask = "(function(){var e=document.activeElement,a=document.querySelector('[autofocus]');"
+                            "return (a&&e!==a?'wait:':'')+(e?e.nodeName+'#'+e.id:'')})()";
+    std::string focused = browser.Evaluate(ask);
+    for (int i = 0; i < 40 && focused.starts_with("wait:"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        focused = browser.Evaluate(ask);
+    }
+    return focused.starts_with("wait:") ? focused.substr(5) : focused;
 }
 
 // Waits until a locked page either shows its original (true) or still shows its form once the browser has done
@@ -137,6 +147,89 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
     }
 }
 
+vantrell::TPixels SettledShot(THeadlessBrowser& browser, const vantrell::TPixels* like)
+{
+    vantrell::TPixels shot = browser.Screenshot();
+    for (int i = 0; i < 100 && like != nullptr && !vantrell::SamePixels(shot, *like); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = browser.Screenshot();
+    }
+    return shot;
+}
+
+// What a frame shows, where the top page may look into it (http, one origin): "form" or "open".
+std::string FrameState(THeadlessBrowser& browser)
+{
+    return browser.Evaluate("(function(){try{var d=frames[0].document;return d.getElementById('vl-form')?'form':"
+                            "d.readyState=='complete'?'open':'wait'}catch(e){return 'closed to the top'}})()");
+}
+
+// A locked page holding a frame: the frame's page of the same run opens with the key the unlocked top page hands
+// it, and one of another run still asks for its password.
+void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+{
+    const std::filesystem::path originals = root / "frames";
+    const std::filesystem::path locked = root / "frames-locked";
+    std::filesystem::create_directories(originals);
+    std::filesystem::create_directories(locked);
+    const auto top = [](const char* frame) {
+        return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>框架页</title></head>\n<body>\n"
+               "<p>上面是框架外的文字</p>\n<iframe src=\"" + std::string(frame) +
+               "\" width=\"500\" height=\"240\"></iframe>\n</body></html>\n";
+    };
+    const std::string inner = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>内页</title></head>\n"
+                              "<body style=\"background:#cde\">\n<h2>框架里的页面</h2>\n<p>inner page text</p>\n"
+                              "<input id=\"field\" autofocus>\n</body></html>\n";
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"top-run.html", top("inner.html")}, {"top-stranger.html", top("stranger.html")},
+        {"inner.html", inner}, {"stranger.html", inner}};
+    vantrell::TLockKeyring run(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    vantrell::TLockKeyring other(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    for (const auto& [name, bytes] : pages) {
+        WriteBytes(originals / name, bytes);
+        vantrell::TViewSource source(bytes);
+        WriteBytes(locked / name,
+                   vantrell::MakePageString(source, name,
+                                            {.layout = vantrell::TPageLayout::Locked,
+                                             .fallback = vantrell::TDoubleByteSet::Gbk,
+                                             .blockSize = vantrell::DefaultStreamBlock,
+                                             .charset = std::nullopt,
+                                             .watch = {},
+                                             .refuseScriptPage = true,
+                                             .keyring = name == "stranger.html" ? &other : &run}));
+    }
+    std::printf("%-18s %-8s %-7s %s\n", "frame", "pixels", "frame", "");
+    for (const bool ofRun : {true, false}) {
+        const std::string name = ofRun ? "top-run.html" : "top-stranger.html";
+        browser.Load(vantrell::FileUrl((originals / name).string()));
+        const vantrell::TPixels want = SettledShot(browser, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const vantrell::TPixels wantAgain = browser.Screenshot();
+        browser.Load(vantrell::FileUrl((locked / name).string()));
+        vantrell::OpenLockedPage(browser, kPassword);
+        // The frame of the run comes to look like the original's; the other keeps its form.
+        const vantrell::TPixels got = SettledShot(browser, ofRun ? &want : nullptr);
+        if (!ofRun)
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        const bool same = vantrell::SamePixels(want, ofRun ? got : browser.Screenshot()) &&
+                          vantrell::SamePixels(want, wantAgain);
+        const std::string state = FrameState(browser);
+        const bool stateAsPromised = state == "closed to the top" || state == (ofRun ? "open" : "form");
+        const bool kept = (ofRun ? same : !same) && stateAsPromised;
+        failures += kept ? 0 : 1;
+        std::printf("%-18s %-8s %-7s%s\n", ofRun ? "of the run" : "of another run", Mark(same), state.c_str(),
+                    kept ? "" : "   << short of its promise");
+    }
+}
+
+void VisitAndFrames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+{
+    Visit(browser, root, failures);
+    Frames(browser, root, failures);
+}
+
 } // namespace
 
-int main() { return vantrell::test::RunStage("session browser stage", "vantrell-session-stage", Visit); }
+int main() { return vantrell::test::RunStage("session browser stage", "vantrell-session-stage", VisitAndFrames); }
