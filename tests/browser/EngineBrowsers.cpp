@@ -467,6 +467,7 @@ public:
     }
     std::string Evaluate(const std::string& expression) override { return browser_->Evaluate(expression); }
     TPixels Screenshot() override { return browser_->Screenshot(); }
+    std::vector<std::string> Asked() const { return server_.Asked(); }
 
 private:
     std::unique_ptr<THeadlessBrowser> browser_;
@@ -512,6 +513,13 @@ std::unique_ptr<THeadlessBrowser> StartEngine(std::string_view engine, std::stri
 std::string StageEngine() { return Environment("VANTRELL_ENGINE", "chromium"); }
 
 std::string StageScheme() { return Environment("VANTRELL_SCHEME", "file"); }
+
+std::optional<std::vector<std::string>> AskedOfServer(THeadlessBrowser& browser)
+{
+    if (const auto* served = dynamic_cast<const TServedBrowser*>(&browser))
+        return served->Asked();
+    return std::nullopt;
+}
 
 std::unique_ptr<THeadlessBrowser> OverHttp(std::unique_ptr<THeadlessBrowser> browser,
                                            const std::filesystem::path& root)

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "HeadlessBrowser.h"
 
@@ -24,5 +26,8 @@ std::string StageScheme();
 // `browser`, whose loads of file:// URLs under `root` are made over http:// from `root`'s file server instead.
 std::unique_ptr<THeadlessBrowser> OverHttp(std::unique_ptr<THeadlessBrowser> browser,
                                            const std::filesystem::path& root);
+
+// The paths the loopback server was asked for so far, when `browser` is one OverHttp made; else nothing.
+std::optional<std::vector<std::string>> AskedOfServer(THeadlessBrowser& browser);
 
 } // namespace vantrell::test

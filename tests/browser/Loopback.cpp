@@ -314,6 +314,12 @@ std::string TFileServer::UrlOf(const std::filesystem::path& path) const
     return url;
 }
 
+std::vector<std::string> TFileServer::Asked() const
+{
+    const std::lock_guard lock(mutex_);
+    return asked_;
+}
+
 void TFileServer::Serve()
 {
     for (;;) {
@@ -354,6 +360,10 @@ void TFileServer::Answer(int client)
         } else {
             path += target[i];
         }
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        asked_.push_back(path);
     }
     const std::filesystem::path file = (root_ / std::filesystem::path(path).relative_path()).lexically_normal();
     const std::string rootText = root_.lexically_normal().string();

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 // Talking to browsers and their drivers on 127.0.0.1 only: plain HTTP requests, a WebSocket, and a small file
 // server that shows a folder's pages over http:// as a site would.
@@ -53,6 +55,8 @@ public:
     int Port() const { return port_; }
     // The http:// URL of `path` under root.
     std::string UrlOf(const std::filesystem::path& path) const;
+    // The paths asked for so far, in order, as the requests named them.
+    std::vector<std::string> Asked() const;
 
 private:
     void Serve();
@@ -62,6 +66,8 @@ private:
     int port_ = 0;
     int stop_[2] = {-1, -1};
     std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> asked_;
 };
 
 } // namespace vantrell::test

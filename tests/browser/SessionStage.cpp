@@ -27,6 +27,7 @@
 namespace {
 
 using vantrell::THeadlessBrowser;
+using vantrell::test::AskedOfServer;
 using vantrell::test::Mark;
 using vantrell::test::WriteBytes;
 
@@ -224,10 +225,71 @@ void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& f
     }
 }
 
+// Whether the server is asked for `path` within a while.
+bool AskedFor(THeadlessBrowser& browser, const std::string& path)
+{
+    for (int i = 0; i < 60; ++i) {
+        for (const std::string& asked : AskedOfServer(browser).value_or(std::vector<std::string>{}))
+            if (asked == path)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The page's icon is fetched after the unlock, as for the original; seen only over http, where the server hears
+// each request.
+void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+{
+    if (!AskedOfServer(browser)) {
+        std::printf("icon               not measured from file://\n");
+        return;
+    }
+    // A 1x1 PNG.
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+        "\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        69);
+    const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>图标</title>\n"
+                             "<link rel=\"icon\" href=\"icon.png\" type=\"image/png\">\n</head>\n"
+                             "<body><p>a page with its own icon</p></body></html>\n";
+    vantrell::TLockKeyring run(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    for (const char* folder : {"icon", "icon-locked"}) {
+        std::filesystem::create_directories(root / folder);
+        WriteBytes(root / folder / "icon.png", png);
+        vantrell::TViewSource source(page);
+        WriteBytes(root / folder / "page.html",
+                   std::string(folder) == "icon"
+                       ? page
+                       : vantrell::MakePageString(source, "page.html",
+                                                  {.layout = vantrell::TPageLayout::Locked,
+                                                   .fallback = vantrell::TDoubleByteSet::Gbk,
+                                                   .blockSize = vantrell::DefaultStreamBlock,
+                                                   .charset = std::nullopt,
+                                                   .watch = {},
+                                                   .refuseScriptPage = true,
+                                                   .keyring = &run}));
+    }
+    browser.Load(vantrell::FileUrl((root / "icon" / "page.html").string()));
+    const bool original = AskedFor(browser, "/icon/icon.png");
+    browser.Load(vantrell::FileUrl((root / "icon-locked" / "page.html").string()));
+    vantrell::OpenLockedPage(browser, kPassword);
+    const bool unlocked = AskedFor(browser, "/icon-locked/icon.png");
+    const bool kept = !original || unlocked;
+    failures += kept ? 0 : 1;
+    std::printf("icon               %-8s %s\n", Mark(original == unlocked),
+                !original ? "(not measured: the engine fetches no icon for the original)"
+                : kept    ? ""
+                          : "   << short of its promise");
+}
+
 void VisitAndFrames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
     Visit(browser, root, failures);
     Frames(browser, root, failures);
+    Icons(browser, root, failures);
 }
 
 } // namespace
