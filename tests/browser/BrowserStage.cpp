@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "EngineBrowsers.h"
 #include "FixturePages.h"
@@ -33,6 +34,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
 {
     const std::string engine = vantrell::test::StageEngine();
     const std::string scheme = vantrell::test::StageScheme();
+    vantrell::test::TSummary summary;
     std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s\n", "page", "layout", "text", "title", "mode",
                 "charset", "pixels", "bytes", "DOM", "original mode/charset -> page's");
     for (const Fixture& fixture : vantrell::test::StageFixtures()) {
@@ -80,6 +82,10 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes && dom)
                                      : knownLimit || (text && charset && bytes);
             failures += kept ? 0 : 1;
+            if (modern && !unmeasured)
+                for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
+                                                   {"charset", charset}, {"pixels", pixels}, {"DOM", dom}})
+                    summary.Add("modern", column, same);
             const std::string why = !kept ? "   << short of its promise"
                                     : knownLimit && !(text && charset) ? "   (known limit, warned of)"
                                     : unmeasured && !(text && title && mode && charset && pixels)
@@ -97,6 +103,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
                             gotShape.c_str());
         }
     }
+    summary.Print();
 }
 
 } // namespace

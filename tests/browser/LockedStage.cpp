@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "EngineBrowsers.h"
@@ -78,6 +79,7 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
     // One run's keyring for every page, as a companion run has.
     vantrell::TLockKeyring keyring(
         [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    vantrell::test::TSummary summary;
     std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-5s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode",
                 "charset", "pixels", "DOM", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
     for (const Fixture& fixture : vantrell::test::StageFixtures()) {
@@ -146,6 +148,10 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
                            vantrell::test::WebKitReadsAsXml(fixture.bytes);
         const bool kept = ((looks && (sameDom || asXml)) || !guessed.empty()) && bytes && nothingShown && clean;
         failures += kept ? 0 : 1;
+        if (guessed.empty())
+            for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
+                                               {"charset", charset}, {"pixels", pixels}, {"DOM", sameDom || asXml}})
+                summary.Add("locked", column, same);
         const std::string why = !kept ? "   << short of its promise"
                                 : !looks   ? "   (not measured: the engine guesses the original as " + guessed + ")"
                                 : !sameDom ? "   (DOM not measured: WebKit reads the file as XML)"
@@ -160,6 +166,7 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
             std::printf("  original's document: %s\n  page's document:     %s\n", wantShape.c_str(),
                         gotShape.c_str());
     }
+    summary.Print();
 }
 
 } // namespace

@@ -85,7 +85,8 @@ bool OpensByItself(THeadlessBrowser& browser)
     return false;
 }
 
-void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures,
+           vantrell::test::TSummary& summary)
 {
     const bool promised =
         !(vantrell::test::StageEngine() == "chromium" && vantrell::test::StageScheme() == "file");
@@ -139,6 +140,11 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
         const bool asPromised = first || opened == "remembered" || !promised;
         const bool kept = asPromised && text && title && mode && charset && dom && focus;
         failures += kept ? 0 : 1;
+        for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
+                                           {"charset", charset}, {"DOM", dom}, {"focus", focus}})
+            summary.Add("locked", column, same);
+        if (!first && promised)
+            summary.Add("locked", "remembered", opened == "remembered");
         std::printf("%-14s %-10s %-5s %-5s %-5s %-7s %-5s %-6s%s\n", visit.name.c_str(), opened.c_str(),
                     Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(dom), Mark(focus),
                     !kept ? "   << short of its promise"
@@ -167,7 +173,8 @@ std::string FrameState(THeadlessBrowser& browser)
 
 // A locked page holding a frame: the frame's page of the same run opens with the key the unlocked top page hands
 // it, and one of another run still asks for its password.
-void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures,
+            vantrell::test::TSummary& summary)
 {
     const std::filesystem::path originals = root / "frames";
     const std::filesystem::path locked = root / "frames-locked";
@@ -220,6 +227,7 @@ void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& f
         const bool stateAsPromised = state == "closed to the top" || state == (ofRun ? "open" : "form");
         const bool kept = (ofRun ? same : !same) && stateAsPromised;
         failures += kept ? 0 : 1;
+        summary.Add("locked", "frames", kept);
         std::printf("%-18s %-8s %-7s%s\n", ofRun ? "of the run" : "of another run", Mark(same), state.c_str(),
                     kept ? "" : "   << short of its promise");
     }
@@ -239,7 +247,8 @@ bool AskedFor(THeadlessBrowser& browser, const std::string& path)
 
 // The page's icon is fetched after the unlock, as for the original; seen only over http, where the server hears
 // each request.
-void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
+void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures,
+           vantrell::test::TSummary& summary)
 {
     if (!AskedOfServer(browser)) {
         std::printf("icon               not measured from file://\n");
@@ -279,6 +288,8 @@ void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
     const bool unlocked = AskedFor(browser, "/icon-locked/icon.png");
     const bool kept = !original || unlocked;
     failures += kept ? 0 : 1;
+    if (original)
+        summary.Add("locked", "icons", unlocked);
     std::printf("icon               %-8s %s\n", Mark(original == unlocked),
                 !original ? "(not measured: the engine fetches no icon for the original)"
                 : kept    ? ""
@@ -287,9 +298,11 @@ void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
 
 void VisitAndFrames(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
-    Visit(browser, root, failures);
-    Frames(browser, root, failures);
-    Icons(browser, root, failures);
+    vantrell::test::TSummary summary;
+    Visit(browser, root, failures, summary);
+    Frames(browser, root, failures, summary);
+    Icons(browser, root, failures, summary);
+    summary.Print();
 }
 
 } // namespace

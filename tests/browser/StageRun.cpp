@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -87,6 +88,28 @@ std::string DocumentShape(THeadlessBrowser& browser)
         "o.push(d.documentElement?d.documentElement.outerHTML:'');o.push('scripts '+d.scripts.length);"
         "o.push('globals '+Object.keys(window).filter(function(k){return !/^[0-9]+$/.test(k)}).sort().join(','));"
         "return o.join('\\n')})()");
+}
+
+void TSummary::Add(const std::string& layout, const std::string& column, bool same)
+{
+    auto row = std::find_if(layouts_.begin(), layouts_.end(), [&](const auto& l) { return l.first == layout; });
+    if (row == layouts_.end())
+        row = layouts_.insert(layouts_.end(), {layout, {}});
+    auto cell = std::find_if(row->second.begin(), row->second.end(), [&](const auto& c) { return c.first == column; });
+    if (cell == row->second.end())
+        row->second.emplace_back(column, same);
+    else
+        cell->second = cell->second && same;
+}
+
+void TSummary::Print() const
+{
+    for (const auto& [layout, columns] : layouts_) {
+        std::string line = "summary (" + StageEngine() + ", " + StageScheme() + ") " + layout + ":";
+        for (const auto& [column, same] : columns)
+            line += " " + column + " " + Mark(same);
+        std::printf("%s\n", line.c_str());
+    }
 }
 
 const char* Mark(bool same) { return same ? "=" : "DIFF"; }

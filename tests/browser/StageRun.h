@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "HeadlessBrowser.h"
 #include "PageCharset.h"
@@ -41,6 +43,17 @@ bool WebKitReadsAsXml(std::string_view bytes);
 // What the shown document holds, as its scripts see it: the document's own children (a DOCTYPE, comments before
 // <html>), the whole markup, the number of scripts and the window's own globals.
 std::string DocumentShape(THeadlessBrowser& browser);
+
+// A stage's closing summary: per layout, each column equal in every measured row or not.
+class TSummary {
+public:
+    void Add(const std::string& layout, const std::string& column, bool same);
+    // "summary (<engine>, <scheme>) <layout>: text = title DIFF ..." a line per layout, in the order first added.
+    void Print() const;
+
+private:
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> layouts_;
+};
 
 // A column of a stage's table: "=" where the page shows like its original.
 const char* Mark(bool same);
