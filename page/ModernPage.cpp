@@ -173,9 +173,10 @@ std::optional<std::uint64_t> ModernBodyEnd(const TPageSurvey& survey)
 {
     const std::size_t end = TrailingLineEnd(survey.tail);
     const std::string_view rest = std::string_view(survey.tail).substr(0, survey.tail.size() - end);
-    if (!rest.ends_with(ModernSuffix))
-        return std::nullopt;
-    return survey.size - end - ModernSuffix.size();
+    for (const std::string_view suffix : {ModernSuffix, FormerModernSuffix})
+        if (rest.ends_with(suffix))
+            return survey.size - end - suffix.size();
+    return std::nullopt;
 }
 
 } // namespace
@@ -194,12 +195,13 @@ bool EndsNotModern(TByteSource& page)
     const std::optional<std::uint64_t> size = page.Size();
     if (!size)
         return false;
-    if (*size < ModernSuffix.size())
+    if (*size < FormerModernSuffix.size())
         return true;
     std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kTail)), '\0');
     if (page.ReadAt(*size - tail.size(), tail.data(), tail.size()) != tail.size())
         return false;
-    return !std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail)).ends_with(ModernSuffix);
+    const std::string_view rest = std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail));
+    return !rest.ends_with(ModernSuffix) && !rest.ends_with(FormerModernSuffix);
 }
 
 void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize)

@@ -19,10 +19,19 @@ namespace vantrell {
 // where nothing else declares one) or declares none and was taken for a double-byte set (the browser would guess
 // from the script page otherwise). The body is the encoding of every
 // byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
-// original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the layout
-// apart from the classic one. Its whole-buffer forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
-inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
-inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
+// original, DOCTYPE and all. The script waits for the page to have loaded and then writes the original as a new
+// document (open, write, close), so nothing of ours stays: no element, no text node, no global (the string is
+// local to a function), no listener (the open erases it). Its prefix tells the layout apart from the classic one;
+// the suffix holds no '"', '+' or line end, as the survey finds the body by the last two quotes. Its whole-buffer
+// forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
+inline constexpr std::string_view ModernPrefix = "<SCRIPT>new function(){var p=\"";
+inline constexpr std::string_view ModernSuffix =
+    "\";addEventListener('load',function(){setTimeout(function(){var d=document;d.open();d.write(unescape(p));"
+    "d.close()})})}</SCRIPT>";
+// The wrapper earlier versions wrote, whose document.write left it in the document: its pages are still
+// recognised and read back, never written.
+inline constexpr std::string_view FormerModernPrefix = "<SCRIPT>var Page=\"";
+inline constexpr std::string_view FormerModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 
 // The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
 // comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first

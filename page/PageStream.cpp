@@ -105,7 +105,7 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         return true;
     // Every other layout's page starts with the classic prefix or ends with the modern suffix, give or take the
     // line ends an editor changes at its end.
-    constexpr std::size_t kLook = 64;
+    constexpr std::size_t kLook = ModernSuffix.size() + 20;
     std::string look(kLook, '\0');
     look.resize(page.ReadAt(0, look.data(), PagePrefix.size()));
     bool maybe = look == PagePrefix;
@@ -116,7 +116,7 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         const std::uint64_t from = *size > kLook ? *size - kLook : 0;
         look.resize(kLook);
         look.resize(page.ReadAt(from, look.data(), kLook));
-        maybe = look.find(ModernSuffix) != std::string::npos;
+        maybe = look.find(ModernSuffix) != std::string::npos || look.find(FormerModernSuffix) != std::string::npos;
     }
     return maybe && FindPageLayout(page, blockSize).has_value();
 }

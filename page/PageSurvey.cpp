@@ -33,7 +33,10 @@ void TPageSurvey::Add(std::string_view block)
         const std::uint64_t at = size + j;
         if (c == '"') {
             beforeLast = last;
-            last = TQuote{at, Before(block, j, ModernPrefix.size() - 1) == ModernPrefix.substr(0, ModernPrefix.size() - 1), true};
+            const auto ends = [&](std::string_view prefix) {
+                return Before(block, j, prefix.size() - 1) == prefix.substr(0, prefix.size() - 1);
+            };
+            last = TQuote{at, ends(ModernPrefix) || ends(FormerModernPrefix), true};
             return;
         }
         if (last)
