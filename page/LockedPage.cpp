@@ -5,9 +5,10 @@
 #include <charconv>
 
 #include "Base64.h"
+#include "CharClass.h"
 #include "Exception.h"
-#include "ModernPage.h"
 #include "PageBlocks.h"
+#include "PageHead.h"
 #include "PageLayout.h"
 #include "PageStream.h"
 
@@ -68,44 +69,24 @@ constexpr std::string_view kSuffix =
 constexpr std::uint32_t kMostIterations = 100'000'000;
 constexpr std::size_t kHeadLook = 2048;
 
-bool IsLabelByte(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
-}
-
-std::string SafeLabel(std::string_view label)
-{
-    std::string out;
-    std::copy_if(label.begin(), label.end(), std::back_inserter(out), IsLabelByte);
-    return out;
-}
-
-bool AnyHighByte(TByteSource& file, std::size_t blockSize)
+bool AnyNonAscii(TByteSource& file, std::size_t blockSize)
 {
     TBlockReader reader(file, blockSize);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-        if (std::any_of(block.begin(), block.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (std::any_of(block.begin(), block.end(), chars::IsNonAscii))
             return true;
     return false;
 }
 
 // The set the page declares: the one the original shows in, where a browser could not tell it from the locked
-// page's ASCII alone. Empty where the browser's own guess for ASCII is what the original gets.
-std::string DeclaredLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
+// page's ASCII alone.
+std::string LockedLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
 {
     const bool mark = head.starts_with(kByteOrderMark);
-    TPageCharset charset = found;
-    if (std::string xml = XmlDeclarationEncoding(mark ? head.substr(kByteOrderMark.size()) : head);
-        charset.source == TCharsetSource::Guess && !xml.empty())
-        charset = {std::move(xml), TCharsetSource::Declaration, TDoubleByteSet::None};
-    if (charset.source == TCharsetSource::Guess && charset.set == TDoubleByteSet::None) {
-        // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
-        if (charset.label == "utf-8" && AnyHighByte(file, blockSize))
-            return "utf-8";
-        return {};
-    }
-    return SafeLabel(charset.label);
+    const TPageCharset charset = OriginalCharset(found, mark ? head.substr(kByteOrderMark.size()) : head);
+    const bool anyNonAscii = charset.source == TCharsetSource::Guess && charset.label == "utf-8" &&
+                             AnyNonAscii(file, blockSize);
+    return DeclaredLabel(charset, false, anyNonAscii);
 }
 
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
@@ -228,7 +209,7 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         throw Exception(NoPasswordMessage(name));
     const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
     const std::string nonce = options.keyring->NextNonce();
-    const std::string label = DeclaredLabel(file, found, head, options.blockSize);
+    const std::string label = LockedLabel(file, found, head, options.blockSize);
 
     std::string& page = out.Bytes();
     page.append(kStart);
@@ -278,7 +259,7 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     if (!Expect(text, at, kStart))
         return std::nullopt;
     if (Expect(text, at, kCharsetOpen)) {
-        while (at < text.size() && IsLabelByte(text[at]))
+        while (at < text.size() && chars::IsLabelByte(text[at]))
             ++at;
         if (!Expect(text, at, kCharsetClose))
             return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "ByteStream.h"
 #include "PageCharset.h"
+#include "PageHead.h"
 
 namespace vantrell {
 
@@ -23,18 +24,6 @@ namespace vantrell {
 // apart from the classic one. Its whole-buffer forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
 inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
 inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
-
-// The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
-// comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first
-// '>') up to and with the DOCTYPE. Empty when no DOCTYPE comes before the first other markup or text.
-std::string_view DoctypeHead(std::string_view text);
-
-// The encoding an XML declaration at the very start of `text` names, lower case; empty when there is none. The
-// HTML standard ignores it, but Chromium reads an HTML page by it when nothing else declares a set.
-std::string XmlDeclarationEncoding(std::string_view text);
-
-// True when DoctypeHead(text) gives the same for every text that starts with `text`: more bytes change nothing.
-bool DoctypeHeadSettled(std::string_view text);
 
 // The modern layout's steps of the page stream (PageStream.cpp), over the front-cached source.
 class TPageOut;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CharClass.h"
 #include "NMURL.h"
 #include "PageBlocks.h"
 #include "PercentCodec.h"
@@ -18,9 +19,7 @@ bool LowRunDecodes(TByteSource& source, std::uint64_t from, std::uint64_t to, st
 {
     int due = 0; // 1: the first digit of an escape comes next, 2: the second
     const auto step = [&due](unsigned char b) {
-        constexpr auto hex = [](unsigned char c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-        };
+        constexpr auto hex = [](unsigned char c) { return chars::IsHexDigit(static_cast<char>(c)); };
         if (due == 1) {
             if (!hex(b))
                 return false;

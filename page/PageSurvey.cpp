@@ -14,6 +14,18 @@ namespace {
 constexpr std::size_t kHeadKept = PagePrefix.size();
 constexpr std::size_t kTailKept = ModernSuffix.size() + kLineEnd.size();
 
+// `kept` followed by `block`, cut to its last `n` bytes.
+void KeepLast(std::string& kept, std::string_view block, std::size_t n)
+{
+    if (block.size() >= n) {
+        kept.assign(block.substr(block.size() - n));
+        return;
+    }
+    kept.append(block);
+    if (kept.size() > n)
+        kept.erase(0, kept.size() - n);
+}
+
 } // namespace
 
 std::string TPageSurvey::Before(std::string_view block, std::size_t j, std::size_t n) const
@@ -52,21 +64,8 @@ void TPageSurvey::Add(std::string_view block)
         }
     });
     size += block.size();
-    constexpr std::size_t kKeep = 64;
-    if (block.size() >= kKeep)
-        recent.assign(block.substr(block.size() - kKeep));
-    else {
-        recent.append(block);
-        if (recent.size() > kKeep)
-            recent.erase(0, recent.size() - kKeep);
-    }
-    if (block.size() >= kTailKept)
-        tail.assign(block.substr(block.size() - kTailKept));
-    else {
-        tail.append(block);
-        if (tail.size() > kTailKept)
-            tail.erase(0, tail.size() - kTailKept);
-    }
+    KeepLast(recent, block, 64);
+    KeepLast(tail, block, kTailKept);
 }
 
 TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)

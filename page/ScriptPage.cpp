@@ -9,6 +9,7 @@
 #include "PageBlocks.h"
 #include "PageBody.h"
 #include "PageDecode.h"
+#include "PageHead.h"
 #include "PageStream.h"
 #include "PageSurvey.h"
 #include "TextForm.h"
