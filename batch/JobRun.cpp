@@ -23,6 +23,7 @@ void CopyStream(TByteSource& input, TByteSink& output)
 class TDiscardSink final : public TByteSink {
 public:
     void Append(std::string_view) override {}
+    bool Rewindable() const override { return true; }
 };
 
 // Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.

@@ -67,6 +67,8 @@ public:
 
     const std::string& Path() const;
     void Append(std::string_view data) override;
+    bool Rewindable() const override { return true; }
+    void Rewind() override;
     // Puts the file in place, flushed as ReplaceWholeFile does. A TSaveSession commits with its own flush rules.
     void Commit();
     void Abandon();

@@ -69,26 +69,6 @@ constexpr std::string_view kSuffix =
 constexpr std::uint32_t kMostIterations = 100'000'000;
 constexpr std::size_t kHeadLook = 2048;
 
-bool AnyNonAscii(TByteSource& file, std::size_t blockSize)
-{
-    TBlockReader reader(file, blockSize);
-    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-        if (std::any_of(block.begin(), block.end(), chars::IsNonAscii))
-            return true;
-    return false;
-}
-
-// The set the page declares: the one the original shows in, where a browser could not tell it from the locked
-// page's ASCII alone.
-std::string LockedLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
-{
-    const bool mark = head.starts_with(kByteOrderMark);
-    const TPageCharset charset = OriginalCharset(found, mark ? head.substr(kByteOrderMark.size()) : head);
-    const bool anyNonAscii = charset.source == TCharsetSource::Guess && charset.label == "utf-8" &&
-                             AnyNonAscii(file, blockSize);
-    return DeclaredLabel(charset, false, anyNonAscii);
-}
-
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
 std::string_view Rest(std::string_view text, std::size_t at) { return at <= text.size() ? text.substr(at) : ""; }
@@ -202,14 +182,25 @@ void TLockKeyring::FixForTests(std::string salt, std::string firstNonce)
     nextNonce_->resize(crypto::NonceSize, '\0');
 }
 
-void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, const std::string& name)
+TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name)
 {
     if (options.keyring == nullptr)
         throw Exception(NoPasswordMessage(name));
-    const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
-    const std::string nonce = options.keyring->NextNonce();
-    const std::string label = LockedLabel(file, found, head, options.blockSize);
+    TLockedSeal seal;
+    seal.key = options.keyring->RunKey(name);
+    seal.nonce = options.keyring->NextNonce();
+    return seal;
+}
+
+void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal)
+{
+    const std::shared_ptr<const TLockKey>& key = seal.key;
+    const std::string& nonce = seal.nonce;
+    // The set the original shows in, where a browser could not tell it from the locked page's ASCII alone.
+    const bool mark = head.starts_with(kByteOrderMark);
+    const std::string label =
+        DeclaredLabel(OriginalCharset(found, mark ? head.substr(kByteOrderMark.size()) : head), false, anyNonAscii);
 
     std::string& page = out.Bytes();
     page.append(kStart);

@@ -84,14 +84,18 @@ public:
     }
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
-        if (!whole_ && offset + size > size_)
-            return source_.ReadAt(offset, buffer, size);
-        if (offset >= size_)
-            return 0;
-        const std::size_t n = std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
-        std::memcpy(buffer, front_.get() + offset, n);
-        return n;
+        // The part of a read that is cached comes from the cache, the rest from the source: no byte is read twice.
+        const std::size_t n =
+            offset >= size_ ? 0 : std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
+        if (n > 0)
+            std::memcpy(buffer, front_.get() + offset, n);
+        if (whole_ || n == size)
+            return n;
+        return n + source_.ReadAt(offset + n, buffer + n, size - n);
     }
+    // The cached first bytes; the whole source when Whole().
+    std::string_view Front() const { return {front_.get(), size_}; }
+    bool Whole() const { return whole_; }
     std::optional<std::uint64_t> Size() override
     {
         return whole_ ? std::optional<std::uint64_t>(size_) : source_.Size();
@@ -116,12 +120,25 @@ public:
     }
     void Flush()
     {
-        if (!bytes_.empty())
+        if (!bytes_.empty()) {
             sink_.Give(bytes_);
+            given_ = true;
+        }
+    }
+    // Whether Rewind works now: nothing was handed on yet, or the sink can drop it.
+    bool Rewindable() const { return !given_ || sink_.Rewindable(); }
+    // Drops the page made so far, to be made again.
+    void Rewind()
+    {
+        bytes_.clear();
+        if (given_)
+            sink_.Rewind();
+        given_ = false;
     }
 
 private:
     TByteSink& sink_;
+    bool given_ = false;
     std::size_t limit_;
     std::string bytes_;
 };

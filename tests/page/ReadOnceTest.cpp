@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// A page's input read once: what decides its first bytes is guessed where the front of the file leaves it open and
+// checked on the page's own pass, which starts its output again where the guess proves wrong.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Exception.h"
+#include "LockedPage.h"
+#include "PageStream.h"
+#include "WholePageReference.h"
+
+namespace vantrell {
+namespace {
+
+// Past the 64 KiB a page operation keeps of the file's front.
+const std::string kPastFront(100'000, 'a');
+
+class TCountingSource final : public TByteSource {
+public:
+    explicit TCountingSource(std::string_view bytes) : view_(bytes), size_(bytes.size()) {}
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        const std::size_t got = view_.ReadAt(offset, buffer, size);
+        read += got;
+        return got;
+    }
+    std::optional<std::uint64_t> Size() override { return size_; }
+    std::uint64_t read = 0;
+
+private:
+    TViewSource view_;
+    std::uint64_t size_;
+};
+
+// A sink that cannot start again, as a pipe cannot: the page is then made the way that reads ahead.
+class TOnceSink final : public TByteSink {
+public:
+    explicit TOnceSink(std::string& out) : out_(out) {}
+    void Append(std::string_view data) override { out_.append(data); }
+
+private:
+    std::string& out_;
+};
+
+struct TMade {
+    std::string page;
+    std::uint64_t read = 0;
+    std::string watched; // every byte the watch was shown, in order
+    int ends = 0;
+};
+
+TMade Make(const std::string& file, TPageLayout layout, bool rewindable, std::size_t block)
+{
+    TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("pw")); }, 1000);
+    keyring.FixForTests(std::string(16, 's'), std::string(12, 'n'));
+    TMade made;
+    TCountingSource source(file);
+    TStringSink rewinding(made.page);
+    TOnceSink once(made.page);
+    const TMakeStreamOptions options{.layout = layout,
+                                     .fallback = TDoubleByteSet::Gbk,
+                                     .blockSize = block,
+                                     .charset = std::nullopt,
+                                     .watch =
+                                         [&made](std::string_view bytes, bool end) {
+                                             made.watched.append(bytes);
+                                             made.ends += end ? 1 : 0;
+                                         },
+                                     .refuseScriptPage = false,
+                                     .keyring = &keyring};
+    MakePageStream(source, rewindable ? static_cast<TByteSink&>(rewinding) : once, "f", options);
+    made.read = source.read;
+    return made;
+}
+
+TEST(ReadOnce, AGuessProvedWrongLateGivesThePageOfTheReadAhead)
+{
+    struct TCase {
+        const char* what;
+        std::string file;
+        bool once;       // guessed right, or told by the front: each byte read once
+        bool lockedOnce; // the same for the locked page, which guesses all ASCII too where it would declare UTF-8
+    };
+    const TCase cases[] = {
+        {"all ASCII past the front", kPastFront, true, true},
+        {"UTF-8 past the front", kPastFront + "\xE4\xB8\xAD\xE6\x96\x87", true, false},
+        {"GBK past the front", kPastFront + "\xD6\xD0\xCE\xC4" + "\\n", false, false},
+        {"GBK whose last character is cut", kPastFront + "\xE4\xB8", false, false}, // UTF-8 until its very end
+        {"GBK in the front", "\xD6\xD0" + kPastFront + "\xCE\xC4", true, true},
+        {"UTF-8 in the front", "\xE4\xB8\xAD" + kPastFront, true, true},
+        {"declared past the front", "<meta charset=\"gbk\">" + kPastFront + "\xD6\xD0", true, true},
+    };
+    for (const TCase& c : cases) {
+        for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern, TPageLayout::Locked}) {
+            for (const std::size_t block : {std::size_t{4096}, DefaultStreamBlock}) {
+                SCOPED_TRACE(std::string(c.what) + ", layout " + std::to_string(static_cast<int>(layout)) +
+                             ", block " + std::to_string(block));
+                const TMade ahead = Make(c.file, layout, false, block);
+                const TMade guessed = Make(c.file, layout, true, block);
+                ASSERT_EQ(guessed.page, ahead.page);
+                if (layout != TPageLayout::Locked) {
+                    EXPECT_EQ(guessed.page, reference::MakePageBytes(c.file, layout, "f", TDoubleByteSet::Gbk));
+                }
+                // The watch (the server-side code scan) sees each byte once, however often the page is begun.
+                EXPECT_EQ(guessed.watched, c.file);
+                EXPECT_EQ(guessed.ends, 1);
+                if (layout == TPageLayout::Locked ? c.lockedOnce : c.once) {
+                    EXPECT_EQ(guessed.read, c.file.size());
+                }
+                EXPECT_LT(guessed.read, 2 * c.file.size());
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace vantrell
