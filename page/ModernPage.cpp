@@ -93,17 +93,58 @@ bool EndsNotModern(TByteSource& page)
     return !std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail)).ends_with(ModernSuffix);
 }
 
+namespace {
+
+// The original of the modern page whose body is [from, to): the mark where the page starts with one, and the
+// body decoded.
+void RestoreBody(TByteSource& page, bool mark, std::uint64_t from, std::uint64_t to, TPageOut& out,
+                 std::size_t blockSize)
+{
+    WithGuess(out, [&](bool guess) {
+        if (mark)
+            out.Bytes().append(kByteOrderMark);
+        DecodeRange(
+            page, from, to, {}, blockSize,
+            [&out](std::string_view decoded) {
+                out.Bytes().append(decoded);
+                out.Pass();
+            },
+            guess);
+    });
+}
+
+} // namespace
+
 void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize)
 {
     TPageOut out(file, blockSize);
-    if (survey.head.starts_with(kByteOrderMark))
-        out.Bytes().append(kByteOrderMark);
-    DecodeRange(page, survey.beforeLast->at + 1, *ModernBodyEnd(survey), {}, blockSize,
-                [&out](std::string_view decoded) {
-                    out.Bytes().append(decoded);
-                    out.Pass();
-                });
+    RestoreBody(page, survey.head.starts_with(kByteOrderMark), survey.beforeLast->at + 1, *ModernBodyEnd(survey), out,
+                blockSize);
     out.Flush();
+}
+
+TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteSink& file, std::size_t blockSize)
+{
+    const std::optional<std::uint64_t> size = page.Size();
+    const std::size_t prefix = page.Front().find(ModernPrefix);
+    if (!file.Rewindable() || !size || prefix == std::string_view::npos)
+        return TModernGuess::NotTried;
+    std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kTail)), '\0');
+    tail.resize(page.ReadAt(*size - tail.size(), tail.data(), tail.size()));
+    const std::uint64_t from = prefix + ModernPrefix.size();
+    const std::uint64_t suffix = TrailingLineEnd(tail) + ModernSuffix.size();
+    if (*size < from + suffix)
+        return TModernGuess::NotTried;
+    TSurveyingSource surveyed(page, survey, blockSize, false);
+    TPageOut out(file, blockSize);
+    RestoreBody(surveyed, page.Front().starts_with(kByteOrderMark), from, *size - suffix, out, blockSize);
+    surveyed.Finish();
+    if (!IsModernPage(survey) || survey.beforeLast->at + 1 != from) {
+        out.Rewind();
+        return TModernGuess::Surveyed;
+    }
+    out.Flush();
+    return TModernGuess::Restored;
 }
 
 } // namespace vantrell

@@ -45,4 +45,12 @@ bool EndsNotModern(TByteSource& page);
 // Restores the surveyed page, which IsModernPage.
 void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
 
+// Restores a page that ends like a modern page, taken for one whose body follows the first prefix in its front,
+// and surveys it on the way, so that it is read once: Restored where the survey then shows that it is, Surveyed
+// (the survey whole, nothing written) where it shows otherwise. NotTried where the sink cannot start again, the
+// source does not tell its size or no prefix stands in the front.
+enum class TModernGuess { NotTried, Surveyed, Restored };
+class TFrontCache;
+TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
+
 } // namespace vantrell

@@ -19,6 +19,10 @@
 namespace vantrell {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Thrown inside a page operation's pass when what it guessed of its input proves wrong, to make the output again
+// without the guess.
+struct TGuessFailed {};
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The length of the line end that closes `bytes`: CR LF, a lone CR or LF, or none. A page is written with CR LF,
@@ -125,8 +129,7 @@ public:
             given_ = true;
         }
     }
-    // Whether Rewind works now: nothing was handed on yet, or the sink can drop it.
-    bool Rewindable() const { return !given_ || sink_.Rewindable(); }
+    bool Rewindable() const { return sink_.Rewindable(); }
     // Drops the page made so far, to be made again.
     void Rewind()
     {
@@ -142,6 +145,22 @@ private:
     std::size_t limit_;
     std::string bytes_;
 };
+
+// Runs `pass(true)`, a pass that may guess, where `out` can start again, and `pass(false)` where it cannot or where
+// the guess fails.
+template <class Pass>
+void WithGuess(TPageOut& out, Pass pass)
+{
+    if (out.Rewindable()) {
+        try {
+            pass(true);
+            return;
+        } catch (const TGuessFailed&) {
+            out.Rewind();
+        }
+    }
+    pass(false);
+}
 
 // The first bytes of a file that decide its page: what a browser's prescan reads for a declaration (and a
 // byte-order mark in front of it), and more while the DOCTYPE head could still change.

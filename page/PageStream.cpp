@@ -30,9 +30,6 @@ std::string AlreadyScriptPageMessage(const std::string& name)
 
 namespace {
 
-// Thrown inside a pass when what it guessed of the file proves wrong, to make the page again.
-struct TGuessFailed {};
-
 // What an undeclared page's first bytes hang on besides its head: whether the whole file is UTF-8 (which a page
 // that declares no set is taken for) and, for the locked layout, whether any byte is above 127. Told by the cached
 // front where it tells them; what stays open is guessed (UTF-8, all ASCII) and checked on the page's own pass,
@@ -206,7 +203,12 @@ void RestorePageStream(TByteSource& source, TByteSink& file, const std::string& 
             throw Exception(NotScriptPageMessage(name));
         return;
     }
-    const TPageSurvey survey = SurveyPage(page, blockSize);
+    TPageSurvey survey;
+    const TModernGuess guess = RestoreModernGuessed(page, survey, file, blockSize);
+    if (guess == TModernGuess::Restored)
+        return;
+    if (guess == TModernGuess::NotTried)
+        survey = SurveyPage(page, blockSize);
     // The modern check rejects a classic page at its last bytes, so it goes first.
     if (IsModernPage(survey)) {
         RestoreModernStream(page, survey, file, blockSize);

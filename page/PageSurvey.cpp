@@ -2,6 +2,7 @@
 #include "PageSurvey.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ByteScan.h"
 #include "ModernPage.h"
@@ -66,6 +67,38 @@ void TPageSurvey::Add(std::string_view block)
     size += block.size();
     KeepLast(recent, block, 64);
     KeepLast(tail, block, kTailKept);
+}
+
+std::size_t TSurveyingSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    if (offset > survey_.size)
+        SurveyTo(offset);
+    if (Stop() && offset >= *Stop())
+        return 0;
+    std::size_t got = page_.ReadAt(offset, buffer, size);
+    if (offset <= survey_.size && offset + got > survey_.size)
+        survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
+    if (Stop() && offset + got > *Stop())
+        got = static_cast<std::size_t>(*Stop() - offset);
+    return got;
+}
+
+void TSurveyingSource::Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
+
+std::optional<std::uint64_t> TSurveyingSource::Stop() const
+{
+    if (!toLineEnd_)
+        return std::nullopt;
+    if (survey_.lineEnd && survey_.nul)
+        return std::min(*survey_.lineEnd, *survey_.nul);
+    return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
+}
+
+void TSurveyingSource::SurveyTo(std::uint64_t end)
+{
+    TBlockReader reader(page_, blockSize_, survey_.size, end);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        survey_.Add(block);
 }
 
 TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)

@@ -10,7 +10,9 @@
 
 #include "Exception.h"
 #include "LockedPage.h"
+#include "ModernPage.h"
 #include "PageStream.h"
+#include "ScriptPage.h"
 #include "WholePageReference.h"
 
 namespace vantrell {
@@ -113,6 +115,77 @@ TEST(ReadOnce, AGuessProvedWrongLateGivesThePageOfTheReadAhead)
                 }
                 EXPECT_LT(guessed.read, 2 * c.file.size());
             }
+        }
+    }
+}
+
+// The bytes restored, or the refusal; and what was read.
+struct TRestored {
+    std::string outcome;
+    std::uint64_t read = 0;
+};
+
+TRestored Restore(const std::string& page, bool rewindable, std::size_t block)
+{
+    TRestored restored;
+    std::string file;
+    TCountingSource source(page);
+    TStringSink rewinding(file);
+    TOnceSink once(file);
+    try {
+        RestorePageStream(source, rewindable ? static_cast<TByteSink&>(rewinding) : once, "f", block);
+        restored.outcome = "bytes:" + file;
+    } catch (const Exception& failure) {
+        restored.outcome = "refused:" + failure.Message();
+    }
+    restored.read = source.read;
+    return restored;
+}
+
+// A low run that goes on past a block is taken to decode, and checked as it comes; one that proves not to is given
+// back whole, as the codec does, from a second pass.
+TEST(ReadOnce, DecryptTakesALongRunToDecodeAndChecksIt)
+{
+    const std::string classicBody = std::string(PagePrefix) + kPastFront;
+    const std::string modernBody = std::string(ModernPrefix) + kPastFront;
+    const std::string classicEnd = std::string(PageSuffix) + "\r\n";
+    const std::string modernEnd = std::string(ModernSuffix) + "\r\n";
+    struct TCase {
+        const char* what;
+        std::string page;
+        bool once;
+    };
+    const TCase cases[] = {
+        {"classic page", reference::MakePageBytes(kPastFront + "%\xD6\xD0", TPageLayout::Classic, "f", {}), true},
+        {"modern page", reference::MakePageBytes("\xEF\xBB\xBF" + kPastFront, TPageLayout::Modern, "f", {}), true},
+        {"classic, a bad escape late", classicBody + "%zz" + classicEnd, false},
+        {"classic, an escape cut at the end", classicBody + "%4" + classicEnd, false},
+        // Cut after its '%' by the second 4 KiB block's end.
+        {"classic, a good escape cut by the block",
+         std::string(PagePrefix) + std::string(8191 - PagePrefix.size(), 'a') + "%41" + kPastFront + classicEnd, true},
+        {"modern, a bad escape late", modernBody + "%g1" + modernEnd, false},
+        {"modern, a bad escape before a high byte", modernBody + "%\xC4" + modernEnd, false},
+        {"modern shape, a quote in its body", modernBody + "\"" + modernEnd, false},
+        {"modern shape, its prefix twice", modernBody + std::string(ModernPrefix) + "%41" + modernEnd, false},
+    };
+    for (const TCase& c : cases) {
+        for (const std::size_t block : {std::size_t{4096}, std::size_t{99'999}, DefaultStreamBlock}) {
+            SCOPED_TRACE(std::string(c.what) + ", block " + std::to_string(block));
+            const TRestored ahead = Restore(c.page, false, block);
+            const TRestored guessed = Restore(c.page, true, block);
+            ASSERT_EQ(guessed.outcome, ahead.outcome);
+            std::string whole;
+            try {
+                whole = "bytes:" + reference::RestorePageBytes(c.page, "f");
+            } catch (const Exception& failure) {
+                whole = "refused:" + failure.Message();
+            }
+            EXPECT_EQ(guessed.outcome, whole);
+            // Once, but for the page's last few bytes, which tell a modern page and are looked at ahead.
+            if (c.once) {
+                EXPECT_LE(guessed.read, c.page.size() + 2 * (ModernSuffix.size() + 2));
+            }
+            EXPECT_LT(guessed.read, 2 * c.page.size());
         }
     }
 }
