@@ -21,7 +21,7 @@ namespace vantrell {
 // from the script page otherwise). The body is the encoding of every
 // byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
 // original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the layout
-// apart from the classic one. Its whole-buffer forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
+// apart from the classic one.
 inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
 inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 
