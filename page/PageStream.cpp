@@ -72,7 +72,7 @@ public:
     {
         Start();
         TBlockReader reader(file, options_.blockSize);
-        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        for (std::string_view block = reader.Next(); !block.empty() && Open(); block = reader.Next())
             Add(block);
         End();
     }
