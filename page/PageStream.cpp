@@ -78,10 +78,7 @@ public:
     }
 
     // Each pass of the page: its blocks in order, then its end.
-    void Start()
-    {
-        check_ = {};
-    }
+    void Start() { check_ = {}; }
     void Check(std::string_view block, bool end)
     {
         if (!Open())
@@ -107,10 +104,16 @@ private:
     {
         return file.Whole() ? std::optional<bool>(whole(file.Front())) : front(file.Front());
     }
-    // Whether a byte above 127 would change the page: only a locked page that would then declare UTF-8.
+    // Whether a byte above 127 would change the page: only a locked page, that would then declare UTF-8.
     bool NonAsciiOpen() const
     {
-        return !nonAscii_ && options_.layout == TPageLayout::Locked && DeclaredLabel(Charset(), false, true) == "utf-8";
+        if (nonAscii_ || options_.layout != TPageLayout::Locked)
+            return false;
+        std::string_view text = head_;
+        if (text.starts_with(kByteOrderMark))
+            text.remove_prefix(kByteOrderMark.size());
+        const TPageCharset original = OriginalCharset(Charset(), text);
+        return DeclaredLabel(original, false, true) != DeclaredLabel(original, false, false);
     }
     void Add(std::string_view block)
     {

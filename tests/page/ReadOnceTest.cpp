@@ -95,6 +95,8 @@ TEST(ReadOnce, AGuessProvedWrongLateGivesThePageOfTheReadAhead)
         {"GBK in the front", "\xD6\xD0" + kPastFront + "\xCE\xC4", true, true},
         {"UTF-8 in the front", "\xE4\xB8\xAD" + kPastFront, true, true},
         {"declared past the front", "<meta charset=\"gbk\">" + kPastFront + "\xD6\xD0", true, true},
+        {"UTF-8 past the front, an XML declaration's", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + kPastFront +
+             "\xE4\xB8\xAD", true, true},
     };
     for (const TCase& c : cases) {
         for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern, TPageLayout::Locked}) {
