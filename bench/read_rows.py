@@ -75,8 +75,8 @@ def main():
                     with open(path, "rb") as a, open(os.path.join(back, os.path.basename(path)), "rb") as b:
                         if a.read() != b.read():
                             sys.exit(f"{name} in {layout}: the restored page differs")
-                    print(f"{name:>20} {os.path.getsize(path):>9} {layout:>8} {enc / os.path.getsize(path):>8.2f} "
-                          f"{dec / os.path.getsize(page):>8.2f}")
+                    print(f"{name:>20} {os.path.getsize(path):>9} {layout:>8} {enc / os.path.getsize(path):>8.3f} "
+                          f"{dec / os.path.getsize(page):>8.3f}")
     finally:
         shutil.rmtree(work)
 

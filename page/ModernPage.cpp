@@ -80,17 +80,17 @@ bool IsModernPage(const TPageSurvey& survey)
 
 // Whether the page's last bytes are known to rule out the modern layout, read without a pass over the page; false
 // also when the source cannot tell its size.
-bool EndsNotModern(TByteSource& page)
+bool EndsNotModern(TFrontCache& page)
 {
     const std::optional<std::uint64_t> size = page.Size();
     if (!size)
         return false;
     if (*size < ModernSuffix.size())
         return true;
-    std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kTail)), '\0');
-    if (page.ReadAt(*size - tail.size(), tail.data(), tail.size()) != tail.size())
+    const std::optional<std::string_view> tail = page.Tail(kTail);
+    if (!tail)
         return false;
-    return !std::string_view(tail).substr(0, tail.size() - TrailingLineEnd(tail)).ends_with(ModernSuffix);
+    return !tail->substr(0, tail->size() - TrailingLineEnd(*tail)).ends_with(ModernSuffix);
 }
 
 namespace {
@@ -129,10 +129,11 @@ TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteS
     const std::size_t prefix = page.Front().find(ModernPrefix);
     if (!file.Rewindable() || !size || prefix == std::string_view::npos)
         return TModernGuess::NotTried;
-    std::string tail(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kTail)), '\0');
-    tail.resize(page.ReadAt(*size - tail.size(), tail.data(), tail.size()));
+    const std::optional<std::string_view> tail = page.Tail(kTail);
+    if (!tail)
+        return TModernGuess::NotTried;
     const std::uint64_t from = prefix + ModernPrefix.size();
-    const std::uint64_t suffix = TrailingLineEnd(tail) + ModernSuffix.size();
+    const std::uint64_t suffix = TrailingLineEnd(*tail) + ModernSuffix.size();
     if (*size < from + suffix)
         return TModernGuess::NotTried;
     TSurveyingSource surveyed(page, survey, blockSize, false);

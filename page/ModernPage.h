@@ -40,7 +40,8 @@ bool IsModernPage(const TPageSurvey& survey);
 
 // The page's last bytes rule out the modern layout, read without a pass over the page; false also when the source
 // cannot tell its size.
-bool EndsNotModern(TByteSource& page);
+class TFrontCache;
+bool EndsNotModern(TFrontCache& page);
 
 // Restores the surveyed page, which IsModernPage.
 void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
@@ -50,7 +51,6 @@ void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink
 // (the survey whole, nothing written) where it shows otherwise. NotTried where the sink cannot start again, the
 // source does not tell its size or no prefix stands in the front.
 enum class TModernGuess { NotTried, Surveyed, Restored };
-class TFrontCache;
 TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
 
 } // namespace vantrell

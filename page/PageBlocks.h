@@ -88,14 +88,50 @@ public:
     }
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
-        // The part of a read that is cached comes from the cache, the rest from the source: no byte is read twice.
+        // The parts of a read that are kept come from the front and the tail, the rest from the source: no byte is
+        // read twice.
         const std::size_t n =
             offset >= size_ ? 0 : std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
         if (n > 0)
             std::memcpy(buffer, front_.get() + offset, n);
         if (whole_ || n == size)
             return n;
-        return n + source_.ReadAt(offset + n, buffer + n, size - n);
+        offset += n;
+        buffer += n;
+        size -= n;
+        if (tail_.empty() || offset + size <= tailAt_)
+            return n + source_.ReadAt(offset, buffer, size);
+        std::size_t got = 0;
+        if (offset < tailAt_) {
+            const auto before = static_cast<std::size_t>(tailAt_ - offset);
+            got = source_.ReadAt(offset, buffer, before);
+            if (got < before)
+                return n + got;
+        }
+        const std::uint64_t from = offset + got;
+        if (from < tailAt_ + tail_.size()) {
+            const std::size_t k = std::min<std::size_t>(size - got, static_cast<std::size_t>(tailAt_ + tail_.size() - from));
+            std::memcpy(buffer + got, tail_.data() + (from - tailAt_), k);
+            got += k;
+        }
+        return n + got;
+    }
+    // The source's last `count` bytes (fewer in a smaller source), read once and kept; nothing where the source
+    // cannot tell its size.
+    std::optional<std::string_view> Tail(std::size_t count)
+    {
+        const std::optional<std::uint64_t> size = Size();
+        if (!size)
+            return std::nullopt;
+        count = static_cast<std::size_t>(std::min<std::uint64_t>(count, *size));
+        if (tail_.size() < count || tailAt_ + tail_.size() != *size) {
+            std::string tail(count, '\0');
+            if (ReadAt(*size - count, tail.data(), count) != count)
+                return std::nullopt; // the source is shorter than it said
+            tail_ = std::move(tail);
+            tailAt_ = *size - count;
+        }
+        return std::string_view(tail_).substr(tail_.size() - std::min(count, tail_.size()));
     }
     // The cached first bytes; the whole source when Whole().
     std::string_view Front() const { return {front_.get(), size_}; }
@@ -110,6 +146,8 @@ private:
     std::unique_ptr<char[]> front_;
     std::size_t size_;
     bool whole_;
+    std::string tail_;
+    std::uint64_t tailAt_ = 0;
 };
 
 // The page as it is made, handed on a block at a time.

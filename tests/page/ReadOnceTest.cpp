@@ -183,9 +183,8 @@ TEST(ReadOnce, DecryptTakesALongRunToDecodeAndChecksIt)
                 whole = "refused:" + failure.Message();
             }
             EXPECT_EQ(guessed.outcome, whole);
-            // Once, but for the page's last few bytes, which tell a modern page and are looked at ahead.
             if (c.once) {
-                EXPECT_LE(guessed.read, c.page.size() + 2 * (ModernSuffix.size() + 2));
+                EXPECT_EQ(guessed.read, c.page.size());
             }
             EXPECT_LT(guessed.read, 2 * c.page.size());
         }
