@@ -27,6 +27,7 @@ void CopyStream(TByteSource& input, TByteSink& output)
 class TDiscardSink final : public TByteSink {
 public:
     void Append(std::string_view) override {}
+    bool Rewindable() const override { return true; }
 };
 
 // A save in place gives the page's name a new file: a link or another hard link to the old one would still hold its

@@ -12,7 +12,7 @@ namespace vantrell {
 namespace {
 
 using chars::Lower;
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using chars::Upper;
 
 bool InRange(char c, char low, char high)
 {
@@ -32,7 +32,7 @@ bool MatchClass(std::string_view glob, char c, std::size_t& length)
     for (; i < glob.size() && (glob[i] != ']' || i == first); ++i) {
         if (i + 2 < glob.size() && glob[i + 1] == '-' && glob[i + 2] != ']') {
             matched = matched || InRange(Lower(c), glob[i], glob[i + 2]) ||
-                      InRange(AsciiUpper(c), glob[i], glob[i + 2]);
+                      InRange(Upper(c), glob[i], glob[i + 2]);
             i += 2;
         } else {
             matched = matched || Lower(c) == Lower(glob[i]);

@@ -87,6 +87,8 @@ public:
     void Append(std::string_view data) override;
     // The file could not be made or a write failed: Commit will throw.
     bool Failed() const;
+    bool Rewindable() const override { return true; }
+    void Rewind() override;
     // Puts the file in place, flushed as ReplaceWholeFile does. A TSaveSession commits with its own flush rules.
     void Commit();
     void Abandon();

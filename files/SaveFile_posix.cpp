@@ -242,6 +242,16 @@ void TSaveFile::Append(std::string_view data)
     }
 }
 
+void TSaveFile::Rewind()
+{
+    if (state_->fd < 0 || state_->writeError != 0)
+        return;
+    if (::ftruncate(state_->fd, 0) != 0 || ::lseek(state_->fd, 0, SEEK_SET) != 0)
+        state_->writeError = errno != 0 ? errno : EIO;
+    state_->size = 0;
+    state_->writtenBack = 0;
+}
+
 void TSaveFile::Abandon()
 {
     if (state_->fd < 0)

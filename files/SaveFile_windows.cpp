@@ -113,6 +113,15 @@ void TSaveFile::Append(std::string_view data)
     state_->writeFailed = !WriteAll(state_->file.Get(), data);
 }
 
+void TSaveFile::Rewind()
+{
+    if (!state_->file.Valid() || state_->writeFailed)
+        return;
+    LARGE_INTEGER start{};
+    state_->writeFailed = !::SetFilePointerEx(state_->file.Get(), start, nullptr, FILE_BEGIN) ||
+                          !::SetEndOfFile(state_->file.Get());
+}
+
 void TSaveFile::Abandon()
 {
     if (!state_->file.Valid())

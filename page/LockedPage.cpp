@@ -5,9 +5,10 @@
 #include <charconv>
 
 #include "Base64.h"
+#include "CharClass.h"
 #include "Exception.h"
-#include "ModernPage.h"
 #include "PageBlocks.h"
+#include "PageHead.h"
 #include "PageLayout.h"
 #include "PageStream.h"
 #include "SecretMemory.h"
@@ -139,46 +140,6 @@ constexpr std::size_t kMostSalt = 64;
 constexpr std::size_t kHeadLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() +
                                   kMark.size() + kForm.size() + 256 + (kMostSalt + 2) / 3 * 4;
 
-bool IsLabelByte(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
-}
-
-std::string SafeLabel(std::string_view label)
-{
-    std::string out;
-    std::copy_if(label.begin(), label.end(), std::back_inserter(out), IsLabelByte);
-    return out;
-}
-
-bool AnyHighByte(TByteSource& file, std::size_t blockSize)
-{
-    TBlockReader reader(file, blockSize);
-    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-        if (std::any_of(block.begin(), block.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return true;
-    return false;
-}
-
-// The set the page declares: the one the original shows in, where a browser could not tell it from the locked
-// page's ASCII alone. Empty where the browser's own guess for ASCII is what the original gets.
-std::string DeclaredLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
-{
-    const bool mark = head.starts_with(kByteOrderMark);
-    TPageCharset charset = found;
-    if (std::string xml = XmlDeclarationEncoding(mark ? head.substr(kByteOrderMark.size()) : head);
-        charset.source == TCharsetSource::Guess && !xml.empty())
-        charset = {std::move(xml), TCharsetSource::Declaration, TDoubleByteSet::None};
-    if (charset.source == TCharsetSource::Guess && charset.set == TDoubleByteSet::None) {
-        // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
-        if (charset.label == "utf-8" && AnyHighByte(file, blockSize))
-            return "utf-8";
-        return {};
-    }
-    return SafeLabel(charset.label);
-}
-
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
 std::string_view Rest(std::string_view text, std::size_t at) { return at <= text.size() ? text.substr(at) : ""; }
@@ -293,14 +254,25 @@ void TLockKeyring::FixForTests(std::string salt, std::string firstNonce)
     nextNonce_->resize(crypto::NonceSize, '\0');
 }
 
-void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, const std::string& name)
+TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name)
 {
     if (options.keyring == nullptr)
         throw Exception(NoPasswordMessage(name));
-    const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
-    const std::string nonce = options.keyring->NextNonce();
-    std::string label = DeclaredLabel(file, found, head, options.blockSize);
+    TLockedSeal seal;
+    seal.key = options.keyring->RunKey(name);
+    seal.nonce = options.keyring->NextNonce();
+    return seal;
+}
+
+void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal)
+{
+    const std::shared_ptr<const TLockKey>& key = seal.key;
+    const std::string& nonce = seal.nonce;
+    // The set the original shows in, where a browser could not tell it from the locked page's ASCII alone.
+    const bool mark = head.starts_with(kByteOrderMark);
+    std::string label =
+        DeclaredLabel(OriginalCharset(found, mark ? head.substr(kByteOrderMark.size()) : head), false, anyNonAscii);
     if (label.size() > kMostLabel)
         label.clear();
 
@@ -354,7 +326,7 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
         return std::nullopt;
     if (Expect(text, at, kCharsetOpen)) {
         const std::size_t from = at;
-        while (at < text.size() && IsLabelByte(text[at]))
+        while (at < text.size() && chars::IsLabelByte(text[at]))
             ++at;
         if (at - from > kMostLabel)
             return std::nullopt;

@@ -73,3 +73,8 @@ if [ -x "${VANTRELL_CHROMIUM:-/usr/bin/chromium}" ]; then
 else
     say "no chromium: the verify rows are left out"
 fi
+
+# How many times each layout reads its input, both ways, small and big pages, declared or not (strace counts).
+say "bytes read over the input's size, every layout, in $disk"
+echo
+python3 bench/read_rows.py "$cli" "$disk" 16 4096
