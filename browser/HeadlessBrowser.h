@@ -15,7 +15,7 @@ struct TPixels {
     std::vector<std::uint32_t> rgb;
 };
 
-// Debian's Chromium, headless, in a throw-away profile (a temporary folder removed when it ends), driven through
+// Debian's Chromium (on Windows: Edge or Chrome), headless, in a throw-away profile (a temporary folder removed when it ends), driven through
 // the DevTools protocol over a pipe (no port is opened) with one page target. No request leaves the machine: only
 // file:// pages are loaded, and whatever they ask of the network is refused.
 class THeadlessBrowser {
@@ -37,5 +37,8 @@ std::string BrowserProgram();
 
 // The Debian package that brings the browser, for the message that asks for it.
 inline constexpr const char* BrowserPackage = "chromium";
+
+// What to install for the check, as the system's users install it: "verify needs " and this.
+std::string BrowserAdvice();
 
 } // namespace vantrell

@@ -84,7 +84,7 @@ int RunVerify(const TCliArguments& arguments)
     std::string whyNot;
     const std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
     if (!browser) {
-        PutError(std::string("verify needs chromium, from Debian's package ") + BrowserPackage, whyNot);
+        PutError("verify needs " + BrowserAdvice(), whyNot);
         return ExitUsage;
     }
 
