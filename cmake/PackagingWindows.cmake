@@ -23,6 +23,14 @@ endforeach()
 # The companion's page of the docs, with Windows line ends so that every editor shows it.
 file(READ ${PROJECT_SOURCE_DIR}/docs/companion.md companion)
 string(STRIP "${companion}" companion)
+# Told as a Windows user meets it: the browser Windows has, the processors it may use, and the pages linked from
+# there, which the zip does not hold, named where the help has them (tests/windows/check-package.sh checks).
+string(REPLACE "Debian's `chromium` (`apt install chromium`; `VANTRELL_CHROMIUM` names another program)"
+    "Microsoft Edge, which Windows 10 and 11 have, or Google Chrome, found where Windows installs them for all users or for one (`VANTRELL_CHROMIUM` names another program)"
+    companion "${companion}")
+string(REPLACE "`taskset` or a container's CPU set counts" "a processor affinity (`start /affinity`) counts"
+    companion "${companion}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\.md\\)" "\\1, in Help.chm" companion "${companion}")
 string(REPLACE "\n" "\r\n" companion "vantrell-cli ${PROJECT_VERSION}\n\n${companion}\n")
 file(WRITE ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt "${companion}")
 install(FILES ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt DESTINATION .)
