@@ -67,7 +67,8 @@ bool Matches(std::wstring_view name, std::wstring_view pattern)
 
 // cmd and PowerShell hand a pattern to the program as it was typed, so the program expands `*` and `?` in an
 // argument's last part itself, as Windows programs do: the names that match in that folder, in name order, each
-// written with the folder as it was given. Options are left alone, and so is a pattern that matches nothing,
+// written with the folder as it was given, quoted or not (a Windows name holds neither character, so quotes are
+// only ever for spaces). Options are left alone, and so is a pattern that matches nothing,
 // which then fails to open as any missing name does. The system would also match the short 8.3 names ("*.htm"
 // finding "page.html" through "PAGE~1.HTM"); only the names as shown count here.
 std::vector<std::wstring> Expanded(const std::wstring& argument)
@@ -128,9 +129,16 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv)
     if (!wideArgs)
         return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::vector<std::string> args;
-    for (int i = 1; i < count; ++i)
+    for (int i = 1; i < count; ++i) {
+        // The page rules' globs are matched in the walked folder by the program itself, never here.
+        const std::wstring_view before = i > 1 ? wideArgs.get()[i - 1] : L"";
+        if (before == L"--include" || before == L"--exclude" || before == L"--ext") {
+            args.push_back(ArgumentAsUtf8(wideArgs.get()[i]));
+            continue;
+        }
         for (const std::wstring& argument : Expanded(wideArgs.get()[i]))
             args.push_back(ArgumentAsUtf8(argument));
+    }
     return args;
 }
 

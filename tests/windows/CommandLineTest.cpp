@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "LineList.h"
+#include "PageFile.h"
 #include "ProcessRunner.h"
 #include "WindowsFiles.h"
 
@@ -65,6 +67,19 @@ TEST(CompanionWildcards, ExpandedToTheNamesThatMatchInTheirFolder)
             EXPECT_EQ(run.err, "") << c.pattern;
         }
     }
+}
+
+// A glob of the page rules is the program's to match in the walked folder: not expanded against the current one.
+TEST(CompanionWildcards, PageRuleGlobsAreLeftToTheWalk)
+{
+    TWindowsTempDir temp;
+    for (const char* folder : {"in", "out"})
+        MakeFolder(temp / folder);
+    PutFile(temp / "in\\c.txt", "c");
+    PutFile(temp / "x.txt", "x");  // a match in the current folder, were the glob expanded there
+    const TRunResult run = Companion({"encrypt", "-r", "--include", "*.txt", "-o", "out", "in"}, temp.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::GetFile(temp / "out\\c.txt"), MakeScriptPageFrom(SplitLines("c")).TextForm());
 }
 
 // A folder walked, warned of and listed: the separators the program adds are those the folder was typed with
