@@ -58,7 +58,10 @@ void TAheadPool::Work()
         if (stopping_)
             return;
         const std::size_t index = next_++;
+        ++busy_;
         WorkOut(lock, index);
+        if (--busy_ == 0)
+            idle_.notify_all();
         // Only the item the caller takes next can be waited for.
         if (index == taken_)
             finished_.notify_one();
@@ -87,6 +90,40 @@ TPrepared TAheadPool::Take(std::size_t index)
     if (slot.failure)
         std::rethrow_exception(slot.failure);
     return std::move(slot.result);
+}
+
+TPrepared TAheadPool::TakeAlone(std::size_t index)
+{
+    if (threads_.empty())
+        return work_(index);
+    std::vector<TSlot> dropped;
+    {
+        std::unique_lock lock(mutex_);
+        alone_ = true;
+        idle_.wait(lock, [this] { return busy_ == 0; });
+        for (std::size_t i = index + 1; i < next_; ++i)
+            dropped.push_back(std::move(slots_[i]));
+        for (std::size_t i = index + 1; i < next_; ++i)
+            slots_[i] = TSlot{};
+        next_ = index + 1;
+    }
+    // Their half-written files go before the item is tried again.
+    dropped.clear();
+    const auto resume = [this] {
+        {
+            const std::lock_guard lock(mutex_);
+            alone_ = false;
+        }
+        startable_.notify_all();
+    };
+    try {
+        TPrepared result = work_(index);
+        resume();
+        return result;
+    } catch (...) {
+        resume();
+        throw;
+    }
 }
 
 } // namespace vantrell

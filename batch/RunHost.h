@@ -13,6 +13,9 @@ namespace vantrell {
 // What a run did at one output path.
 enum class TOutputFate { Written, Kept };
 
+// What would take the place of an input written over itself.
+enum class TReplacement { ScriptPage, RestoredPage, Copy };
+
 // What the run flow (JobRun.h) calls on its surroundings, and nothing else: the window, the companion and the
 // tests each implement it; the run itself never sees a widget or a terminal.
 class TRunHost {
@@ -27,6 +30,9 @@ public:
 
     // A file exists at `outputPath`: may it be replaced? Each host phrases the question its own way.
     virtual bool AskOverwrite(const std::string& outputPath) = 0;
+    // The file at the output path is the job's input itself: may `with` replace it? The window asks as it
+    // always does.
+    virtual bool AskReplaceInput(const std::string& path, TReplacement /*with*/) { return AskOverwrite(path); }
 
     // Append to the output list, then fit its horizontal extent. A kept file is listed too.
     virtual void AppendOutput(const std::string& path, TOutputFate fate) = 0;

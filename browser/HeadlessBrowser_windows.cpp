@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,13 +20,20 @@
 #include <utility>
 #include <vector>
 
+#include "Crypto.h"
 #include "Json.h"
 #include "WideNames.h"
 
 namespace vantrell {
 namespace {
 
-constexpr DWORD kReplyTimeoutMs = 30000;
+using TClock = std::chrono::steady_clock;
+
+// Without a deadline of the caller's, a call waits this long and a load this long.
+constexpr auto kReplyLimit = std::chrono::seconds(30);
+constexpr auto kLoadLimit = std::chrono::seconds(10);
+// Closing a stalled target and opening another.
+constexpr auto kRenewLimit = std::chrono::seconds(5);
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
@@ -290,171 +298,6 @@ TPixels DecodePng(const std::string& bytes)
     return pixels;
 }
 
-class TPipeBrowser : public THeadlessBrowser {
-public:
-    TPipeBrowser(THandle process, THandle job, THandle toBrowser, THandle fromBrowser, std::filesystem::path profile)
-        : process_(std::move(process)), job_(std::move(job)), to_(std::move(toBrowser)),
-          from_(std::move(fromBrowser)), profile_(std::move(profile)), event_(::CreateEventW(nullptr, TRUE, FALSE,
-                                                                                               nullptr))
-    {
-    }
-    ~TPipeBrowser() override
-    {
-        // A browser ends when its pipe does; one that does not, and its helper processes, end with the job.
-        to_.Close();
-        from_.Close();
-        if (::WaitForSingleObject(process_.Get(), 3000) != WAIT_OBJECT_0) {
-            if (job_)
-                ::TerminateJobObject(job_.Get(), 1);
-            else
-                ::TerminateProcess(process_.Get(), 1);
-            ::WaitForSingleObject(process_.Get(), 1000);
-        }
-        // The helpers outlive the browser by a moment and would write into the profile after it is removed.
-        if (job_) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (ProcessesLeft() > 0 && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ::TerminateJobObject(job_.Get(), 1);
-        }
-        // A file the system still holds for an ended process is let go a moment later.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            std::error_code failed;
-            std::filesystem::remove_all(profile_, failed);
-            if (!failed)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    DWORD ProcessesLeft() const
-    {
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-        if (!::QueryInformationJobObject(job_.Get(), JobObjectBasicAccountingInformation, &accounting,
-                                         sizeof accounting, nullptr))
-            return 0;
-        return accounting.ActiveProcesses;
-    }
-
-    // Opens the page target every later call goes to; false when the browser does not answer.
-    bool Attach()
-    {
-        const std::string id = Call("Target.createTarget", R"({"url":"about:blank"})", false)["targetId"].String();
-        if (id.empty())
-            return false;
-        session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
-                       ["sessionId"]
-                           .String();
-        if (session_.empty())
-            return false;
-        Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
-                                                       std::to_string(kHeight) +
-                                                       R"(,"deviceScaleFactor":1,"mobile":false})");
-        // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
-        Call("Network.enable", "{}");
-        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
-        return true;
-    }
-
-    void Load(const std::string& url) override
-    {
-        Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
-        for (int i = 0; i < 400; ++i) {
-            if (Evaluate("document.readyState") == "complete")
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        throw std::runtime_error("page did not load: " + url);
-    }
-
-    std::string Evaluate(const std::string& expression) override
-    {
-        return Call("Runtime.evaluate", R"({"expression":)" + json::Quote(expression) + R"(,"returnByValue":true})")
-            ["result"]["value"]
-                .String();
-    }
-
-    TPixels Screenshot() override
-    {
-        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
-    }
-
-private:
-    // One overlapped transfer on our end of a pipe, waited for at most the reply time; false when the pipe ended.
-    bool Transfer(HANDLE pipe, bool write, char* data, DWORD size, DWORD& done)
-    {
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = event_.Get();
-        ::ResetEvent(event_.Get());
-        const BOOL finished = write ? ::WriteFile(pipe, data, size, nullptr, &overlapped)
-                                    : ::ReadFile(pipe, data, size, nullptr, &overlapped);
-        if (!finished && ::GetLastError() != ERROR_IO_PENDING)
-            return false;
-        if (!finished && ::WaitForSingleObject(event_.Get(), kReplyTimeoutMs) != WAIT_OBJECT_0) {
-            ::CancelIoEx(pipe, &overlapped);
-            ::GetOverlappedResult(pipe, &overlapped, &done, TRUE);
-            throw std::runtime_error("no answer from the browser");
-        }
-        return ::GetOverlappedResult(pipe, &overlapped, &done, TRUE) && (write || done > 0);
-    }
-
-    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
-    {
-        std::string message = "{\"id\":" + std::to_string(++lastId_) + ",\"method\":" + json::Quote(method) +
-                              ",\"params\":" + params;
-        if (inSession)
-            message += ",\"sessionId\":" + json::Quote(session_);
-        message += '}';
-        message += '\0';
-        for (std::size_t sent = 0; sent < message.size();) {
-            DWORD put = 0;
-            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(message.size() - sent, 1 << 20));
-            if (!Transfer(to_.Get(), true, message.data() + sent, size, put))
-                throw std::runtime_error("browser pipe closed");
-            sent += put;
-        }
-        // Events come in between; only the reply with our id ends the wait.
-        for (;;) {
-            json::TValue reply = json::Parse(NextMessage());
-            const json::TValue& id = reply["id"];
-            if (id.kind != json::TValue::TKind::Number || id.number != lastId_)
-                continue;
-            if (reply["error"].kind != json::TValue::TKind::Null)
-                throw std::runtime_error(method + ": " + reply["error"]["message"].String());
-            return std::move(reply.members["result"]);
-        }
-    }
-
-    std::string NextMessage()
-    {
-        for (;;) {
-            const std::size_t end = buffer_.find('\0', scanned_);
-            if (end != std::string::npos) {
-                std::string message = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                scanned_ = 0;
-                return message;
-            }
-            scanned_ = buffer_.size();
-            DWORD got = 0;
-            if (!Transfer(from_.Get(), false, chunk_.data(), static_cast<DWORD>(chunk_.size()), got))
-                throw std::runtime_error("browser pipe closed");
-            buffer_.append(chunk_.data(), got);
-        }
-    }
-
-    THandle process_;
-    THandle job_;
-    THandle to_;
-    THandle from_;
-    std::filesystem::path profile_;
-    THandle event_;
-    std::string session_;
-    int lastId_ = 0;
-    std::string buffer_;
-    std::size_t scanned_ = 0;
-    std::vector<char> chunk_ = std::vector<char>(1 << 16);
-};
 
 std::optional<std::filesystem::path> MakeProfileFolder()
 {
@@ -471,40 +314,71 @@ std::optional<std::filesystem::path> MakeProfileFolder()
     return std::nullopt;
 }
 
-} // namespace
 
-std::string BrowserProgram()
+// A running browser: its process, the job its helpers are in, its two pipes and its profile folder.
+struct TProcess {
+    THandle process;
+    THandle job;
+    THandle to;
+    THandle from;
+    std::filesystem::path profile;
+};
+
+DWORD ProcessesLeft(HANDLE job)
 {
-    const std::wstring found = FoundBrowser();
-    if (!found.empty())
-        return Utf8(found);
-    const std::vector<std::wstring> candidates = BrowserCandidates();
-    return candidates.empty() ? "msedge.exe" : Utf8(candidates.front());
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                     nullptr))
+        return 0;
+    return accounting.ActiveProcesses;
 }
 
-std::string BrowserAdvice()
+// `atOnce`: a browser that no longer answers is not given time to close by itself.
+void EndProcess(TProcess& ended, bool atOnce)
 {
-    return "Microsoft Edge (part of Windows 10 and 11) or Google Chrome; VANTRELL_CHROMIUM names another browser "
-           "program";
+    // A browser ends when its pipe does; one that does not, and its helper processes, end with the job.
+    ended.to.Close();
+    ended.from.Close();
+    if (ended.process) {
+        if (::WaitForSingleObject(ended.process.Get(), atOnce ? 0 : 3000) != WAIT_OBJECT_0) {
+            if (ended.job)
+                ::TerminateJobObject(ended.job.Get(), 1);
+            else
+                ::TerminateProcess(ended.process.Get(), 1);
+            ::WaitForSingleObject(ended.process.Get(), 1000);
+        }
+        // The helpers outlive the browser by a moment and would write into the profile after it is removed.
+        if (ended.job) {
+            const auto end = TClock::now() + std::chrono::seconds(3);
+            while (ProcessesLeft(ended.job.Get()) > 0 && TClock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::TerminateJobObject(ended.job.Get(), 1);
+        }
+        ended.process.Close();
+        ended.job.Close();
+    }
+    if (ended.profile.empty())
+        return;
+    // A file the system still holds for an ended process is let go a moment later.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code failed;
+        std::filesystem::remove_all(ended.profile, failed);
+        if (!failed)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ended.profile.clear();
 }
 
-std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
+// Starts `browser` on the DevTools pipe.
+bool LaunchBrowser(const std::wstring& browser, TProcess& launched, std::string& whyNot)
 {
-    const std::wstring browser = FoundBrowser();
-    if (browser.empty()) {
-        whyNot = "neither Microsoft Edge nor Google Chrome found where Windows installs them";
-        return nullptr;
-    }
-    if (!IsFile(browser)) {
-        whyNot = Utf8(browser) + " not found";
-        return nullptr;
-    }
     // One throw-away folder holds the profile and the browser's own temporary files, which it would otherwise
     // leave in the system's temporary folder when it is ended.
     const std::optional<std::filesystem::path> profile = MakeProfileFolder();
     if (!profile) {
         whyNot = "no temporary profile folder";
-        return nullptr;
+        return false;
     }
     const auto removeProfile = [&] {
         std::error_code ignored;
@@ -522,7 +396,7 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
     if (!MakePipe(true, commands, browserCommands) || !MakePipe(false, replies, browserReplies) || !nothing) {
         removeProfile();
         whyNot = "no pipes";
-        return nullptr;
+        return false;
     }
 
     // The handles are inherited with their values: the switch names them, and the descriptor table puts them at
@@ -577,7 +451,7 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
     if (!created) {
         removeProfile();
         whyNot = "the browser did not start (Windows error " + std::to_string(::GetLastError()) + ")";
-        return nullptr;
+        return false;
     }
     THandle process(started.hProcess);
     const THandle thread(started.hThread);
@@ -589,19 +463,376 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
         !::AssignProcessToJobObject(job.Get(), process.Get()))
         job.Close();
     ::ResumeThread(thread.Get());
-    browserCommands.Close();
-    browserReplies.Close();
+    launched.process = std::move(process);
+    launched.job = std::move(job);
+    launched.to = std::move(commands);
+    launched.from = std::move(replies);
+    launched.profile = *profile;
+    return true;
+}
 
-    auto browserProcess = std::make_unique<TPipeBrowser>(std::move(process), std::move(job), std::move(commands),
-                                                         std::move(replies), *profile);
-    try {
-        if (browserProcess->Attach())
-            return browserProcess;
-        whyNot = "the browser gave no page target";
-    } catch (const std::exception& e) {
-        whyNot = std::string("the browser did not start: ") + e.what();
+// Windows puts a program in no network of its own: what the browser is told to refuse is all there is.
+constexpr const char* kExposure =
+    "the browser can reach the network: Windows gives it no network of its own, so only the addresses it is told "
+    "to refuse and a resolver that finds no name stand between a page and the network";
+
+class TPipeBrowser : public THeadlessBrowser {
+public:
+    explicit TPipeBrowser(std::wstring program)
+        : program_(std::move(program)), event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
     }
-    return nullptr;
+    ~TPipeBrowser() override { EndProcess(process_, false); }
+
+    // Starts the browser and opens its page target; false, with why, when either fails.
+    bool Open(std::string& whyNot)
+    {
+        if (!event_) {
+            whyNot = "no event to wait on";
+            return false;
+        }
+        if (!LaunchBrowser(program_, process_, whyNot))
+            return false;
+        try {
+            if (Attach())
+                return true;
+            whyNot = "the browser gave no page target";
+        } catch (const std::exception& e) {
+            whyNot = std::string("the browser did not start: ") + e.what();
+        }
+        EndProcess(process_, true);
+        return false;
+    }
+
+    void Load(const std::string& url) override
+    {
+        loaded_.clear();
+        left_ = false;
+        loadFired_ = false;
+        const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
+        if (!navigated["errorText"].String().empty())
+            throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
+        const std::string& loader = navigated["loaderId"].String();
+        mainFrame_ = navigated["frameId"].String();
+        // The load event, as it comes: no polling between pages.
+        const auto end = TClock::now() + kLoadLimit;
+        while (!loadFired_) {
+            if (TClock::now() >= end)
+                throw std::runtime_error("page did not load: " + url);
+            std::string text;
+            try {
+                text = NextMessage(end);
+            } catch (const TBrowserStalled&) {
+                if ((deadline_ && TClock::now() >= *deadline_) || (stop_ && stop_()))
+                    throw;
+                throw std::runtime_error("page did not load: " + url);
+            }
+            const json::TValue message = json::Parse(text);
+            if (message["id"].kind == json::TValue::TKind::Null)
+                Heed(message);
+        }
+        if (Evaluate("document.readyState") != "complete")
+            throw std::runtime_error("page did not load: " + url);
+        // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
+        if (left_ || mainLoader_ != loader)
+            throw std::runtime_error("the page went to another address: " + url);
+        loaded_ = loader;
+    }
+
+    std::string Evaluate(const std::string& expression) override
+    {
+        // What the expression types stands in these strings: each is wiped, none ever grew (and so left a copy
+        // behind).
+        std::string quoted = json::Quote(expression);
+        std::string params;
+        params.reserve(quoted.size() + 40);
+        params += R"({"expression":)";
+        params += quoted;
+        params += R"(,"returnByValue":true})";
+        crypto::Wipe(quoted.data(), quoted.capacity());
+        std::string value;
+        try {
+            value = Call("Runtime.evaluate", params)["result"]["value"].String();
+        } catch (...) {
+            crypto::Wipe(params.data(), params.capacity());
+            throw;
+        }
+        crypto::Wipe(params.data(), params.capacity());
+        if (!loaded_.empty() && (left_ || mainLoader_ != loaded_))
+            throw std::runtime_error("the page went to another address");
+        return value;
+    }
+
+    TPixels Screenshot() override
+    {
+        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
+    }
+
+    void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override
+    {
+        deadline_ = deadline;
+        stop_ = std::move(stop);
+    }
+
+    void Renew() override
+    {
+        deadline_ = TClock::now() + kRenewLimit;
+        stop_ = {};
+        try {
+            if (!context_.empty())
+                Call("Target.disposeBrowserContext", R"({"browserContextId":)" + json::Quote(context_) + "}", false);
+            context_.clear();
+            const bool attached = Attach();
+            deadline_.reset();
+            if (attached)
+                return;
+        } catch (const std::exception&) {
+        }
+        // The browser itself does not answer: another one in its place.
+        deadline_.reset();
+        EndProcess(process_, true);
+        buffer_.clear();
+        scanned_ = 0;
+        std::string whyNot;
+        if (!Open(whyNot))
+            throw std::runtime_error("the browser could not be started again: " + whyNot);
+    }
+
+    std::string Exposure() const override { return kExposure; }
+
+private:
+    // Opens the page target every later call goes to, in a browser context of its own (a process of its own, so
+    // one that stalled is not handed the next page); false when the browser does not answer.
+    bool Attach()
+    {
+        session_.clear();
+        loaded_.clear();
+        mainLoader_.clear();
+        context_ = Call("Target.createBrowserContext", "{}", false)["browserContextId"].String();
+        if (context_.empty())
+            return false;
+        const std::string id = Call("Target.createTarget",
+                                    R"({"url":"about:blank","browserContextId":)" + json::Quote(context_) + "}",
+                                    false)["targetId"]
+                                   .String();
+        if (id.empty())
+            return false;
+        session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
+                       ["sessionId"]
+                           .String();
+        if (session_.empty())
+            return false;
+        Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
+                                                       std::to_string(kHeight) +
+                                                       R"(,"deviceScaleFactor":1,"mobile":false})");
+        // Its events: the dialogs a page opens, and where the frame went.
+        Call("Page.enable", "{}");
+        // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
+        Call("Network.enable", "{}");
+        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        return true;
+    }
+
+    // The reason a wait that ran out until `limit` gives.
+    const char* Late(TClock::time_point limit) const
+    {
+        return deadline_ && *deadline_ <= limit ? "the page did not finish within its time"
+                                                : "no answer from the browser";
+    }
+
+    // One overlapped transfer on our end of a pipe, waited for until `end` in short steps so that a stop is
+    // heard; false when the pipe ended.
+    bool Transfer(HANDLE pipe, bool write, char* data, DWORD size, DWORD& done, TClock::time_point end,
+                  const char* late)
+    {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event_.Get();
+        ::ResetEvent(event_.Get());
+        const BOOL finished = write ? ::WriteFile(pipe, data, size, nullptr, &overlapped)
+                                    : ::ReadFile(pipe, data, size, nullptr, &overlapped);
+        if (!finished && ::GetLastError() != ERROR_IO_PENDING)
+            return false;
+        while (!finished) {
+            const auto now = TClock::now();
+            const bool stopped = stop_ && stop_();
+            if (stopped || now >= end) {
+                ::CancelIoEx(pipe, &overlapped);
+                // It may have ended as it was cancelled: what it moved is kept.
+                if (::GetOverlappedResult(pipe, &overlapped, &done, TRUE) && done > 0)
+                    return true;
+                throw TBrowserStalled(stopped ? "stopped" : late);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+            if (::WaitForSingleObject(event_.Get(), static_cast<DWORD>(std::min<long long>(left, 100))) ==
+                WAIT_OBJECT_0)
+                break;
+        }
+        return ::GetOverlappedResult(pipe, &overlapped, &done, TRUE) && (write || done > 0);
+    }
+
+    // Sends one command; returns its id.
+    int Send(const std::string& method, const std::string& params, const std::string& session)
+    {
+        const int id = ++lastId_;
+        std::string message;
+        message.reserve(method.size() + params.size() + session.size() + 64);
+        message += "{\"id\":";
+        message += std::to_string(id);
+        message += ",\"method\":";
+        message += json::Quote(method);
+        message += ",\"params\":";
+        message += params;
+        if (!session.empty()) {
+            message += ",\"sessionId\":";
+            message += json::Quote(session);
+        }
+        message += '}';
+        message += '\0';
+        const auto limit = TClock::now() + kReplyLimit;
+        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
+        try {
+            for (std::size_t sent = 0; sent < message.size();) {
+                DWORD put = 0;
+                const DWORD size = static_cast<DWORD>(std::min<std::size_t>(message.size() - sent, 1 << 20));
+                if (!Transfer(process_.to.Get(), true, message.data() + sent, size, put, end, Late(limit)))
+                    throw std::runtime_error("browser pipe closed");
+                sent += put;
+            }
+        } catch (...) {
+            crypto::Wipe(message.data(), message.capacity());
+            throw;
+        }
+        crypto::Wipe(message.data(), message.capacity());
+        return id;
+    }
+
+    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
+    {
+        const int id = Send(method, params, inSession ? session_ : std::string());
+        // Events come in between; only the reply with our id ends the wait.
+        for (;;) {
+            json::TValue reply = json::Parse(NextMessage());
+            const json::TValue& replyId = reply["id"];
+            if (replyId.kind == json::TValue::TKind::Null) {
+                Heed(reply);
+                continue;
+            }
+            if (replyId.kind != json::TValue::TKind::Number || replyId.number != id)
+                continue;
+            if (reply["error"].kind != json::TValue::TKind::Null)
+                throw std::runtime_error(method + ": " + reply["error"]["message"].String());
+            return std::move(reply.members["result"]);
+        }
+    }
+
+    // An event of the page target.
+    void Heed(const json::TValue& event)
+    {
+        if (event["sessionId"].String() != session_ || session_.empty())
+            return;
+        const std::string& method = event["method"].String();
+        const json::TValue& params = event["params"];
+        if (method == "Page.javascriptDialogOpening") {
+            // Dismissed as it opens, so an alert() loop costs only its page's time; leaving a page is let be.
+            const bool leave = params["type"].String() == "beforeunload";
+            Send("Page.handleJavaScriptDialog", leave ? R"({"accept":true})" : R"({"accept":false})", session_);
+        } else if (method == "Page.frameNavigated") {
+            const json::TValue& frame = params["frame"];
+            if (frame["parentId"].kind == json::TValue::TKind::Null)
+                mainLoader_ = frame["loaderId"].String();
+        } else if (method == "Page.frameRequestedNavigation") {
+            // Asked for by the page's own script (a browser's navigation never is): read now, the look would be
+            // of the page it is on its way from.
+            if (params["frameId"].String() == mainFrame_)
+                left_ = true;
+        } else if (method == "Page.loadEventFired") {
+            loadFired_ = true;
+        } else if (method == "Inspector.targetCrashed") {
+            throw TBrowserStalled("the page's renderer crashed");
+        }
+    }
+
+    // The next message from the browser, waiting until `until` at most (and never past the deadline).
+    std::string NextMessage(std::optional<TClock::time_point> until = std::nullopt)
+    {
+        const auto limit = until ? *until : TClock::now() + kReplyLimit;
+        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
+        for (;;) {
+            const std::size_t at = buffer_.find('\0', scanned_);
+            if (at != std::string::npos) {
+                std::string message = buffer_.substr(0, at);
+                buffer_.erase(0, at + 1);
+                scanned_ = 0;
+                return message;
+            }
+            scanned_ = buffer_.size();
+            if (stop_ && stop_())
+                throw TBrowserStalled("stopped");
+            if (TClock::now() >= end)
+                throw TBrowserStalled(Late(limit));
+            DWORD got = 0;
+            if (!Transfer(process_.from.Get(), false, chunk_.data(), static_cast<DWORD>(chunk_.size()), got, end,
+                          Late(limit)))
+                throw std::runtime_error("browser pipe closed");
+            buffer_.append(chunk_.data(), got);
+        }
+    }
+
+    std::wstring program_;
+    THandle event_;
+    TProcess process_;
+    std::string context_;
+    std::string session_;
+    std::string mainLoader_;  // the document the main frame shows
+    std::string loaded_;      // the one Load waited for
+    std::string mainFrame_;
+    bool left_ = false;       // the page's script sent the frame elsewhere since Load
+    bool loadFired_ = false;
+    std::optional<TClock::time_point> deadline_;
+    std::function<bool()> stop_;
+    int lastId_ = 0;
+    std::string buffer_;
+    std::size_t scanned_ = 0;
+    std::vector<char> chunk_ = std::vector<char>(1 << 16);
+};
+
+} // namespace
+
+std::string BrowserProgram()
+{
+    const std::wstring found = FoundBrowser();
+    if (!found.empty())
+        return Utf8(found);
+    const std::vector<std::wstring> candidates = BrowserCandidates();
+    return candidates.empty() ? "msedge.exe" : Utf8(candidates.front());
+}
+
+std::string BrowserAdvice()
+{
+    return "Microsoft Edge (part of Windows 10 and 11) or Google Chrome; VANTRELL_CHROMIUM names another browser "
+           "program";
+}
+
+std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot, const TBrowserStart& how)
+{
+    const std::wstring browser = FoundBrowser();
+    if (browser.empty()) {
+        whyNot = "neither Microsoft Edge nor Google Chrome found where Windows installs them";
+        return nullptr;
+    }
+    if (!IsFile(browser)) {
+        whyNot = Utf8(browser) + " not found";
+        return nullptr;
+    }
+    // A page in a browser that can reach the network could send a typed password anywhere.
+    if (how.needOwnNetwork) {
+        whyNot = "Windows gives a browser no network of its own to be kept in";
+        return nullptr;
+    }
+    auto started = std::make_unique<TPipeBrowser>(browser);
+    if (!started->Open(whyNot))
+        return nullptr;
+    return started;
 }
 
 } // namespace vantrell

@@ -26,6 +26,7 @@ struct TCliArguments {
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
     std::string passwordFile;  // the locked layout's password, on its first line
+    int passwordFd = -1;       // or the descriptor to read it from
     // Folders and where their files go.
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 #include "Interrupt.h"
@@ -17,11 +18,34 @@ namespace {
 
 constexpr int BarWidth = 30;
 
-bool IsYes(std::string answer)
+// What a typed answer says: y or yes (any case) this file, a or all every one left, N (capital) or none no
+// file left; anything else, an empty line too, no.
+enum class TAnswer { Yes, No, All, None };
+
+TAnswer AnswerOf(std::string answer)
 {
+    if (answer == "N")
+        return TAnswer::None;
     for (char& c : answer)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return answer == "y" || answer == "yes";
+    if (answer == "y" || answer == "yes")
+        return TAnswer::Yes;
+    if (answer == "a" || answer == "all")
+        return TAnswer::All;
+    return answer == "none" ? TAnswer::None : TAnswer::No;
+}
+
+std::string_view ReplacementText(TReplacement with)
+{
+    switch (with) {
+    case TReplacement::ScriptPage:
+        return "page itself: replace it with its script page?";
+    case TReplacement::RestoredPage:
+        return "page itself: replace it with the page it restores?";
+    case TReplacement::Copy:
+        return "file itself: replace it with its copy?";
+    }
+    return "file itself: replace it?";
 }
 
 } // namespace
@@ -55,6 +79,16 @@ void TCliHost::SetGaugeProgress(int value)
 
 bool TCliHost::AskOverwrite(const std::string& outputPath)
 {
+    return Ask(outputPath + " already exists. Overwrite?");
+}
+
+bool TCliHost::AskReplaceInput(const std::string& path, TReplacement with)
+{
+    return Ask(path + " is the input " + std::string(ReplacementText(with)));
+}
+
+bool TCliHost::Ask(const std::string& question)
+{
     if (arguments_.answer != TOverwriteAnswer::Ask)
         return arguments_.answer == TOverwriteAnswer::Yes;
     // Without a terminal to ask on, nothing is ever overwritten silently.
@@ -65,13 +99,15 @@ bool TCliHost::AskOverwrite(const std::string& outputPath)
         askDue_ = true;
         return true;
     }
-    return AskOnTerminal(outputPath);
+    if (answerForRest_)
+        return *answerForRest_;
+    return AskOnTerminal(question);
 }
 
-bool TCliHost::AskOnTerminal(const std::string& path)
+bool TCliHost::AskOnTerminal(const std::string& question)
 {
     EraseProgressBar();
-    const std::string prompt = Prefixed(path + " already exists. Overwrite? [y/N] ");
+    const std::string prompt = Prefixed(question + " [y/N] (a: all, N: none) ");
     std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     std::fflush(stderr);
     std::string answer;
@@ -79,7 +115,19 @@ bool TCliHost::AskOnTerminal(const std::string& path)
         std::fputc('\n', stderr);
         return false;
     }
-    return IsYes(answer);
+    switch (AnswerOf(answer)) {
+    case TAnswer::Yes:
+        return true;
+    case TAnswer::No:
+        return false;
+    case TAnswer::All:
+        answerForRest_ = true;
+        return true;
+    case TAnswer::None:
+        answerForRest_ = false;
+        return false;
+    }
+    return false;
 }
 
 void TCliHost::AppendOutput(const std::string& path, TOutputFate fate)
@@ -156,7 +204,8 @@ namespace vantrell::cli {
 std::optional<crypto::TSecret> TCliHost::AskPassword(bool twice)
 {
     EraseProgressBar();
-    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming), twice, arguments_.quiet);
+    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming, arguments_.passwordFd), twice,
+                        arguments_.quiet);
 }
 
 } // namespace vantrell::cli

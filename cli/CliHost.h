@@ -29,6 +29,7 @@ public:
     int GaugeProgress() override;
     void SetGaugeProgress(int value) override;
     bool AskOverwrite(const std::string& outputPath) override;
+    bool AskReplaceInput(const std::string& path, TReplacement with) override;
     void AppendOutput(const std::string& path, TOutputFate fate) override;
     void CompletionPause() override;
     void AddBytesDone(std::uint64_t bytes) override;
@@ -48,7 +49,8 @@ public:
     int KeptCount() const { return kept_; }
 
 private:
-    bool AskOnTerminal(const std::string& path);
+    bool Ask(const std::string& question);
+    bool AskOnTerminal(const std::string& question);
     void DrawProgressBar();
 
     const TCliArguments& arguments_;
@@ -60,6 +62,7 @@ private:
     bool barOnScreen_ = false;
     bool runDone_ = false;
     bool askDue_ = false; // a dry run met a file the run would ask about
+    std::optional<bool> answerForRest_; // a or N typed at the terminal: the answer to every later question
     int written_ = 0;
     int kept_ = 0;
     TGaugeState gauge_;

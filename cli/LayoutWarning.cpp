@@ -2,8 +2,10 @@
 #include "LayoutWarning.h"
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
+#include "ScriptPage.h"
 #include "StandardError.h"
 
 namespace vantrell::cli {
@@ -30,14 +32,45 @@ std::string NamesText(const std::vector<std::string>& names)
     return text + ")";
 }
 
+// What the line says of one page and of several, by reason; "may" where a browser's guess decides.
+struct TClassicText {
+    std::string_view limit;
+    std::string_view one;
+    std::string_view many;
+};
+
+constexpr TClassicText kClassicTexts[] = {
+    {ByteOrderMarkLimit,
+     "its classic page shows a character at the top that the original does not show (its byte-order mark); "
+     "--layout modern keeps it as it is",
+     "their classic pages show a character at the top that the originals do not show (their byte-order marks); "
+     "--layout modern keeps them as they are"},
+    {DoctypeLimit,
+     "its classic page loses the DOCTYPE, so a browser shows it in quirks mode, unlike the original; --layout "
+         "modern keeps it as it is",
+     "their classic pages lose the DOCTYPE, so a browser shows them in quirks mode, unlike the originals; "
+         "--layout modern keeps them as they are"},
+    {GuessedSetLimit,
+     "it declares no character set and is not UTF-8, so a browser guesses one and may guess another for its "
+     "classic page than for the original, showing the characters garbled; declare the set in the page "
+     "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names",
+     "they declare no character set and are not UTF-8, so a browser guesses one and may guess another for their "
+     "classic pages than for the originals, showing the characters garbled; declare the set in each page "
+     "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
+};
+
 std::string ReasonLine(const TReason& reason)
 {
     const bool one = reason.names.size() == 1;
     std::string line = Prefixed("warning: " + NamesText(reason.names) + ": ");
-    if (reason.classic)
-        return line + "a browser will not show " + (one ? "its classic page" : "their classic pages") +
-               " like the original: " + reason.text + " (--layout modern keeps " +
-               (one ? "it as it is" : "them as they are") + ")";
+    if (reason.classic) {
+        for (const TClassicText& text : kClassicTexts)
+            if (text.limit == reason.text)
+                return line + std::string(one ? text.one : text.many);
+        return line + (one ? "its classic page will not show like the original: "
+                           : "their classic pages will not show like the originals: ") +
+               reason.text;
+    }
     return line + (one ? "holds " : "hold ") + reason.text +
            ", which a server runs only in a server page (.php, .asp, .jsp...); it is encrypted as text";
 }
@@ -65,6 +98,10 @@ std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
     std::vector<std::string> lines;
     for (const TReason& reason : reasons)
         lines.push_back(ReasonLine(reason));
+    for (const TNotedFile& file : noted)
+        if (!file.notes.oldTextStays.empty())
+            lines.push_back(Prefixed("warning: " + file.item + ": replaced in place, but " + file.notes.oldTextStays +
+                                     " still holds the clear text"));
     return lines;
 }
 

@@ -16,6 +16,7 @@
 #include "ExitStatus.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "FixedLock.h"
 #include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
@@ -87,11 +88,9 @@ bool LocksPages(const cli::TCliArguments& arguments)
 std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, TLockKeyring::TAsk ask)
 {
     auto keyring = std::make_shared<TLockKeyring>(std::move(ask));
-    if (std::getenv(cli::FixedLockVariable) != nullptr && LocksPages(arguments)) {
+    if (LocksPages(arguments) && cli::FixLockForTests(*keyring))
         PutError(std::string("warning: ") + cli::FixedLockVariable +
                  " is set: every page gets a fixed salt and counted nonces, for tests only");
-        keyring->FixForTests(std::string(LockSaltSize, '\x5A'), std::string(crypto::NonceSize, '\0'));
-    }
     return keyring;
 }
 
@@ -99,19 +98,21 @@ constexpr const char* NoPasswordText =
     "--layout locked needs a password: --password-file FILE, the environment variable VANTRELL_PASSWORD, or a "
     "terminal to type it at";
 
-void MakeOutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
+// Made as the run writes into them.
+std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, const TWalk& walk)
 {
     if (arguments.inPlace || arguments.dryRun)
-        return;
-    fileio::MakeFolders(arguments.outputDir);
-    for (const std::string& folder : walk.folders)
-        fileio::MakeFolders(folder);
+        return {};
+    std::vector<std::string> folders = {arguments.outputDir};
+    folders.insert(folders.end(), walk.folders.begin(), walk.folders.end());
+    return folders;
 }
 
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    if (LocksPages(arguments) && !cli::TPasswordSource(arguments.passwordFile, false).Available()) {
+    if (LocksPages(arguments) &&
+        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordFd).Available()) {
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
@@ -123,7 +124,6 @@ int RunFiles(const cli::TCliArguments& arguments)
     }
     const TWalk& walk = plan.walk;
     cli::CatchInterrupt();
-    MakeOutputFolders(arguments, walk);
 
     std::uint64_t bytes = 0;
     for (const TJob& job : walk.jobs)
@@ -137,7 +137,9 @@ int RunFiles(const cli::TCliArguments& arguments)
         .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
+        .inPlaceOverLinks = arguments.force,
         .dryRun = arguments.dryRun,
+        .folders = OutputFolders(arguments, walk),
     };
     const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
     host.EraseProgressBar();
@@ -192,7 +194,7 @@ int main(int argc, char** argv)
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            const cli::TPasswordSource source(arguments.passwordFile, true);
+            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordFd);
             const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
                                                         return cli::TakePassword(source, twice, arguments.quiet);
                                                     }));
@@ -202,7 +204,13 @@ int main(int argc, char** argv)
                     PutUsageError(NoPasswordText);
                     return ExitUsage;
                 }
-                options.keyring->RunKey("standard input");
+                // A password refused has been said why; like a run of files, that is a usage error.
+                try {
+                    options.keyring->RunKey("standard input");
+                } catch (const Exception& failure) {
+                    PutError(failure.Message(), failure.Reason());
+                    return ExitUsage;
+                }
             }
             try {
                 cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);

@@ -21,9 +21,16 @@ set(CPACK_PACKAGE_NAME vantrell)
 set(CPACK_PACKAGE_VENDOR "Vantrell 开发组")
 set(CPACK_PACKAGE_CONTACT "Vantrell 开发组 <vantrell@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web page code encryptor and decryptor (网页代码加密解密工具)")
-set(CPACK_PACKAGE_DESCRIPTION "Vantrell rewrites HTML files as one-line script pages whose source shows only a\n\
-percent-encoded string, and turns such pages back into their text. It hides the\n\
-source from casual viewing; it is not cryptographic protection.\n\
+set(CPACK_PACKAGE_DESCRIPTION "Vantrell rewrites HTML files and whole site folders as script pages, and\n\
+turns such pages back into the files they were made from. The classic and\n\
+modern layouts hide the source from casual viewing only: they are an encoding,\n\
+not encryption. The locked layout encrypts each page (AES-256-GCM, the key\n\
+derived from a password); a browser shows it once given the password. A\n\
+folder's tree is kept and its version-control folders are skipped; vantrell-cli\n\
+verify shows which pages a browser shows differently from their originals.\n\
+The companion refuses a page whose server-side code its script page would\n\
+show to every visitor, and exits 0 done, 1 failed, 2 usage error, 130\n\
+interrupted.\n\
 Includes the desktop program (Simplified Chinese) and the vantrell-cli\n\
 companion.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

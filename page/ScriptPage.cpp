@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string_view>
 
+#include "CharClass.h"
 #include "Exception.h"
 #include "ModernPage.h"
 #include "PageBlocks.h"
 #include "PageBody.h"
 #include "PageDecode.h"
+#include "PageHead.h"
 #include "PageStream.h"
 #include "PageSurvey.h"
 #include "TextForm.h"
@@ -28,24 +32,91 @@ std::string_view WideTextName(std::string_view file)
     return {};
 }
 
+// The public identifiers, by their start, that put a page in quirks mode whatever follows them (the HTML
+// standard's list, folded where entries share a start).
+constexpr std::string_view kQuirksPublicStarts[] = {
+    "+//silmaril//dtd html pro v0r11 19970101//", "-//as//dtd html 3.0 aswedit + extensions//",
+    "-//advasoft ltd//dtd html 3.0 aswedit + extensions//", "-//ietf//dtd html",
+    "-//metrius//dtd metrius presentational//", "-//microsoft//dtd internet explorer ",
+    "-//netscape comm. corp.//dtd ", "-//o'reilly and associates//dtd html ", "-//softquad",
+    "-//spyglass//dtd html 2.0 extended//", "-//sq//dtd html 2.0 hotmetal + extensions//",
+    "-//sun microsystems corp.//dtd hotjava ", "-//w3c//dtd html 3", "-//w3c//dtd html 4.0 frameset//",
+    "-//w3c//dtd html 4.0 transitional//", "-//w3c//dtd html experimental ", "-//w3c//dtd w3 html//",
+    "-//w3o//dtd w3 html 3.0//", "-//webtechs//dtd mozilla html",
+};
+
+// A DOCTYPE that leaves its page in quirks mode: its loss then changes nothing a browser shows.
+bool LeavesQuirksMode(std::string_view doctype)
+{
+    std::string_view rest = doctype.substr(std::string_view("<!DOCTYPE").size());
+    const auto skipSpace = [&rest] {
+        while (!rest.empty() && chars::IsSpace(rest.front()))
+            rest.remove_prefix(1);
+    };
+    const auto word = [&rest] {
+        std::size_t n = 0;
+        while (n < rest.size() && !chars::IsSpace(rest[n]) && rest[n] != '>')
+            ++n;
+        const std::string found = chars::ToLower(rest.substr(0, n));
+        rest.remove_prefix(n);
+        return found;
+    };
+    const auto quoted = [&rest]() -> std::optional<std::string> {
+        if (rest.empty() || (rest.front() != '"' && rest.front() != '\''))
+            return std::nullopt;
+        const std::size_t end = rest.find(rest.front(), 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string found = chars::ToLower(rest.substr(1, end - 1));
+        rest.remove_prefix(end + 1);
+        return found;
+    };
+    skipSpace();
+    if (word() != "html")
+        return true;
+    skipSpace();
+    const std::string keyword = word();
+    std::optional<std::string> publicId;
+    std::optional<std::string> systemId;
+    skipSpace();
+    if (keyword == "public") {
+        publicId = quoted();
+        if (!publicId)
+            return true;
+        skipSpace();
+        systemId = quoted();
+    } else if (keyword == "system") {
+        systemId = quoted();
+    }
+    if (systemId == "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd")
+        return true;
+    if (!publicId)
+        return false;
+    if (*publicId == "-//w3o//dtd w3 html strict 3.0//en//" || *publicId == "-/w3c/dtd html 4.0 transitional/en" ||
+        *publicId == "html")
+        return true;
+    for (const std::string_view start : kQuirksPublicStarts)
+        if (publicId->starts_with(start))
+            return true;
+    return !systemId && (publicId->starts_with("-//w3c//dtd html 4.01 frameset//") ||
+                         publicId->starts_with("-//w3c//dtd html 4.01 transitional//"));
+}
+
 std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& charset)
 {
     std::vector<std::string> limits;
     std::string_view text = head;
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
-        limits.emplace_back("its byte-order mark is shown as a character at the top of the page");
+        limits.emplace_back(ByteOrderMarkLimit);
     }
-    if (!DoctypeHead(text).empty())
-        limits.emplace_back("its DOCTYPE is lost, so a browser shows it in quirks mode");
-    if (charset.source == TCharsetSource::Declaration)
-        limits.emplace_back("its character set (" + charset.label +
-                            ") is declared only inside it, so a browser has to guess");
-    else if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
-        limits.emplace_back("it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
-                            "from the nearly all-ASCII script page and may show the characters garbled; declaring "
-                            "the set in the page with <meta charset> helps too, and the modern layout declares the "
-                            "set --charset names");
+    if (const std::string_view doctype = DoctypeHead(text); !doctype.empty()) {
+        // Past what comes before it (comments, an XML declaration).
+        if (!LeavesQuirksMode(doctype.substr(doctype.rfind('<'))))
+            limits.emplace_back(DoctypeLimit);
+    }
+    if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
+        limits.emplace_back(GuessedSetLimit);
     return limits;
 }
 
@@ -106,59 +177,21 @@ private:
 void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, TByteSink& file, std::size_t blockSize)
 {
     TPageOut out(file, blockSize);
-    TTextFormWriter form;
-    TRestoreCuts cuts;
-    DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
-        cuts.Add(form.Add(decoded), out.Bytes());
-        out.Pass();
+    WithGuess(out, [&](bool guess) {
+        TTextFormWriter form;
+        TRestoreCuts cuts;
+        DecodeRange(
+            page, 0, to, extra, blockSize,
+            [&](std::string_view decoded) {
+                cuts.Add(form.Add(decoded), out.Bytes());
+                out.Pass();
+            },
+            guess);
+        cuts.Add(form.End(), out.Bytes());
+        cuts.End(out.Bytes());
     });
-    cuts.Add(form.End(), out.Bytes());
-    cuts.End(out.Bytes());
     out.Flush();
 }
-
-// A page's bytes up to its first CR, LF or NUL, where a classic page's line ends, each byte read on the way also
-// going through the survey, the rest of the page at Finish: decoding the line then needs no pass of its own.
-class TLineSource final : public TByteSource {
-public:
-    TLineSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize)
-        : page_(page), survey_(survey), blockSize_(blockSize)
-    {
-    }
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        if (offset > survey_.size)
-            SurveyTo(offset);
-        if (Stop() && offset >= *Stop())
-            return 0;
-        std::size_t got = page_.ReadAt(offset, buffer, size);
-        if (offset <= survey_.size && offset + got > survey_.size)
-            survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
-        if (Stop() && offset + got > *Stop())
-            got = static_cast<std::size_t>(*Stop() - offset);
-        return got;
-    }
-    // Surveys what no read reached.
-    void Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
-
-private:
-    std::optional<std::uint64_t> Stop() const
-    {
-        if (survey_.lineEnd && survey_.nul)
-            return std::min(*survey_.lineEnd, *survey_.nul);
-        return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
-    }
-    void SurveyTo(std::uint64_t end)
-    {
-        TBlockReader reader(page_, blockSize_, survey_.size, end);
-        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-            survey_.Add(block);
-    }
-
-    TByteSource& page_;
-    TPageSurvey& survey_;
-    std::size_t blockSize_;
-};
 
 } // namespace
 
@@ -222,7 +255,7 @@ void RestoreClassicLine(TByteSource& page, std::uint64_t line, TByteSink& file, 
 bool RestoreClassicStream(TByteSource& page, TByteSink& file, std::size_t blockSize)
 {
     TPageSurvey survey;
-    TLineSource line(page, survey, blockSize);
+    TSurveyingSource line(page, survey, blockSize, true);
     RestoreRange(line, std::numeric_limits<std::uint64_t>::max(), kLineEnd, file, blockSize);
     line.Finish();
     return ClassicLine(survey).has_value();

@@ -15,7 +15,7 @@ namespace vantrell {
 
 // The classic layout, the script page readers have always known: one line, the prefix, the body of the file's
 // text form (TextForm.h: cut at a NUL, every line end CR LF, the last line closed), the suffix, CR LF. Its restore
-// cuts by position alone. Its whole-buffer forms (MakeScriptPageFrom, RestorePageFrom, ...) are in PageFile.h.
+// cuts by position alone.
 inline constexpr std::string_view PagePrefix = "<SCRIPT>var Words=\"";
 inline constexpr std::string_view PageSuffix = "\";document.write(unescape(Words))</SCRIPT>";
 
@@ -23,8 +23,15 @@ inline constexpr std::string_view PageSuffix = "\";document.write(unescape(Words
 // cut short. `file` is its first bytes, which tell a wide text.
 std::string NotTextMessage(const std::string& name, std::string_view file);
 
-// Why the classic page of a file will not show like the original in a browser; empty when it will. Reads only
-// what decides it.
+// Why the classic page of a file will not show like the original in a browser, or may not (the guess); empty
+// when it will. Reads only what decides it. A set declared in the page is kept: the browser reads it in the
+// page's text as it writes it.
+inline constexpr std::string_view ByteOrderMarkLimit =
+    "its byte-order mark is shown as a character at the top of the page";
+inline constexpr std::string_view DoctypeLimit = "its DOCTYPE is lost, so a browser shows it in quirks mode";
+// Not certain: a browser guesses both pages' set from their bytes, and may or may not guess alike.
+inline constexpr std::string_view GuessedSetLimit =
+    "it declares no character set and is not UTF-8, so a browser may guess another set for it than for the original";
 std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize);
 
 // The classic page's restore by position alone, with no look at the page's shape: the text form `textForm` of

@@ -15,8 +15,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): running the command-line companion on a sample page instead."
-out=$(mktemp -d)
-mkdir -p "$out/encrypted" "$out/decrypted"
-"$build/cli/vantrell-cli" encrypt --no -o "$out/encrypted" resources/sample/hello.htm
-"$build/cli/vantrell-cli" decrypt --no -o "$out/decrypted" "$out/encrypted/hello.htm"
-echo "Script page and restored page are in $out"
+exec bash scripts/demo.sh "$build/cli/vantrell-cli"

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AheadPool.h"
@@ -114,6 +115,48 @@ TEST_F(AheadPoolTest, WorkersWorkOnThatManyItemsAtOnceTheCallerAmongThem)
             EXPECT_EQ(pool.Take(i).output->Path(), PathOf(i));
         EXPECT_TRUE(metAll) << "fewer than " << workers << " items were in hand at once";
         EXPECT_TRUE(callerWorked);
+    }
+}
+
+// An item tried again alone is worked out with no other in hand, the items after it are worked out again
+// afterwards (what was made of them before is dropped), and the run goes on to the end.
+TEST_F(AheadPoolTest, AnItemTakenAloneIsWorkedOutWithNoOtherInHand)
+{
+    for (const unsigned workers : {2u, 4u}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        constexpr std::size_t Count = 24; // past the window of the item taken alone
+        constexpr std::size_t Again = 3;
+        std::mutex mutex;
+        unsigned inHand = 0;
+        bool crowded = false;
+        std::vector<int> runs(Count, 0);
+        TAheadPool pool(Count, workers, 2 * std::size_t{workers}, [&](std::size_t index) {
+            bool again = false;
+            {
+                const std::lock_guard lock(mutex);
+                ++inHand;
+                again = ++runs[index] == 2 && index == Again;
+                crowded = crowded || (again && inHand > 1);
+            }
+            // Long enough for the other workers to start the items after it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(index == Again ? 50 : 2));
+            const std::lock_guard lock(mutex);
+            crowded = crowded || (again && inHand > 1);
+            --inHand;
+            return Made(index);
+        });
+        for (std::size_t i = 0; i < Count; ++i) {
+            TPrepared prepared = pool.Take(i);
+            if (i == Again)
+                prepared = pool.TakeAlone(i);
+            ASSERT_NE(prepared.output, nullptr);
+            EXPECT_EQ(prepared.output->Path(), PathOf(i));
+        }
+        EXPECT_FALSE(crowded) << "another item was worked out while the one taken alone was";
+        EXPECT_EQ(runs[Again], 2);
+        EXPECT_EQ(runs[Again + 1], 2) << "the item after it was not worked out again";
+        EXPECT_EQ(runs[0], 1);
+        EXPECT_EQ(runs[Count - 1], 1);
     }
 }
 

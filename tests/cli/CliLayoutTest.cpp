@@ -62,21 +62,36 @@ TEST_F(CompanionLayout, ModernPagesGiveEveryByteBackAndDecryptNeedsNoOption)
 
 struct WarningCase {
     std::string bytes;
-    std::string reason;  // "" when no warning is due
+    std::string one;   // the warning after "PAGE: "; "" when none is due
+    std::string many;  // after "2 pages (PAGE, PAGE): "
 };
 
+// Only what a browser shows differently is warned of, in a sentence that reads for one page and for several; a
+// guess says "may" and what to do.
 TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
 {
     const std::vector<WarningCase> cases = {
-        {"<p>plain</p>", ""},
-        {"<p>\xE4\xBD\xA0</p>", ""},
-        {"<!DOCTYPE html><p>x</p>", "its DOCTYPE is lost, so a browser shows it in quirks mode"},
-        {"<meta charset=gbk><p>\xC4\xE3</p>",
-         "its character set (gbk) is declared only inside it, so a browser has to guess"},
+        {"<p>plain</p>", "", ""},
+        {"<p>\xE4\xBD\xA0</p>", "", ""},
+        {"<meta charset=gbk><p>\xC4\xE3</p>", "", ""},
+        {"<meta charset=utf-8><p>\xE4\xBD\xA0</p>", "", ""},
+        {"<!DOCTYPE html><p>x</p>",
+         "its classic page loses the DOCTYPE, so a browser shows it in quirks mode, unlike the original; --layout "
+         "modern keeps it as it is",
+         "their classic pages lose the DOCTYPE, so a browser shows them in quirks mode, unlike the originals; "
+         "--layout modern keeps them as they are"},
+        {"\xEF\xBB\xBF<meta charset=utf-8><p>\xE4\xBD\xA0</p>",
+         "its classic page shows a character at the top that the original does not show (its byte-order mark); "
+         "--layout modern keeps it as it is",
+         "their classic pages show a character at the top that the originals do not show (their byte-order "
+         "marks); --layout modern keeps them as they are"},
         {"<p>\xC4\xE3</p>",
-         "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one from the nearly "
-         "all-ASCII script page and may show the characters garbled; declaring the set in the page with <meta "
-         "charset> helps too, and the modern layout declares the set --charset names"},
+         "it declares no character set and is not UTF-8, so a browser guesses one and may guess another for its "
+         "classic page than for the original, showing the characters garbled; declare the set in the page "
+         "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names",
+         "they declare no character set and are not UTF-8, so a browser guesses one and may guess another for "
+         "their classic pages than for the originals, showing the characters garbled; declare the set in each "
+         "page (<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -84,13 +99,13 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
         const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, OutputPathOf(out, "page.html") + "\n") << "the page is still written";
-        if (c.reason.empty()) {
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_EQ(run.err, "vantrell-cli: warning: " + input +
-                                   ": a browser will not show its classic page like the original: " + c.reason +
-                                   " (--layout modern keeps it as it is)\n");
-        }
+        EXPECT_EQ(run.err, c.one.empty() ? "" : "vantrell-cli: warning: " + input + ": " + c.one + "\n");
+        const std::string second = Input("second.html", c.bytes);
+        const auto two = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input, second});
+        ASSERT_EQ(two.exitCode, 0) << two.err;
+        EXPECT_EQ(two.err, c.many.empty() ? ""
+                                          : "vantrell-cli: warning: 2 pages (" + input + ", " + second +
+                                                "): " + c.many + "\n");
         const auto quiet = RunProgram(Cli, {"encrypt", "--yes", "--quiet", "-o", out, input});
         EXPECT_EQ(quiet.exitCode, 0);
         EXPECT_EQ(quiet.err, "");

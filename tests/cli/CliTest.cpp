@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,71 @@ TEST_F(VantrellCli, OverwritesOnlyOnYesAndNeverSilentlyWithoutATerminal)
         const bool asked = c.stdinFrom.stdinKind == TStdin::Terminal && c.options.empty();
         EXPECT_EQ(run.err.find("Overwrite? [y/N]") != std::string::npos, asked) << c.name << ": " << run.err;
     }
+}
+
+// At a terminal, a answers yes and N (capital) no for every question left in the run; n, y and anything else
+// answer the one file. The prompt says so.
+TEST_F(VantrellCli, TerminalAnswersAllOrNoneForTheRestOfTheRun)
+{
+    struct TCase {
+        std::string name;
+        std::string typed;
+        std::string overwritten; // of a, b, c: 1 where replaced
+        int questions;
+    };
+    const std::vector<TCase> cases = {
+        {"a answers every later question", "n\na\n", "011", 2},
+        {"all too", "ALL\n", "111", 1},
+        {"N answers no to every later one", "y\nN\n", "100", 2},
+        {"none too", "none\n", "000", 1},
+        {"n is for one file only", "n\ny\nn\n", "010", 3},
+    };
+    std::vector<std::string> inputs;
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        inputs.push_back(Input(name, name));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"encrypt", "-o", out};
+        for (const std::string& input : inputs) {
+            args.push_back(input);
+            WriteBytes(out + "/" + std::filesystem::path(input).filename().string(), "old");
+        }
+        const auto run = RunProgram(Cli, args, {TStdin::Terminal, c.typed});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string target = out + "/" + std::filesystem::path(inputs[i]).filename().string();
+            EXPECT_EQ(ReadBytes(target) != "old", c.overwritten[i] == '1') << target;
+        }
+        std::size_t asked = 0;
+        for (std::size_t at = 0; (at = run.err.find(" already exists. Overwrite? [y/N] (a: all, N: none) ", at)) !=
+                                 std::string::npos;
+             ++at)
+            ++asked;
+        EXPECT_EQ(asked, static_cast<std::size_t>(c.questions)) << run.err;
+    }
+}
+
+// Written over itself, an input is named as such, in each direction; -y replaces it as before.
+TEST_F(VantrellCli, TheQuestionNamesAnInputWrittenOverItself)
+{
+    const std::string page = Input("about.html", "<p>about</p>\n");
+    const auto kept = RunProgram(Cli, {"encrypt", "-o", in, page}, {TStdin::Terminal, "\n"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_THAT(kept.err, HasSubstr("vantrell-cli: " + page +
+                                    " is the input page itself: replace it with its script page? [y/N]"));
+    EXPECT_EQ(ReadBytes(page), "<p>about</p>\n");
+    const auto replaced = RunProgram(Cli, {"encrypt", "-o", in, page}, {TStdin::Terminal, "y\n"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(ReadBytes(page), "<p>about</p>\n");
+    const auto back = RunProgram(Cli, {"decrypt", "-o", in, page}, {TStdin::Terminal, "y\n"});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_THAT(back.err, HasSubstr(page + " is the input page itself: replace it with the page it restores?"));
+    EXPECT_EQ(ReadBytes(page), "<p>about</p>\r\n");
+    // Another page at the output path is asked about as any existing file.
+    const std::string other = out + "/about.html";
+    WriteBytes(other, "old");
+    const auto asked = RunProgram(Cli, {"encrypt", "-o", out, page}, {TStdin::Terminal, "\n"});
+    EXPECT_THAT(asked.err, HasSubstr(other + " already exists. Overwrite? [y/N]"));
 }
 
 TEST_F(VantrellCli, ProgressBarOnlyOnATerminalAndForMoreThanOneFile)

@@ -133,17 +133,15 @@ TEST_F(PageRefusal, WarningsComeOncePerReasonForWrittenPagesOnly)
 
     const auto run = RunProgram(Cli, args);
     EXPECT_EQ(run.exitCode, 1);
-    const std::string doctype = "its DOCTYPE is lost, so a browser shows it in quirks mode";
     EXPECT_EQ(run.err,
               "kept: " + OutputPathOf(out, "kept.html") + "\n"
               "vantrell-cli: warning: 6 pages (" + pages[0] + ", " + pages[1] + ", " + pages[2] +
-                  " and 3 more): a browser will not show their classic pages like the original: " + doctype +
-                  " (--layout modern keeps them as they are)\n"
-              "vantrell-cli: warning: " + gbk + ": a browser will not show its classic page like the original: "
-              "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one from the "
-              "nearly all-ASCII script page and may show the characters garbled; declaring the set in the page "
-              "with <meta charset> helps too, and the modern layout declares the set --charset names (--layout "
-              "modern keeps it as it is)\n"
+                  " and 3 more): their classic pages lose the DOCTYPE, so a browser shows them in quirks mode, unlike the "
+                  "originals; --layout modern keeps them as they are\n"
+              "vantrell-cli: warning: " + gbk + ": it declares no character set and is not UTF-8, so a browser "
+              "guesses one and may guess another for its classic page than for the original, showing the "
+              "characters garbled; declare the set in the page (<meta charset=\"gbk\">, say) or use --layout "
+              "modern, which declares the set --charset names\n"
               "vantrell-cli: warning: " + gbk + ":2: holds <%, which a server runs only in a server page (.php, "
               ".asp, .jsp...); it is encrypted as text\n"
               "vantrell-cli: Refusing to encrypt " + refused + ": it holds server-side code (<?php), which its "

@@ -167,6 +167,48 @@ TEST_F(Parallel, QuestionsAtATerminalComeOneAtATimeInInputOrder)
     EXPECT_TRUE(trees[1] == trees[0]) << "the trees differ";
 }
 
+// On a disk too small for the whole run, files worked out at once take each other's room: the file that failed
+// beside others is tried again alone, so every -j fails the file -j 1 fails and writes all that -j 1 writes.
+TEST_F(Parallel, ANearlyFullDiskFailsTheFileOneWorkerFails)
+{
+    ASSERT_EQ(::mkdir(site.c_str(), 0755), 0);
+    WriteBytes(site + "/index.html", "<p>index</p>\n");
+    for (int i = 1; i <= 6; ++i)
+        WriteBytes(site + "/big" + std::to_string(i) + ".html", std::string(600 << 10, static_cast<char>('a' + i)));
+    for (const bool keepGoing : {false, true}) {
+        SCOPED_TRACE(keepGoing ? "--keep-going" : "stopping at the first failure");
+        std::map<std::string, std::string> trees[3];
+        TRunResult runs[3];
+        const int jobCounts[3] = {1, 2, 4};
+        for (int r = 0; r < 3; ++r) {
+            const std::string out = temp / ("small-" + std::to_string(keepGoing) + "-" + std::to_string(r));
+            ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+            std::string whyNot;
+            const auto small = test::TTmpfsMount::Mount(out, "size=2m", false, whyNot);
+            if (!small)
+                GTEST_SKIP() << whyNot;
+            std::vector<std::string> args = {"encrypt", "-r", "-j", std::to_string(jobCounts[r]), "-o", out, site};
+            if (keepGoing)
+                args.insert(args.begin() + 1, "-k");
+            runs[r] = RunProgram(Cli, args);
+            runs[r].out = WithoutFolder(runs[r].out, out);
+            runs[r].err = WithoutFolder(runs[r].err, out);
+            trees[r] = TreeOf(out);
+        }
+        EXPECT_EQ(runs[0].exitCode, 1);
+        EXPECT_THAT(runs[0].out, ::testing::HasSubstr("OUT/big3.html\n"));
+        EXPECT_THAT(runs[0].err, ::testing::HasSubstr("big4.html"));
+        EXPECT_THAT(runs[0].err, ::testing::HasSubstr("No space left on device"));
+        for (int r = 1; r < 3; ++r) {
+            SCOPED_TRACE(testing::Message() << "-j " << jobCounts[r]);
+            EXPECT_EQ(runs[r].exitCode, runs[0].exitCode);
+            EXPECT_EQ(runs[r].out, runs[0].out);
+            EXPECT_EQ(runs[r].err, runs[0].err);
+            EXPECT_TRUE(trees[r] == trees[0]) << "the trees differ";
+        }
+    }
+}
+
 // The most -j takes fits the usual limit of 1,024 open files with a backup of each page, the worst case; one
 // more is refused.
 TEST_F(Parallel, TheLargestJobCountFitsTheUsualOpenFileLimit)

@@ -122,6 +122,49 @@ TEST_F(Site, EncryptedTreeDecryptsBackToTheSite)
     }
 }
 
+// A folder is made only for what is written into it: a run that fails before writing leaves none, and one that
+// goes on past failures leaves no folder that only failed files were for.
+TEST_F(Site, FoldersAreMadeOnlyForWhatIsWritten)
+{
+    const std::string password = temp / "password";
+    const std::string wrong = temp / "wrong";
+    WriteBytes(password, "correct horse\n");
+    WriteBytes(wrong, "battery staple\n");
+    const std::string locked = temp / "locked";
+    const TRunResult encrypted =
+        RunProgram(Cli, {"encrypt", "-r", "-q", "--layout", "locked", "--password-file", password, "-o", locked, site});
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
+
+    const std::string out = temp / "out";
+    struct TCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<TCase> cases = {
+        {"a missing input", {"encrypt", "-o", out, site + "/nope.html"}, "Cannot open file " + site + "/nope.html"},
+        {"a wrong password", {"decrypt", "-r", "--password-file", wrong, "-o", out, locked}, "Wrong password"},
+        {"no password", {"decrypt", "-r", "-o", out, locked}, "no password was given"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRunResult run = RunProgram(Cli, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr(c.err));
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(out)) << "a failed run left its output folder";
+        std::filesystem::remove_all(out);
+    }
+
+    // Past every page's failure: the other files are copied, and only their folders are made.
+    const TRunResult run = RunProgram(Cli, {"decrypt", "-r", "-k", "--password-file", wrong, "-o", out, locked});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadBytes(out + "/img/logo.png"), ReadBytes(site + "/img/logo.png"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/.well-known/security.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/blog")) << "a folder of failed pages only was made";
+    EXPECT_FALSE(std::filesystem::exists(out + "/empty"));
+}
+
 TEST_F(Site, OutputInsideTheSiteIsRefusedBeforeAnythingIsWritten)
 {
     for (const std::string& output : {site, site + "/enc", site + "/img/../enc"}) {

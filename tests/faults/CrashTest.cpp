@@ -100,7 +100,7 @@ protected:
         std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq " +
                               straceOptions + " " + Quote(Cli) + " encrypt --yes -o " + Quote(out);
         for (const std::string& input : inputs)
-            command += " " + Quote(input);
+            command.append(" ").append(Quote(input));
         command += " >/dev/null 2>&1";
         if (!withoutProc)
             return command;

@@ -42,6 +42,13 @@ offered=$(complete_words vantrell-cli encrypt --)
 for option in $options; do
     grep -qxF -- "$option" <<<"$offered" || fail "completion does not offer $option (offered: $offered)"
 done
+# Once each, and the short spellings too.
+twice=$(complete_words vantrell-cli encrypt - | sort | uniq -d)
+[ -z "$twice" ] || fail "completion offers more than once: $twice"
+all=$(complete_words vantrell-cli encrypt -)
+for short in $("$cli" --help | grep -oE -- '^  -[A-Za-z],' | tr -d ' ,'); do
+    grep -qxF -- "$short" <<<"$all" || fail "completion does not offer $short (offered: $all)"
+done
 [ "$(complete_words vantrell-cli de | tr '\n' ' ')" = "decrypt " ] || fail "completion does not offer decrypt"
 [ "$(complete_words vantrell-cli v | tr '\n' ' ')" = "verify " ] || fail "completion does not offer verify"
 # After an option that takes one of a few values, those values and no file names, in either spelling.

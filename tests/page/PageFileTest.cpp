@@ -110,18 +110,24 @@ TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
 {
     const std::string quirks = "its DOCTYPE is lost, so a browser shows it in quirks mode";
     const std::string mark = "its byte-order mark is shown as a character at the top of the page";
-    const std::string guessed = "it is neither UTF-8 nor ASCII and declares no character set, so a browser guesses one "
-                                "from the nearly all-ASCII script page and may show the characters garbled; declaring "
-                                "the set in the page with <meta charset> helps too, and the modern layout declares "
-                                "the set --charset names";
+    const std::string guessed(GuessedSetLimit);
     const std::vector<LimitCase> cases = {
         {"<p>plain</p>", {}},
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0</p>", {mark}},
         {"<p>\xE4\xBD\xA0</p>", {}},
         {"\xEF\xBB\xBF <!-- x --><!doctype html><p>", {mark, quirks}},
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"><p>", {quirks}},
-        {"<!DOCTYPE html><meta charset=utf-8>",
-         {quirks, "its character set (utf-8) is declared only inside it, so a browser has to guess"}},
+        // A declared set is kept: the browser reads the declaration in the text the classic page writes.
+        {"<!DOCTYPE html><meta charset=utf-8>", {quirks}},
+        {"<meta charset=gbk><p>\xC4\xE3</p>", {}},
+        // A DOCTYPE that keeps the original in quirks mode loses nothing; one with another name does too.
+        {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>", {}},
+        {"<!doctype html public '-//W3C//DTD HTML 3.2 Final//EN'><p>", {}},
+        {"<!DOCTYPE svg><p>", {}},
+        {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
+         {quirks}},
+        {"<!DOCTYPE html SYSTEM \"about:legacy-compat\"><p>", {quirks}},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"><p>\xA7\x5C</p>", {}},
         {"<p>\xC4\xE3</p>", {guessed}},
     };
     for (const LimitCase& c : cases)

@@ -163,6 +163,73 @@ TEST(BrowserPipeEnds, ABrowserThatEndsMidCallIsAnErrorAndOneThatHangsIsEnded)
     }
 }
 
+// Main's check leans on these: a page that never finishes ends at the deadline, and a stop is heard, both as a
+// stall; a fresh target takes the stalled one's place, in a new browser when the old one stopped answering; a
+// dialog is dismissed as it opens.
+TEST(BrowserPipeStall, ACallPastItsDeadlineStallsAndIsRenewed)
+{
+    TWindowsTempDir temp;
+    const TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    const TScopedVariable log(L"VANTRELL_STAND_IN_LOG", temp / "log.txt");
+    std::string whyNot;
+    const std::unique_ptr<THeadlessBrowser> started = THeadlessBrowser::Start(whyNot);
+    ASSERT_TRUE(started) << whyNot;
+    const DWORD first = ReadLog(temp / "log.txt").pid;
+    EXPECT_THAT(started->Exposure(), HasSubstr("the browser can reach the network"));
+    EXPECT_EQ(started->Evaluate("alert"), "dialog accept=false");
+
+    const auto stalls = [&](const char* expression, const char* why) {
+        const auto before = std::chrono::steady_clock::now();
+        try {
+            started->Evaluate(expression);
+            ADD_FAILURE() << expression << " gave a value";
+        } catch (const TBrowserStalled& e) {
+            EXPECT_STREQ(e.what(), why);
+        }
+        return std::chrono::steady_clock::now() - before;
+    };
+    started->LimitTo(std::chrono::steady_clock::now() + std::chrono::milliseconds(800));
+    const auto waited = stalls("loop", "the page did not finish within its time");
+    EXPECT_GE(waited, std::chrono::milliseconds(700));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    started->LimitTo(std::nullopt);
+    started->Renew();
+    EXPECT_EQ(started->Evaluate("session"), "session-2");
+    started->Load("file:///C:/b.htm");
+    EXPECT_EQ(started->Evaluate("1"), "url=file:///C:/b.htm expression=1");
+
+    started->LimitTo(std::nullopt, [] { return true; });
+    EXPECT_LT(stalls("loop", "stopped"), std::chrono::seconds(2));
+    started->LimitTo(std::nullopt);
+    started->Renew();
+    EXPECT_EQ(started->Evaluate("session"), "session-3");
+    EXPECT_EQ(ReadLog(temp / "log.txt").pid, first);
+
+    // A browser that reads no more: the target cannot be renewed in it, so another browser is started.
+    started->LimitTo(std::chrono::steady_clock::now() + std::chrono::milliseconds(800));
+    stalls("hang", "the page did not finish within its time");
+    started->LimitTo(std::nullopt);
+    started->Renew();
+    EXPECT_EQ(started->Evaluate("session"), "session-1");
+    const DWORD second = ReadLog(temp / "log.txt").pid;
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(ProcessEnded(first));
+    started->Load("file:///C:/c.htm");
+    EXPECT_EQ(started->Evaluate("2"), "url=file:///C:/c.htm expression=2");
+}
+
+// A check that types a password needs a browser off the network, which Windows cannot give: none is started.
+TEST(BrowserPipeStall, ABrowserOffTheNetworkIsRefused)
+{
+    TWindowsTempDir temp;
+    const TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    const TScopedVariable log(L"VANTRELL_STAND_IN_LOG", temp / "log.txt");
+    std::string whyNot;
+    EXPECT_FALSE(THeadlessBrowser::Start(whyNot, {.needOwnNetwork = true}));
+    EXPECT_EQ(whyNot, "Windows gives a browser no network of its own to be kept in");
+    EXPECT_FALSE(Exists(temp / "log.txt"));
+}
+
 // Where Windows installs the browsers, each folder a test's own: Edge before Chrome, the folders for all users
 // before the user's own, App Paths last; a path given by VANTRELL_CHROMIUM before them all.
 TEST(BrowserPlace, FoundWhereWindowsInstallsIt)
@@ -256,6 +323,7 @@ TEST(VerifyOnWindows, DrivesTheBrowserFoundAndNamesWhatToInstallWithoutOne)
             test::RunProgram(test::CompanionPath(), {"verify", "-o", temp / "out", temp / "a.htm"});
         EXPECT_EQ(checked.exitCode, 0) << checked.err;
         EXPECT_EQ(checked.out, "0 pages of 1 show differently from their originals\n");
+        EXPECT_THAT(checked.err, HasSubstr("warning: the browser can reach the network"));
     }
     {
         const TScopedVariable browser(L"VANTRELL_CHROMIUM", temp / "msedge.exe");
@@ -266,6 +334,31 @@ TEST(VerifyOnWindows, DrivesTheBrowserFoundAndNamesWhatToInstallWithoutOne)
         EXPECT_THAT(checked.err, HasSubstr(temp / "msedge.exe not found"));
         EXPECT_THAT(checked.err, ::testing::Not(HasSubstr("Debian")));
     }
+}
+
+// A locked page's password goes to no browser that can reach the network: the check refuses, saying why.
+TEST(VerifyOnWindows, RefusesToTypeAPasswordIntoABrowserOnTheNetwork)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    PutFile(temp / "a.htm", "<p>a</p>");
+    PutFile(temp / "password.txt", "pw");
+    const test::TRunResult written = test::RunProgram(
+        test::CompanionPath(),
+        {"encrypt", "-q", "--layout", "locked", "--password-file", temp / "password.txt", "-o", temp / "out",
+         temp / "a.htm"});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    const TScopedVariable log(L"VANTRELL_STAND_IN_LOG", temp / "log.txt");
+    const test::TRunResult checked = test::RunProgram(
+        test::CompanionPath(),
+        {"verify", "--layout", "locked", "--password-file", temp / "password.txt", "-o", temp / "out",
+         temp / "a.htm"});
+    EXPECT_EQ(checked.exitCode, 2);
+    EXPECT_EQ(checked.out, "");
+    EXPECT_THAT(checked.err, HasSubstr("the locked pages are not checked: their password goes only to a browser "
+                                       "cut off from the network: Windows gives a browser no network of its own"));
+    EXPECT_FALSE(Exists(temp / "log.txt"));
 }
 
 } // namespace

@@ -7,9 +7,14 @@
 // runtime's descriptors 3 and 4. VANTRELL_STAND_IN_LOG names a file it writes its process id, TMP and arguments
 // to. VANTRELL_STAND_IN_STAYS=1 keeps it running after its pipe ends, as a browser that hangs.
 //
-// What it answers: Runtime.evaluate of "document.readyState" with "complete", of the page-look expression with
-// one fixed look, of "fail" with an error, of "exit" by ending without a reply, of anything else with
-// "url=<the last page navigated to> expression=<the expression>"; Page.captureScreenshot with a 4 by 2 PNG.
+// What it answers: each Target.createBrowserContext and Target.createTarget with the next context and target,
+// attached as the next session ("session-1", "session-2", ...), which Target.disposeBrowserContext closes;
+// Page.navigate with the frame's navigation and load events. Runtime.evaluate of "document.readyState" with
+// "complete", of the page-look expression with one fixed look, of "session" with the session's name, of "fail"
+// with an error, of "exit" by ending without a reply, of "loop" never (it reads on), of "hang" never (it stops
+// reading, as a browser that stopped answering), of "alert" by opening a dialog and answering
+// "dialog accept=<true|false>" once it is handled, of anything else with "url=<the last page navigated to>
+// expression=<the expression>"; Page.captureScreenshot with a 4 by 2 PNG.
 #include <windows.h>
 #include <io.h>
 #include <shellapi.h>
@@ -18,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Json.h"
 #include "WideNames.h"
@@ -26,8 +32,6 @@ namespace {
 
 constexpr const char* kScreenshot =
     "iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAIAAADwyuo0AAAAHElEQVR4nGP4z8DAAMZAAKQYhEzCGhoa/t3ZBQB9NgqrjeR30wAAAABJRU5ErkJggg==";
-constexpr const char* kTarget = "page-1";
-constexpr const char* kSession = "session-1";
 
 std::wstring Environment(const wchar_t* name)
 {
@@ -94,6 +98,15 @@ int main()
 
     std::string buffer;
     std::string url = "about:blank";
+    int contexts = 0;
+    int targets = 0;
+    int loaders = 0;
+    std::string session;
+    int dialogFor = 0;  // the Runtime.evaluate whose dialog is open
+    const auto event = [&](const std::string& method, const std::string& params) {
+        Send(out, "{\"method\":\"" + method + "\",\"params\":" + params +
+                      ",\"sessionId\":" + vantrell::json::Quote(session) + "}");
+    };
     char chunk[4096];
     for (;;) {
         const std::size_t end = buffer.find('\0');
@@ -109,43 +122,78 @@ int main()
         const int id = static_cast<int>(command["id"].number);
         const std::string& method = command["method"].String();
         const vantrell::json::TValue& params = command["params"];
+        if (method == "Target.createBrowserContext") {
+            Send(out, Reply(id, "{\"browserContextId\":\"context-" + std::to_string(++contexts) + "\"}"));
+            continue;
+        }
+        if (method == "Target.disposeBrowserContext") {
+            session.clear();
+            Send(out, Reply(id, "{}"));
+            continue;
+        }
         if (method == "Target.createTarget") {
-            Send(out, Reply(id, std::string("{\"targetId\":\"") + kTarget + "\"}"));
+            Send(out, Reply(id, "{\"targetId\":\"page-" + std::to_string(++targets) + "\"}"));
             continue;
         }
         if (method == "Target.attachToTarget") {
-            Send(out, params["targetId"].String() == kTarget
-                          ? Reply(id, std::string("{\"sessionId\":\"") + kSession + "\"}")
-                          : Refusal(id, "no such target"));
+            if (params["targetId"].String() != "page-" + std::to_string(targets)) {
+                Send(out, Refusal(id, "no such target"));
+                continue;
+            }
+            session = "session-" + std::to_string(targets);
+            url = "about:blank";
+            Send(out, Reply(id, "{\"sessionId\":" + vantrell::json::Quote(session) + "}"));
             continue;
         }
-        if (command["sessionId"].String() != kSession) {
+        if (session.empty() || command["sessionId"].String() != session) {
             Send(out, Refusal(id, "not in the page's session"));
             continue;
         }
         if (method == "Page.navigate") {
             url = params["url"].String();
-            // An event before the reply, as a browser sends them.
-            Send(out, "{\"method\":\"Page.frameStartedLoading\",\"params\":{\"frameId\":\"f\"},\"sessionId\":\"" +
-                          std::string(kSession) + "\"}");
-            Send(out, Reply(id, "{\"frameId\":\"f\"}"));
+            const std::string loader = vantrell::json::Quote("loader-" + std::to_string(++loaders));
+            // Events before the reply and after it, as a browser sends them.
+            event("Page.frameStartedLoading", "{\"frameId\":\"f\"}");
+            event("Page.frameNavigated", "{\"frame\":{\"id\":\"f\",\"loaderId\":" + loader + "}}");
+            Send(out, Reply(id, "{\"frameId\":\"f\",\"loaderId\":" + loader + "}"));
+            event("Page.loadEventFired", "{\"timestamp\":1}");
+        } else if (method == "Page.handleJavaScriptDialog") {
+            if (dialogFor == 0) {
+                Send(out, Refusal(id, "no dialog is showing"));
+                continue;
+            }
+            Send(out, Reply(id, "{}"));
+            const std::string value = std::string("dialog accept=") + (params["accept"].boolean ? "true" : "false");
+            Send(out, Reply(std::exchange(dialogFor, 0),
+                            "{\"result\":{\"type\":\"string\",\"value\":" + vantrell::json::Quote(value) + "}}"));
         } else if (method == "Runtime.evaluate") {
             const std::string& expression = params["expression"].String();
             if (expression == "exit")
                 ::ExitProcess(3);
+            if (expression == "hang")
+                ::Sleep(INFINITE);
+            if (expression == "loop")
+                continue;
             if (expression == "fail") {
                 Send(out, Refusal(id, "the stand-in refuses"));
+                continue;
+            }
+            if (expression == "alert") {
+                dialogFor = id;
+                event("Page.javascriptDialogOpening", R"({"type":"alert","message":"a dialog"})");
                 continue;
             }
             std::string value = "url=" + url + " expression=" + expression;
             if (expression == "document.readyState")
                 value = "complete";
+            else if (expression == "session")
+                value = session;
             else if (expression.starts_with("JSON.stringify([document.body"))
                 value = R"(["shown text","a title","CSS1Compat","UTF-8"])";
             Send(out, Reply(id, "{\"result\":{\"type\":\"string\",\"value\":" + vantrell::json::Quote(value) + "}}"));
         } else if (method == "Page.captureScreenshot") {
             Send(out, Reply(id, std::string("{\"data\":\"") + kScreenshot + "\"}"));
-        } else if (method.starts_with("Emulation.") || method.starts_with("Network.")) {
+        } else if (method == "Page.enable" || method.starts_with("Emulation.") || method.starts_with("Network.")) {
             Send(out, Reply(id, "{}"));
         } else {
             Send(out, Refusal(id, "unknown method " + method));
