@@ -169,7 +169,8 @@ void AppendArgument(std::wstring& line, std::wstring_view argument)
     line += L'"';
 }
 
-// The environment with TMP and TEMP in the profile, as a block for CreateProcessW.
+// The environment with TMP and TEMP in the profile and without the password, as a block for CreateProcessW. The
+// rest stays: a Windows browser needs more of it than can be listed.
 std::wstring EnvironmentWithTemp(const std::wstring& temp)
 {
     std::wstring block = L"TEMP=" + temp + L'\0' + L"TMP=" + temp + L'\0';
@@ -177,7 +178,8 @@ std::wstring EnvironmentWithTemp(const std::wstring& temp)
                                                                                   &::FreeEnvironmentStringsW);
     for (const wchar_t* variable = strings.get(); variable != nullptr && *variable != L'\0';
          variable += ::wcslen(variable) + 1) {
-        if (::_wcsnicmp(variable, L"TEMP=", 5) != 0 && ::_wcsnicmp(variable, L"TMP=", 4) != 0) {
+        if (::_wcsnicmp(variable, L"TEMP=", 5) != 0 && ::_wcsnicmp(variable, L"TMP=", 4) != 0 &&
+            ::_wcsnicmp(variable, L"VANTRELL_PASSWORD=", 18) != 0) {
             block += variable;
             block += L'\0';
         }

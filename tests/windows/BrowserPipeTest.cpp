@@ -94,11 +94,13 @@ TEST_P(BrowserPipe, CarriesCommandsAndRepliesAndEndsTheBrowserAndItsProfile)
     const TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
     const TScopedVariable pipes(L"VANTRELL_STAND_IN_PIPES", std::string(GetParam()));
     const TScopedVariable log(L"VANTRELL_STAND_IN_LOG", temp / "log.txt");
+    const TScopedVariable password(L"VANTRELL_PASSWORD", std::string("secret"));
 
     std::string whyNot;
     std::unique_ptr<THeadlessBrowser> started = THeadlessBrowser::Start(whyNot);
     ASSERT_TRUE(started) << whyNot;
     const TStandInLog standIn = ReadLog(temp / "log.txt");
+    EXPECT_THAT(GetFile(temp / "log.txt"), ::testing::Not(HasSubstr("password"))) << "the password reached it";
 
     // Names outside ASCII both ways; a command far larger than one read of the pipe.
     started->Load("file:///C:/%E9%A1%B5/a.htm");

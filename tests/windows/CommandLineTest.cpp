@@ -107,9 +107,9 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
         EXPECT_EQ(walked.exitCode, 0) << walked.err;
         EXPECT_EQ(walked.out, "out\\a.htm\nout\\sub\\bom.htm\n") << given;
         EXPECT_EQ(walked.err, "skipped: " + root + sep + ".git (version-control folder)\n"
-                              "vantrell-cli: warning: " + root + sep + "sub" + sep + "bom.htm: a browser will not show "
-                              "its classic page like the original: its byte-order mark is shown as a character at "
-                              "the top of the page (--layout modern keeps it as it is)\n")
+                              "vantrell-cli: warning: " + root + sep + "sub" + sep + "bom.htm: its classic page shows "
+                              "a character at the top that the original does not show (its byte-order mark); "
+                              "--layout modern keeps it as it is\n")
             << given;
     }
 

@@ -4,8 +4,8 @@
 // Windows side of the pipe is tried where no browser runs.
 //
 // Where the pipe comes from: the handles named by the switch, or with VANTRELL_STAND_IN_PIPES=descriptors the C
-// runtime's descriptors 3 and 4. VANTRELL_STAND_IN_LOG names a file it writes its process id, TMP and arguments
-// to. VANTRELL_STAND_IN_STAYS=1 keeps it running after its pipe ends, as a browser that hangs.
+// runtime's descriptors 3 and 4. VANTRELL_STAND_IN_LOG names a file it writes its process id, TMP, arguments and
+// any VANTRELL_PASSWORD it was given to. VANTRELL_STAND_IN_STAYS=1 keeps it running after its pipe ends, as a browser that hangs.
 //
 // What it answers: each Target.createBrowserContext and Target.createTarget with the next context and target,
 // attached as the next session ("session-1", "session-2", ...), which Target.disposeBrowserContext closes;
@@ -86,6 +86,8 @@ int main()
     }
     if (const std::wstring log = Environment(L"VANTRELL_STAND_IN_LOG"); !log.empty()) {
         std::string text = "pid " + std::to_string(::GetCurrentProcessId()) + "\ntmp " + Utf8(Environment(L"TMP")) + "\n";
+        if (const std::wstring password = Environment(L"VANTRELL_PASSWORD"); !password.empty())
+            text += "password " + Utf8(password) + "\n";
         for (int i = 1; i < count; ++i)
             text += "arg " + Utf8(args.get()[i]) + "\n";
         const HANDLE file = ::CreateFileW(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
