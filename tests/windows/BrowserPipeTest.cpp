@@ -213,6 +213,17 @@ TEST(BrowserPipeStall, ACallPastItsDeadlineStallsAndIsRenewed)
     started->LimitTo(std::nullopt);
     started->Renew();
     EXPECT_EQ(started->Evaluate("session"), "session-1");
+    // A page that sends itself elsewhere is not read in place of the one loaded; a crashed target stalls.
+    started->Load("file:///C:/d.htm");
+    try {
+        started->Evaluate("leave");
+        ADD_FAILURE() << "a page on its way elsewhere was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the page went to another address");
+    }
+    EXPECT_LT(stalls("crash", "the page's renderer crashed"), std::chrono::seconds(2));
+    started->Renew();
+    EXPECT_EQ(started->Evaluate("session"), "session-2");
     const DWORD second = ReadLog(temp / "log.txt").pid;
     EXPECT_NE(second, first);
     EXPECT_TRUE(ProcessEnded(first));
@@ -336,6 +347,26 @@ TEST(VerifyOnWindows, DrivesTheBrowserFoundAndNamesWhatToInstallWithoutOne)
         EXPECT_THAT(checked.err, HasSubstr(temp / "msedge.exe not found"));
         EXPECT_THAT(checked.err, ::testing::Not(HasSubstr("Debian")));
     }
+}
+
+// Side by side: two browsers started at once, each with pipes of its own, for eight pages.
+TEST(VerifyOnWindows, ChecksWithABrowserPerWorker)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    std::vector<std::string> run = {"encrypt", "-q", "-o", temp / "out"};
+    for (const char* name : {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7"}) {
+        PutFile(temp / (std::string(name) + ".htm"), std::string("<p>") + name);
+        run.push_back(temp / (std::string(name) + ".htm"));
+    }
+    const test::TRunResult written = test::RunProgram(test::CompanionPath(), run);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    run[0] = "verify";
+    run[1] = "-j2";
+    const test::TRunResult checked = test::RunProgram(test::CompanionPath(), run);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "0 pages of 8 show differently from their originals\n");
 }
 
 // A locked page's password goes to no browser that can reach the network: the check refuses, saying why.

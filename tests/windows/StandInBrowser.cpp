@@ -12,7 +12,8 @@
 // Page.navigate with the frame's navigation and load events. Runtime.evaluate of "document.readyState" with
 // "complete", of the page-look expression with one fixed look, of "session" with the session's name, of "fail"
 // with an error, of "exit" by ending without a reply, of "loop" never (it reads on), of "hang" never (it stops
-// reading, as a browser that stopped answering), of "alert" by opening a dialog and answering
+// reading, as a browser that stopped answering), of "leave" after the frame's script asked to go elsewhere, of
+// "crash" by the target's crash and no reply, of "alert" by opening a dialog and answering
 // "dialog accept=<true|false>" once it is handled, of anything else with "url=<the last page navigated to>
 // expression=<the expression>"; Page.captureScreenshot with a 4 by 2 PNG.
 #include <windows.h>
@@ -178,6 +179,13 @@ int main()
                 continue;
             if (expression == "fail") {
                 Send(out, Refusal(id, "the stand-in refuses"));
+                continue;
+            }
+            if (expression == "leave") {
+                // The page's script sends its frame elsewhere as it is read.
+                event("Page.frameRequestedNavigation", R"({"frameId":"f","reason":"scriptInitiated"})");
+            } else if (expression == "crash") {
+                event("Inspector.targetCrashed", "{}");
                 continue;
             }
             if (expression == "alert") {
