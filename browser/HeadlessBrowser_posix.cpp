@@ -46,34 +46,6 @@ constexpr unsigned kConfinedUser = 1000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-std::string DecodeBase64(std::string_view text)
-{
-    static const auto kValues = [] {
-        std::array<int, 256> values{};
-        values.fill(-1);
-        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t i = 0; i < alphabet.size(); ++i)
-            values[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
-        return values;
-    }();
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int value = kValues[static_cast<unsigned char>(c)];
-        if (value < 0)
-            continue;  // padding
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
 TPixels DecodePng(const std::string& bytes)
 {
     png_image image{};
@@ -457,7 +429,7 @@ public:
 
     TPixels Screenshot() override
     {
-        return DecodePng(DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
+        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
     }
 
     void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override
@@ -668,6 +640,11 @@ std::string BrowserProgram()
 {
     const char* chosen = std::getenv("VANTRELL_CHROMIUM");
     return chosen != nullptr && *chosen != '\0' ? chosen : "/usr/bin/chromium";
+}
+
+std::string BrowserAdvice()
+{
+    return std::string("chromium, from Debian's package ") + BrowserPackage;
 }
 
 std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot, const TBrowserStart& how)
