@@ -99,14 +99,21 @@ bool IsWithin(std::string_view path, std::string_view folder)
     return last == '/' || last == '\\' || next == '/' || next == '\\';
 }
 
-// Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html").
-std::string JoinInput(const std::string& folder, const std::string& name)
+// Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html"). On Windows
+// with the kind the folder was given with, so that one path never mixes the two: "C:\site" gives
+// "C:\site\a.html", "site/" "site/a.html", and a bare "site" the system's own "site\a.html".
+std::string JoinInput(const std::string& folder, const std::string& name, TPathRules rules)
 {
+    char separator = '/';
+    if (rules != TPathRules::Posix) {
+        const std::size_t last = folder.find_last_of("/\\");
+        separator = last == std::string::npos ? '\\' : folder[last];
+    }
     std::string path = folder;
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     if (path.empty() || (path.back() != '/' && path.back() != '\\'))
-        path += '/';
+        path += separator;
     return path + name;
 }
 
@@ -134,7 +141,7 @@ private:
         std::sort(entries.begin(), entries.end(),
                   [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
         for (const TFolderEntry& entry : entries) {
-            const std::string path = JoinInput(folder, entry.name);
+            const std::string path = JoinInput(folder, entry.name, rules_);
             const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
             switch (entry.kind) {
             case TEntryKind::Folder:

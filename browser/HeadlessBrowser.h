@@ -31,11 +31,13 @@ struct TBrowserStart {
     bool needOwnNetwork = false;
 };
 
-// Debian's Chromium, headless, in a throw-away profile (a temporary folder removed when it ends), driven through
-// the DevTools protocol over a pipe (no port is opened) with one page target. Where the system lets it, the
+// Debian's Chromium (on Windows: Edge or Chrome), headless, in a throw-away profile (a temporary folder removed
+// when it ends), driven through the DevTools protocol over a pipe (no port is opened) with one page target. Where the system lets it, the
 // browser runs in a network namespace of its own (loopback only: nothing a page sends leaves it) inside a user
 // namespace whose user is not root, so its own sandbox stays on even when the program runs as root; its
-// environment holds only what a browser needs (no password). Dialogs a page opens are dismissed.
+// environment holds only what a browser needs (no password). Windows has no such namespace: there the browser is
+// told to refuse every scheme of the network, and a check that types a password is not started. Dialogs a page
+// opens are dismissed.
 class THeadlessBrowser {
 public:
     // Nothing when no browser starts; `whyNot` then says why. VANTRELL_CHROMIUM names another browser program.
@@ -70,5 +72,8 @@ std::string BrowserProgram();
 
 // The Debian package that brings the browser, for the message that asks for it.
 inline constexpr const char* BrowserPackage = "chromium";
+
+// What to install for the check, as the system's users install it: "verify needs " and this.
+std::string BrowserAdvice();
 
 } // namespace vantrell

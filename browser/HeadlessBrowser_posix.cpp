@@ -622,6 +622,11 @@ std::string BrowserProgram()
     return chosen != nullptr && *chosen != '\0' ? chosen : "/usr/bin/chromium";
 }
 
+std::string BrowserAdvice()
+{
+    return std::string("chromium, from Debian's package ") + BrowserPackage;
+}
+
 std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot, const TBrowserStart& how)
 {
     const std::string browser = BrowserProgram();

@@ -123,7 +123,7 @@ int RunVerify(const TCliArguments& arguments)
                      "network",
                      whyNot);
         else
-            PutError(std::string("verify needs chromium, from Debian's package ") + BrowserPackage, whyNot);
+            PutError("verify needs " + BrowserAdvice(), whyNot);
         return ExitUsage;
     }
     if (const std::string exposure = browsers.front()->Exposure(); !exposure.empty())

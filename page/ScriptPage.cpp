@@ -48,7 +48,10 @@ constexpr std::string_view kQuirksPublicStarts[] = {
 // A DOCTYPE that leaves its page in quirks mode: its loss then changes nothing a browser shows.
 bool LeavesQuirksMode(std::string_view doctype)
 {
-    std::string_view rest = doctype.substr(std::string_view("<!DOCTYPE").size());
+    constexpr std::string_view kOpen = "<!doctype";
+    if (doctype.size() < kOpen.size() || chars::ToLower(doctype.substr(0, kOpen.size())) != kOpen)
+        return false;
+    std::string_view rest = doctype.substr(kOpen.size());
     const auto skipSpace = [&rest] {
         while (!rest.empty() && chars::IsSpace(rest.front()))
             rest.remove_prefix(1);
@@ -111,8 +114,8 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
         limits.emplace_back(ByteOrderMarkLimit);
     }
     if (const std::string_view doctype = DoctypeHead(text); !doctype.empty()) {
-        // Past what comes before it (comments, an XML declaration).
-        if (!LeavesQuirksMode(doctype.substr(doctype.rfind('<'))))
+        // Past what comes before it (comments, an XML declaration); its name may hold a '<' of its own.
+        if (!LeavesQuirksMode(doctype.substr(std::min(chars::ToLower(doctype).rfind("<!doctype"), doctype.size()))))
             limits.emplace_back(DoctypeLimit);
     }
     if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
