@@ -38,8 +38,9 @@ public:
     virtual void ShowMessage(std::string_view caption, std::string_view text, TIcon icon) = 0;
     // A modal Yes/No box with a question mark, Yes the default; true on Yes.
     virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
-    // The folder chooser; "" on Cancel or for a choice without a file-system path.
-    virtual std::string ChooseFolder(std::string_view instruction) = 0;
+    // The folder chooser, opened at `startAt` (the home folder when it is "" or gone), with a way to make a new
+    // folder; "" on Cancel or for a choice without a file-system path.
+    virtual std::string ChooseFolder(std::string_view instruction, const std::string& startAt) = 0;
     // The chooser of input folders, several at once where the system allows; full paths, empty on Cancel.
     virtual std::vector<std::string> ChooseFolders(std::string_view instruction) = 0;
     // The open-file dialog with multiple selection, "Name|*.A;*.B|..." filters; full paths, empty on Cancel.

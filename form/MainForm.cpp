@@ -10,7 +10,11 @@
 #include "FolderList.h"
 #include "Menu.h"
 #include "OutputPath.h"
+#include "LockedPage.h"
+#include "PageLayout.h"
 #include "RunPlan.h"
+#include "ScriptPage.h"
+#include "ServerCode.h"
 #include "Texts.h"
 
 namespace vantrell::form {
@@ -28,7 +32,9 @@ public:
     }
     std::string ChooseOutputDir() override
     {
-        folder = dialogs_.ChooseFolder(texts::OutputDirInstruction);
+        folder = dialogs_.ChooseFolder(texts::OutputDirInstruction, form_.lastOutputFolder_);
+        if (!folder.empty())
+            form_.lastOutputFolder_ = folder;
         return folder;
     }
     bool InputHoldsFolder() override
@@ -45,6 +51,14 @@ public:
 
     bool AskOverwrite(const std::string& outputPath) override
     {
+        switch (form_.existing_) {
+        case TExistingFiles::OverwriteAll:
+            return true;
+        case TExistingFiles::KeepAll:
+            return false;
+        case TExistingFiles::Ask:
+            break;
+        }
         return dialogs_.AskYesNo(texts::ProgramTitle, OverwriteQuestion(outputPath));
     }
 
@@ -53,6 +67,8 @@ public:
     {
         if (fate == TOutputFate::Written)
             written.insert(path);
+        else
+            ++kept;
         form_.output_.Append(path);
         form_.output_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Output, entry); });
         view_.ListChanged(TListId::Output);
@@ -62,6 +78,7 @@ public:
 
     std::string folder;             // the output folder chosen
     std::set<std::string> written;  // what this run wrote, kept files left out
+    std::size_t kept = 0;
     std::optional<crypto::TSecret> AskPassword(bool twice) override
     {
         for (;;) {
@@ -137,6 +154,9 @@ void TMainForm::Execute(const TMenuItem& item)
     case TCommand::CheckPages:
         CheckLastRun();
         break;
+    case TCommand::ExistingFiles:
+        SetExistingFiles(item.existing);
+        break;
     case TCommand::HelpFile:
         view_.OpenHelpFile();
         break;
@@ -155,6 +175,8 @@ bool TMainForm::Checked(const TMenuItem& item) const
         return LockedLayout();
     case TCommand::FallbackCharset:
         return item.charset == FallbackCharset();
+    case TCommand::ExistingFiles:
+        return item.existing == existing_;
     case TCommand::None:
     case TCommand::ChooseFiles:
     case TCommand::ChooseFolders:
@@ -187,7 +209,9 @@ void TMainForm::SetLockedLayout(bool locked)
 
 std::string_view TMainForm::PanelText(int panel) const
 {
-    return panel == 0 ? texts::ProgramTitle : std::string_view(hint_);
+    if (panel == 0)
+        return texts::ProgramTitle;
+    return hint_.empty() ? std::string_view(summary_) : std::string_view(hint_);
 }
 
 void TMainForm::ShowHint(std::string_view hint)
@@ -195,6 +219,8 @@ void TMainForm::ShowHint(std::string_view hint)
     if (hint == hint_)
         return;
     hint_ = hint;
+    if (!hint_.empty())
+        summary_.clear();
     view_.StatusChanged();
 }
 
@@ -208,6 +234,16 @@ void TMainForm::FilesChosen(std::vector<std::string> chosen)
     if (!chosen.empty())
         lastChoiceFirst_ = chosen.front();
     input_.SetPaths(std::move(chosen));
+    input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
+    view_.ListChanged(TListId::Input);
+}
+
+void TMainForm::DeleteSelectedInputs()
+{
+    const int selected = input_.Selected();
+    if (selected == TFileList::NoSelection)
+        return;
+    input_.RemoveAt(selected);
     input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
     view_.ListChanged(TListId::Input);
 }
@@ -246,6 +282,12 @@ TBatchOutcome TMainForm::Run(TBatchDirection direction)
     }
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);
+    if (outcome.end != TBatchEnd::Foreseen) {
+        // The summary stands in panel 1 from now on; the hint of the button pressed is gone with the run.
+        hint_.clear();
+        summary_ = RunSummary(outcome.end, host.written.size(), host.kept, outcome.failures.size());
+        view_.RunEnded(RunWarnings(outcome.notes, plan.walk.skipped));
+    }
     return outcome;
 }
 
@@ -290,7 +332,7 @@ void TMainForm::OpenSelectedOutput(TViewer viewer)
 void TMainForm::ReportFailure(std::string_view message)
 {
     try {
-        dialogs_.ShowMessage(texts::ProgramTitle, FailureReportText(message), TIcon::Error);
+        dialogs_.ShowMessage(texts::ProgramTitle, WindowFailureText(message), TIcon::Error);
     } catch (const std::exception&) {
         // Nothing is left to tell the user with; the window goes on.
     }
@@ -300,6 +342,50 @@ std::string TMainForm::OverwriteQuestion(const std::string& outputPath)
 {
     // The path on a line of its own above the question.
     return outputPath + "\n" + std::string(texts::OverwriteQuestionTail);
+}
+
+std::vector<std::string> TMainForm::RunWarnings(const std::vector<TNotedFile>& notes,
+                                                const std::vector<TSkipped>& skipped)
+{
+    std::vector<std::string> rows;
+    const std::string head(texts::WarningHead);
+    const std::string separator(texts::WarningSeparator);
+    for (const TNotedFile& file : notes) {
+        for (const std::string& limit : file.notes.classicLimits)
+            rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
+        if (!file.notes.serverTag.empty())
+            rows.push_back(head + file.item + separator + std::string(texts::ServerCodeLineHead) +
+                           std::to_string(file.notes.serverLine) + std::string(texts::ServerCodeLineTail) +
+                           file.notes.serverTag + std::string(ServerCodeKeptWindowTail));
+    }
+    for (const TSkipped& entry : skipped)
+        rows.push_back(std::string(texts::SkippedHead) + entry.path + std::string(texts::SkippedOpen) +
+                       std::string(WindowSkipReason(entry.reason)) + std::string(texts::SkippedClose));
+    return rows;
+}
+
+std::string TMainForm::RunSummary(TBatchEnd end, std::size_t written, std::size_t kept, std::size_t failed)
+{
+    return std::string(end == TBatchEnd::Failed ? texts::SummaryFailedHead : texts::SummaryDoneHead) +
+           std::to_string(written) + std::string(texts::SummaryWritten) + std::to_string(kept) +
+           std::string(texts::SummaryKept) + std::to_string(failed) + std::string(texts::SummaryFailed);
+}
+
+std::string TMainForm::WindowFailureText(std::string_view message)
+{
+    for (const TNamedMessage* wording :
+         {&WrongPasswordWording, &NoPasswordWording, &NotScriptPageWording, &AlreadyScriptPageWording, &NotTextWording})
+        if (std::optional<std::string> text = wording->WindowText(message))
+            return *std::move(text);
+    if (message.starts_with(WideTextHead) && message.ends_with(WideTextTail)) {
+        const std::string_view middle =
+            message.substr(WideTextHead.size(), message.size() - WideTextHead.size() - WideTextTail.size());
+        if (const std::size_t kind = middle.rfind(WideTextKind); kind != std::string_view::npos)
+            return std::string(WideTextWindowHead) + std::string(middle.substr(0, kind)) +
+                   std::string(WideTextWindowKind) + std::string(middle.substr(kind + WideTextKind.size())) +
+                   std::string(WideTextWindowTail);
+    }
+    return FailureReportText(message);
 }
 
 } // namespace vantrell::form

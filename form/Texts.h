@@ -73,6 +73,33 @@ inline constexpr std::string_view CheckSummaryPages = " 个页面，";
 inline constexpr std::string_view CheckSummaryDiffering = " 个显示不同，";
 inline constexpr std::string_view CheckSummaryUnchecked = " 个无法比较。";
 
+// Added after the first release: what a run does with outputs that exist already, for the whole run.
+inline constexpr std::string_view ExistingFilesCaption = "已有文件(&X)";
+inline constexpr std::string_view ExistingFilesHint = "输出目录中已有同名文件时：每次询问，或整次运行全部覆盖、全部保留。";
+inline constexpr std::string_view ExistingAskCaption = "每次询问(&Q)";
+inline constexpr std::string_view ExistingOverwriteCaption = "全部覆盖(&A)";
+inline constexpr std::string_view ExistingKeepCaption = "全部保留(&K)";
+
+// Added after the first release: what a run warns of, listed after it, and how it ended, in status panel 1.
+inline constexpr std::string_view WarningsCaption = "运行提示";
+inline constexpr std::string_view WarningsListName = "提示列表";
+inline constexpr std::string_view WarningsCopyCaption = "复制(&P)";
+inline constexpr std::string_view WarningsCloseCaption = "关闭(&C)";
+// "警告：PATH：reason" and "已跳过：PATH（reason）"
+inline constexpr std::string_view WarningHead = "警告：";
+inline constexpr std::string_view WarningSeparator = "：";
+inline constexpr std::string_view SkippedHead = "已跳过：";
+inline constexpr std::string_view SkippedOpen = "（";
+inline constexpr std::string_view SkippedClose = "）";
+inline constexpr std::string_view ServerCodeLineHead = "第 ";
+inline constexpr std::string_view ServerCodeLineTail = " 行的 ";
+// "完成：写出 3 个文件，保留 1 个，失败 0 个。"; a run stopped by a failure starts "出错停止："
+inline constexpr std::string_view SummaryDoneHead = "完成：写出 ";
+inline constexpr std::string_view SummaryFailedHead = "出错停止：写出 ";
+inline constexpr std::string_view SummaryWritten = " 个文件，保留 ";
+inline constexpr std::string_view SummaryKept = " 个，失败 ";
+inline constexpr std::string_view SummaryFailed = " 个。";
+
 // The locked layout: pages that open only with a password, asked for when a run needs it and kept no longer.
 inline constexpr std::string_view LockedLayoutCaption = "加密页面(需要密码)(&L)";
 inline constexpr std::string_view LockedLayoutHint = "选中后加密写出只有输入密码才能打开的页面；每次加密或解密时询问密码。";

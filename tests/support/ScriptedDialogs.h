@@ -37,6 +37,7 @@ public:
     // Called as the call is made, after it is written down.
     std::function<void()> onPause;
     std::function<void()> onChooseFolder;
+    std::vector<std::string> folderStarts;  // where each folder chooser opened
 
     struct TMessage {
         void* owner;
@@ -96,10 +97,11 @@ public:
         return Take(nextAnswers);
     }
 
-    std::string ChooseFolder(std::string_view instruction) override
+    std::string ChooseFolder(std::string_view instruction, const std::string& startAt) override
     {
         events.push_back("folder|" + std::string(instruction));
         folderInstructions.emplace_back(instruction);
+        folderStarts.push_back(startAt);
         if (onChooseFolder)
             onChooseFolder();
         return nextFolders.empty() ? std::string() : Take(nextFolders);
