@@ -101,9 +101,32 @@ void TRunWarningsBox::Show(const std::vector<std::string>& rows)
     // A long row scrolls sideways to its last character.
     SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scale(8)), 0);
     SendMessageW(list, LB_SETCARETINDEX, 0, FALSE);
+    if (!IsWindowVisible(hwnd_))
+        Place(widest);
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     SetFocus(list);
+}
+
+void TRunWarningsBox::Place(int widest)
+{
+    // Wide enough for the widest row where the screen allows, centred on the main window, inside the work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner_.Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT area = monitor.rcWork;
+    RECT frame = {0, 0, widest + Scale(8) + 2 * Scale(8) + GetSystemMetrics(SM_CXVSCROLL), Scale(300)};
+    AdjustWindowRectEx(&frame, WarningsStyle, FALSE, WarningsExStyle);
+    const int width = std::clamp(static_cast<int>(frame.right - frame.left), Scale(400),
+                                 static_cast<int>(area.right - area.left));
+    const int height = static_cast<int>(frame.bottom - frame.top);
+    RECT owner{};
+    GetWindowRect(owner_.Handle(), &owner);
+    const int left = std::clamp(static_cast<int>((owner.left + owner.right - width) / 2), static_cast<int>(area.left),
+                                std::max(static_cast<int>(area.left), static_cast<int>(area.right) - width));
+    const int top = std::clamp(static_cast<int>((owner.top + owner.bottom - height) / 2), static_cast<int>(area.top),
+                               std::max(static_cast<int>(area.top), static_cast<int>(area.bottom) - height));
+    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::wstring TRunWarningsBox::CopyText() const

@@ -40,6 +40,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void LayOut();
+    // Sized for a row `widest` pixels wide, centred on the main window.
+    void Place(int widest);
     int Scale(int pixels) const;
 
     TfrmMain& owner_;

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -930,6 +931,19 @@ TEST_F(WindowSuite, ClassicRunOfADoctypeAndABomPageListsTheirWarningsToReadSelec
     EXPECT_THAT(rows, ElementsAre(doctype, bom));
     EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & LBS_EXTENDEDSEL, 0) << "several rows can be selected";
     EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0) << "a long row scrolls to its end";
+    // As wide as its rows where the screen allows, on the screen, centred on the main window where that fits.
+    RECT boxRect{}, mainRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(Main(), &mainRect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(boxRect.left, monitor.rcWork.left);
+    EXPECT_LE(boxRect.right, monitor.rcWork.right);
+    EXPECT_GE(boxRect.right - boxRect.left, mainRect.right - mainRect.left);
+    const LONG centredLeft = (mainRect.left + mainRect.right - (boxRect.right - boxRect.left)) / 2;
+    if (centredLeft >= monitor.rcWork.left && centredLeft + (boxRect.right - boxRect.left) <= monitor.rcWork.right)
+        EXPECT_LE(std::abs(boxRect.left - centredLeft), 1);
     EXPECT_EQ(Panel(1), "完成：写出 2 个文件，保留 0 个，失败 0 个。");
 
     // The copy button, nothing selected: every row, one a line; the second row selected: that row.
