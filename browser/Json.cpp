@@ -234,7 +234,8 @@ std::string Quote(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(text.size() + 2);
+    // Room for every byte escaped: the string never moves, so no copy of a password is left in freed memory.
+    out.reserve(text.size() * 6 + 2);
     out += '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
