@@ -79,9 +79,11 @@ public:
     std::string folder;             // the output folder chosen
     std::set<std::string> written;  // what this run wrote, kept files left out
     std::size_t kept = 0;
+    bool askedPassword = false;
     std::optional<crypto::TSecret> AskPassword(bool twice) override
     {
         for (;;) {
+            askedPassword = true;
             std::optional<TPasswordEntry> entry = dialogs_.AskPassword(twice);
             if (!entry)
                 return std::nullopt;
@@ -89,8 +91,11 @@ public:
                 dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordEmptyMessage, TIcon::Error);
             else if (twice && entry->password.View() != entry->repeat.View())
                 dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordMismatchMessage, TIcon::Error);
-            else
+            else {
+                // The check after the run opens its locked pages with it; nothing else keeps it.
+                form_.checkPassword_.emplace(entry->password.View());
                 return std::move(entry->password);
+            }
         }
     }
 
@@ -124,6 +129,9 @@ TMainForm::TMainForm(TFormView& view, TDialogs& dialogs) : view_(view), dialogs_
 
 void TMainForm::Execute(const TMenuItem& item)
 {
+    // The check runs with the window's loop going: a command reaching the form meanwhile is left undone.
+    if (checking_)
+        return;
     switch (item.command) {
     case TCommand::None:
         break;
@@ -275,6 +283,9 @@ TBatchOutcome TMainForm::Run(TBatchDirection direction)
     TRunPlan plan;
     TBatchOutcome outcome = RunBatch(direction, host, options_, &plan);
     if (outcome.end != TBatchEnd::Foreseen) {
+        // A run that asked no password leaves none for its check.
+        if (!host.askedPassword)
+            checkPassword_.reset();
         // The pages the run wrote, from the plan it ran by: kept files and copies cannot be checked.
         lastRunPages_ = std::move(plan.walk.jobs);
         std::erase_if(lastRunPages_,
@@ -297,7 +308,46 @@ void TMainForm::CheckLastRun()
         dialogs_.ShowMessage(texts::ProgramTitle, texts::NothingToCheckMessage, TIcon::Information);
         return;
     }
-    const std::optional<std::vector<TCheckedPage>> checked = dialogs_.CheckPages(lastRunPages_);
+    // Taken for this check: wiped when it ends, however it ends.
+    const std::optional<crypto::TSecret> password = std::move(checkPassword_);
+    checkPassword_.reset();
+    const std::size_t total = lastRunPages_.size();
+    // Once the check has told its progress, the gauge goes back to 0 and panel 1 empties when it ends.
+    struct TChecking {
+        TMainForm& form;
+        bool shown = false;
+        explicit TChecking(TMainForm& f) : form(f) { form.checking_ = true; }
+        ~TChecking()
+        {
+            form.checking_ = false;
+            if (!shown)
+                return;
+            form.summary_.clear();
+            form.gauge_.SetProgress(form.gauge_.MinValue());
+            form.view_.GaugeChanged();
+            form.view_.StatusChanged();
+        }
+    };
+    std::optional<std::vector<TCheckedPage>> checked;
+    {
+        TChecking checking(*this);
+        const auto progress = [this, &checking](std::size_t done, std::size_t of) {
+            if (!checking.shown) {
+                checking.shown = true;
+                gauge_.SetMinValue(0);
+                gauge_.SetMaxValue(static_cast<int>(of));
+            }
+            hint_.clear();
+            summary_ = std::string(texts::CheckProgressHead) + std::to_string(done) +
+                       std::string(texts::CheckProgressOf) + std::to_string(of);
+            gauge_.SetProgress(static_cast<int>(done));
+            view_.GaugeChanged();
+            view_.StatusChanged();
+        };
+        const TCheckRequest request{.password = password ? password->View() : std::string_view(),
+                                    .progress = progress};
+        checked = dialogs_.CheckPages(lastRunPages_, request);
+    }
     if (!checked) {
         dialogs_.ShowMessage(texts::ProgramTitle, texts::NoBrowserMessage, TIcon::Error);
         return;
@@ -308,14 +358,53 @@ void TMainForm::CheckLastRun()
     for (const TCheckedPage& page : *checked) {
         differing += page.verdict == TCheckVerdict::Differs;
         unchecked += page.verdict == TCheckVerdict::Unchecked;
-        lines.push_back(page.page + ": " +
-                        (page.verdict == TCheckVerdict::Same ? std::string(texts::PageShowsSame) : page.description));
+        lines.push_back(CheckLine(page));
     }
-    const std::string summary = std::string(texts::CheckSummaryHead) + std::to_string(checked->size()) +
-                                std::string(texts::CheckSummaryPages) + std::to_string(differing) +
-                                std::string(texts::CheckSummaryDiffering) + std::to_string(unchecked) +
-                                std::string(texts::CheckSummaryUnchecked);
+    std::string summary;
+    if (checked->size() < total)
+        summary = std::string(texts::CheckCancelledHead) + std::to_string(total) +
+                  std::string(texts::CheckCancelledPages) + std::to_string(checked->size()) +
+                  std::string(texts::CheckCancelledTail);
+    summary += std::string(texts::CheckSummaryHead) + std::to_string(checked->size()) +
+               std::string(texts::CheckSummaryPages) + std::to_string(differing) +
+               std::string(texts::CheckSummaryDiffering) + std::to_string(unchecked) +
+               std::string(texts::CheckSummaryUnchecked);
     view_.ShowCheckResult(summary, lines);
+}
+
+std::string TMainForm::CheckLine(const TCheckedPage& page)
+{
+    const std::string head = page.page + ": ";
+    if (page.verdict == TCheckVerdict::Same)
+        return head + std::string(texts::PageShowsSame);
+    if (!page.description.empty())
+        return head + page.description;
+    const auto mode = [](const std::string& name) {
+        if (name == "standards")
+            return std::string(texts::CheckStandardsMode);
+        if (name == "quirks")
+            return std::string(texts::CheckQuirksMode);
+        return name;
+    };
+    const auto both = [](const std::string& original, const std::string& shown) {
+        return std::string(texts::CheckBothHead) + original + std::string(texts::CheckBothPage) + shown +
+               std::string(texts::CheckBothTail);
+    };
+    std::string parts;
+    const auto add = [&parts](const std::string& part) {
+        parts += (parts.empty() ? "" : std::string(texts::CheckPartSeparator)) + part;
+    };
+    if (page.text)
+        add(std::string(texts::CheckTextDiffers));
+    if (page.title)
+        add(std::string(texts::CheckTitleDiffers) + both("“" + page.originalTitle + "”", "“" + page.pageTitle + "”"));
+    if (page.mode)
+        add(std::string(texts::CheckModeDiffers) + both(mode(page.originalMode), mode(page.pageMode)));
+    if (page.charset)
+        add(std::string(texts::CheckCharsetDiffers) + both(page.originalCharset, page.pageCharset));
+    if (page.pixels)
+        add(std::string(texts::CheckPixelsDiffers));
+    return head + parts;
 }
 
 void TMainForm::OpenSelectedOutput(TViewer viewer)
@@ -357,6 +446,9 @@ std::vector<std::string> TMainForm::RunWarnings(const std::vector<TNotedFile>& n
             rows.push_back(head + file.item + separator + std::string(texts::ServerCodeLineHead) +
                            std::to_string(file.notes.serverLine) + std::string(texts::ServerCodeLineTail) +
                            file.notes.serverTag + std::string(ServerCodeKeptWindowTail));
+        if (!file.notes.oldTextStays.empty())
+            rows.push_back(head + file.item + separator + std::string(texts::OldTextStaysHead) +
+                           file.notes.oldTextStays + std::string(texts::OldTextStaysTail));
     }
     for (const TSkipped& entry : skipped)
         rows.push_back(std::string(texts::SkippedHead) + entry.path + std::string(texts::SkippedOpen) +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "Crypto.h"
 #include "Dialogs.h"
 #include "FileList.h"
 #include "Gauge.h"
@@ -117,8 +118,15 @@ public:
 
     // mnuOperateK1: the pages the last run wrote (in run order), each beside its input, checked through the
     // dialogs and listed; a box says so when no run wrote a page yet or no browser starts. A run that foresaw a
-    // message and wrote nothing leaves the last run's pages as they were.
+    // message and wrote nothing leaves the last run's pages as they were. The gauge counts the pages checked and
+    // panel 1 says how far the check is; a cancelled check lists the pages done. The password the last run was
+    // given opens its locked pages, and is wiped once the check is done (a later check has none). While the check
+    // runs, every other command does nothing.
     void CheckLastRun();
+    bool Checking() const { return checking_; }
+    bool HoldsCheckPassword() const { return checkPassword_.has_value(); }
+    // One line of the check's result: the page, ": ", then its description or what differs, in Chinese.
+    static std::string CheckLine(const TCheckedPage& page);
 
     // Button3 and Button4: the selected output in the viewer, or the information box when nothing is selected.
     void OpenSelectedOutput(TViewer viewer);
@@ -154,6 +162,8 @@ private:
     TExistingFiles existing_ = TExistingFiles::Ask;
     TBatchOptions options_;
     std::vector<TJob> lastRunPages_;
+    std::optional<crypto::TSecret> checkPassword_;  // the last run's, for its check alone
+    bool checking_ = false;
 };
 
 } // namespace vantrell::form

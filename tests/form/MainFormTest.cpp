@@ -537,10 +537,14 @@ TEST_F(RunEnd, AClassicRunListsEachPagesReasonsInChineseAndTheSkippedEntries)
 TEST(RunWarnings, ServerCodeKeptAsTextNamesItsTagAndLine)
 {
     const TNotedFile noted{
-        .index = 0, .item = "/w/asp.htm", .notes = {.classicLimits = {}, .serverTag = "<%", .serverLine = 3}};
+        .index = 0, .item = "/w/asp.htm", .notes = {.classicLimits = {}, .serverTag = "<%", .serverLine = 3, .oldTextStays = {}}};
     EXPECT_THAT(TMainForm::RunWarnings({noted}, {}),
                 ElementsAre("警告：/w/asp.htm：第 3 行的 <% 是服务器端代码，只有服务器页面（.php、.asp、.jsp……）"
                             "才会被服务器运行；它已作为文本加密"));
+    const TNotedFile inPlace{.index = 1, .item = "/w/a.htm", .notes = {.classicLimits = {}, .serverTag = {},
+                                                                         .serverLine = 0, .oldTextStays = "/w/b.htm"}};
+    EXPECT_THAT(TMainForm::RunWarnings({inPlace}, {}),
+                ElementsAre("警告：/w/a.htm：已在原处替换，但 /w/b.htm 仍保存着原来的明文"));
 }
 
 TEST_F(RunEnd, PanelOneCountsWrittenKeptAndFailedUntilTheNextHint)
@@ -672,6 +676,138 @@ TEST(WindowFailureText, AddedMessagesInChineseTheFirstReleasesAsTheyWere)
     };
     for (const auto& row : rows)
         EXPECT_EQ(TMainForm::WindowFailureText(row.message), row.shown) << row.message;
+}
+
+// The check: its progress in the gauge and panel 1, no other command meanwhile, a cancel, the run's password.
+class Check : public MainFormFixtureBase {
+protected:
+    std::vector<std::string> outputs;
+
+    void RunOn(std::size_t pages)
+    {
+        static const char* const names[] = {"p0.htm", "p1.htm", "p2.htm"};
+        std::vector<std::string> inputs;
+        for (std::size_t i = 0; i < pages && i < std::size(names); ++i)
+            inputs.push_back(Page(names[i], "<meta charset=\"utf-8\"><p>page</p>"));
+        form.FilesChosen(inputs);
+        const std::string out = Folder("out");
+        view.dialogs.nextFolders = {out};
+        ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+        outputs.clear();
+        for (const std::string& input : inputs)
+            outputs.push_back(ComposeOutputPath(out, input, NativePathRules));
+        view.events.clear();
+    }
+    std::vector<TCheckedPage> Same(std::size_t count) const
+    {
+        std::vector<TCheckedPage> pages;
+        for (std::size_t i = 0; i < count; ++i)
+            pages.push_back({outputs[i], TCheckVerdict::Same, ""});
+        return pages;
+    }
+    std::vector<std::string> GaugeAndStatus() const
+    {
+        std::vector<std::string> seen;
+        std::copy_if(view.events.begin(), view.events.end(), std::back_inserter(seen), [](const std::string& e) {
+            return e.starts_with("gauge") || e.starts_with("status");
+        });
+        return seen;
+    }
+};
+
+TEST_F(Check, ProgressShowsInTheGaugeAndPanelOneAndNoOtherCommandRunsMeanwhile)
+{
+    RunOn(2);
+    view.dialogs.checkProgress = true;
+    view.dialogs.nextChecks.push_back(Same(2));
+    std::vector<bool> refused;
+    view.dialogs.onCheckProgress = [&](std::size_t) {
+        EXPECT_TRUE(form.Checking());
+        // The keys and menus of a window whose loop goes on: each command is left undone.
+        for (const char* name : {"mnuOperateE1", "mnuOperateK1", "mnuFileExit1", "mnuOperateM1"}) {
+            const std::size_t before = view.events.size();
+            form.Execute(*FindMenuItem(name));
+            refused.push_back(view.events.size() == before);
+        }
+    };
+    form.CheckLastRun();
+    EXPECT_FALSE(form.Checking());
+    EXPECT_THAT(refused, ::testing::Each(true));
+    EXPECT_FALSE(form.ModernLayout());
+    EXPECT_THAT(GaugeAndStatus(),
+                ElementsAre("gauge 0..2 @0", "status|正在检查页面：0 / 2", "gauge 0..2 @1", "status|正在检查页面：1 / 2",
+                            "gauge 0..2 @2", "status|正在检查页面：2 / 2", "gauge 0..2 @0", "status|"));
+    EXPECT_EQ(view.events.back(), "line|" + outputs[1] + ": 显示相同") << "the result comes after the reset";
+}
+
+TEST_F(Check, ACancelledCheckListsThePagesItDid)
+{
+    RunOn(3);
+    view.dialogs.nextChecks.push_back(Same(1));
+    form.CheckLastRun();
+    EXPECT_THAT(view.events, ElementsAre("check 3",
+                                         "result|已取消：共 3 个页面，检查了 1 个。共检查 1 个页面，0 个显示不同，0 个无法比较。",
+                                         "line|" + outputs[0] + ": 显示相同"));
+}
+
+TEST_F(Check, TheLockedRunsPasswordOpensItsCheckOnlyAndIsGoneAfter)
+{
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-1"}};
+    RunOn(1);
+    EXPECT_TRUE(form.HoldsCheckPassword());
+    view.dialogs.nextChecks = {Same(1), Same(1)};
+    form.CheckLastRun();
+    EXPECT_FALSE(form.HoldsCheckPassword()) << "wiped once the check is done";
+    form.CheckLastRun();
+    EXPECT_THAT(view.dialogs.checkPasswords, ElementsAre("secret-1", ""));
+
+    // A run that asked for none leaves none behind, not even the one before it.
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-2", "secret-2"}};
+    form.FilesChosen({Page("x.htm", "<p>x</p>")});
+    view.dialogs.nextFolders = {Folder("locked")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_TRUE(form.HoldsCheckPassword());
+    form.SetLockedLayout(false);
+    view.dialogs.nextFolders = {Folder("plain")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_FALSE(form.HoldsCheckPassword());
+}
+
+// The result lines in the window's own words; a description given stands as it is.
+TEST(CheckLine, WordsWhatDiffersInChinese)
+{
+    const auto page = [](auto change) {
+        TCheckedPage checked{"/o/a.htm", TCheckVerdict::Differs, ""};
+        change(checked);
+        return TMainForm::CheckLine(checked);
+    };
+    EXPECT_EQ(page([](TCheckedPage& p) { p.text = true; }), "/o/a.htm: 文字不同");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.title = true;
+                  p.originalTitle = "首页";
+                  p.pageTitle = "";
+              }),
+              "/o/a.htm: 标题不同（原文件 “首页”，页面 “”）");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.mode = true;
+                  p.originalMode = "standards";
+                  p.pageMode = "quirks";
+                  p.charset = true;
+                  p.originalCharset = "GBK";
+                  p.pageCharset = "windows-1252";
+                  p.pixels = true;
+              }),
+              "/o/a.htm: 显示模式不同（原文件 标准模式，页面 怪异模式）；字符集不同（原文件 GBK，页面 windows-1252）；画面不同");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.description = "不是本程序写出的加密页面，因此没有输入密码";
+                  p.text = true;
+              }),
+              "/o/a.htm: 不是本程序写出的加密页面，因此没有输入密码");
+    EXPECT_EQ(TMainForm::CheckLine({"/o/b.htm", TCheckVerdict::Same, ""}), "/o/b.htm: 显示相同");
+    EXPECT_EQ(TMainForm::CheckLine({"/o/c.htm", TCheckVerdict::Unchecked, "the page is missing"}),
+              "/o/c.htm: the page is missing");
 }
 
 } // namespace

@@ -942,8 +942,9 @@ TEST_F(WindowSuite, ClassicRunOfADoctypeAndABomPageListsTheirWarningsToReadSelec
     EXPECT_LE(boxRect.right, monitor.rcWork.right);
     EXPECT_GE(boxRect.right - boxRect.left, mainRect.right - mainRect.left);
     const LONG centredLeft = (mainRect.left + mainRect.right - (boxRect.right - boxRect.left)) / 2;
-    if (centredLeft >= monitor.rcWork.left && centredLeft + (boxRect.right - boxRect.left) <= monitor.rcWork.right)
+    if (centredLeft >= monitor.rcWork.left && centredLeft + (boxRect.right - boxRect.left) <= monitor.rcWork.right) {
         EXPECT_LE(std::abs(boxRect.left - centredLeft), 1);
+    }
     EXPECT_EQ(Panel(1), "完成：写出 2 个文件，保留 0 个，失败 0 个。");
 
     // The copy button, nothing selected: every row, one a line; the second row selected: that row.
