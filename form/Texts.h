@@ -160,7 +160,9 @@ inline constexpr std::string_view AboutCaption = "关于";
 inline constexpr std::string_view AboutProductName = WindowCaption;
 inline constexpr std::string_view AboutVersion = Description;
 inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
+// Each window thanks what it is built on (the Windows build links no Qt; its notices name the MinGW-w64 runtime).
 inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+inline constexpr std::string_view AboutThanksWindows = "致谢：MinGW-w64";
 inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
 inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";
 inline constexpr std::string_view AboutLinkAddress = "vantrell@example.org";

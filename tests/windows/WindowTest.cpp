@@ -852,7 +852,7 @@ TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
             texts.push_back(Text(child));
     }
     EXPECT_THAT(texts, ElementsAre("确定(&O)", "Vantrell Ver. 1.10", "网页代码加密解密工具", "© 2026 Vantrell",
-                                   "致谢：Qt 6", "电子邮件： vantrell@example.org"));
+                                   "致谢：MinGW-w64", "电子邮件： vantrell@example.org"));
     int boxes = 0;
     EnumThreadWindows(
         GetCurrentThreadId(),
