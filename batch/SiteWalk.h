@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BatchRun.h"
+#include "FileIO.h"
 #include "OutputPath.h"
 
 // The companion's inputs as a list of files to write: named files as they always were, and with recursion the
@@ -35,9 +37,36 @@ struct TJob {
     std::string output;  // equal to input in place
     TJobKind kind = TJobKind::Page;
     std::uint64_t size = 0;  // of the input when the walk saw it
+    // A walked file is read below the walked folder and written below the output folder through no link, so one
+    // put in the tree during the run is refused: `from` names the file itself (for a link the walk took, the
+    // file it names), `to` its output. Both empty for a file named as it is.
+    fileio::TPathBelow from{};
+    fileio::TPathBelow to{};
 };
 
 inline constexpr std::string_view VersionControlFolderReason = "version-control folder";
+inline constexpr std::string_view NotRegularFileReason = "not a regular file";
+inline constexpr std::string_view DanglingLinkReason = "dangling link";
+inline constexpr std::string_view LinkOutOfTreeReason = "link out of the tree";
+inline constexpr std::string_view LinkDoneInPlaceReason = "link to a file done in its own place";
+inline constexpr std::string_view FolderLinkReason = "link to a folder";
+
+// Each reason a walk skips an entry for, as the window tells it; an unknown one is given back as it is.
+constexpr std::string_view WindowSkipReason(std::string_view reason)
+{
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {VersionControlFolderReason, "版本控制文件夹"},
+        {NotRegularFileReason, "不是普通文件"},
+        {DanglingLinkReason, "链接指向的文件不存在"},
+        {LinkOutOfTreeReason, "链接指向文件夹之外"},
+        {LinkDoneInPlaceReason, "链接所指的文件已在原处处理"},
+        {FolderLinkReason, "指向文件夹的链接"},
+    };
+    for (const auto& [english, window] : texts)
+        if (english == reason)
+            return window;
+    return reason;
+}
 
 // ".git", ".svn" and ".hg": a walk skips them; every other hidden folder (".well-known") is part of the site.
 bool IsVersionControlFolder(std::string_view name);
@@ -67,6 +96,10 @@ struct TWalk {
 // Throws vantrell::Exception "Cannot open folder %s".
 TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,
                  TPathRules rules);
+
+// Makes the walk's output folders under `outputDir`, none of them through a link below it.
+// Throws vantrell::Exception "Cannot create folder %s".
+void MakeWalkFolders(const TWalk& walk, const std::string& outputDir);
 
 // The first folder operand that holds `outputDir` or is it, or nothing: a run would walk into its own output.
 std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,

@@ -31,7 +31,7 @@ public:
         ++messages;
     }
     bool AskYesNo(std::string_view, std::string_view) override { return true; }
-    std::string ChooseFolder(std::string_view) override { return folder_; }
+    std::string ChooseFolder(std::string_view, const std::string&) override { return folder_; }
     std::vector<std::string> ChooseFolders(std::string_view) override { return {}; }
     std::vector<std::string> ChooseOpenFiles(std::string_view, const std::string&) override { return files_; }
     void OpenWith(form::TViewer, const std::string&) override {}

@@ -45,10 +45,13 @@ const char* const UsageText =
     "\n"
     "verify takes the arguments of the encrypt run that wrote the pages (-r, --in-place=SUFFIX\n"
     "and the page rules included; the others change nothing) and loads each original and its\n"
-    "page in headless Chromium, with a throw-away profile and no network. Each page that shows\n"
-    "differently is printed as \"PAGE: WHAT\", WHAT naming the text, the title, the rendering\n"
-    "mode, the character set, and with --pixels the pixels; a summary line ends the list. It\n"
-    "needs Debian's package chromium (VANTRELL_CHROMIUM names another program).\n"
+    "page in headless Chromium, with a throw-away profile, in a network namespace of its own\n"
+    "(no network at all; where the system makes none, locked pages are not checked), several\n"
+    "browsers side by side with -j. Each page that shows differently is printed as \"PAGE:\n"
+    "WHAT\", WHAT naming the text, the title, the rendering mode, the character set, and with\n"
+    "--pixels the pixels; a summary line ends the list. The password goes only into locked\n"
+    "pages this program wrote that it opens; a page gets 30 seconds at most. It needs Debian's\n"
+    "package chromium (VANTRELL_CHROMIUM names another program).\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -90,11 +93,13 @@ const char* const UsageText =
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
-    "                    names no folder)\n"
+    "                    names no folder); a link, or a file with other hard links, is refused:\n"
+    "                    its other names would keep the old text (--force replaces its name alone)\n"
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
-    "  -j, --jobs N      work on N files at once, N from 1 to 128 (default: one per processor);\n"
+    "  -j, --jobs N      work on N files at once (verify: N browsers), N from 1 to 128 (default:\n"
+    "                    one per processor);\n"
     "                    what is printed, its order, the questions and the exit status are those\n"
     "                    of -j 1\n"
     "      --pixels      with verify, compare what each page looks like, pixel by pixel\n"
@@ -450,6 +455,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         if (parsed.passwordFd < 0)
             return Fail(parsed, "--password-fd needs a descriptor number (--password-fd N)");
     }
+    // An empty SUFFIX would keep no backup, and say nothing of it.
+    if (const auto end = std::find(args.begin(), args.end(), "--"); std::find(args.begin(), end, "--in-place=") != end)
+        return Fail(parsed, "--in-place= names no SUFFIX: give one (--in-place=.orig) or none (--in-place)");
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)
         return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +

@@ -137,6 +137,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
+        .inPlaceOverLinks = arguments.force,
         .dryRun = arguments.dryRun,
         .folders = OutputFolders(arguments, walk),
     };

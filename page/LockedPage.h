@@ -15,6 +15,7 @@
 #include "ByteStream.h"
 #include "Crypto.h"
 #include "PageCharset.h"
+#include "PageLayout.h"
 
 namespace vantrell {
 
@@ -35,8 +36,11 @@ inline constexpr std::size_t ShortPasswordLength = 8;
 // "Wrong password for file %s.": the tag does not prove the page, so its password was another (or the page
 // was changed since).
 std::string WrongPasswordMessage(const std::string& name);
+inline constexpr TNamedMessage WrongPasswordWording{"Wrong password for file ", ".", "文件 ", " 的密码不正确。"};
 // "File %s is locked, and no password was given."
 std::string NoPasswordMessage(const std::string& name);
+inline constexpr TNamedMessage NoPasswordWording{"File ", " is locked, and no password was given.", "文件 ",
+                                                 " 已加密锁定，但没有给出密码。"};
 
 // A key derived from a password, with the salt and count it was derived with.
 struct TLockKey {
@@ -87,10 +91,18 @@ private:
 class TPageOut;
 struct TMakeStreamOptions;
 
-// Writes the locked page of `file` with the key of `options.keyring`; `found` is its character set, `head` its
-// first bytes. Throws NoPasswordMessage(name) when the run has no password.
+// The key of `options.keyring` and a fresh nonce for one page, drawn once however often its page is made (the
+// same bytes under the same nonce). Throws NoPasswordMessage(name) when the run has no password.
+struct TLockedSeal {
+    std::shared_ptr<const TLockKey> key;
+    std::string nonce;
+};
+TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name);
+
+// Writes the locked page of `file` under `seal`; `found` is its character set, `head` its first bytes and
+// `anyNonAscii` whether it has a byte above 127.
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, const std::string& name);
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal);
 
 // What a locked page's head says.
 struct TLockedHead {

@@ -23,11 +23,12 @@ struct TPageSurvey {
     bool lfAfterCr = false; // an LF right after that first line end, a CR
     std::optional<std::uint64_t> nul;
     std::optional<bool> suffixAtStop; // whether the page suffix ends right before the first CR, LF or NUL
-    // The last two quotes; whether the bytes before one are the modern prefix, and whether no CR, LF, NUL or '+'
-    // follows it.
+    // The last two quotes; which of the modern prefixes the bytes before one are, if any, and whether no CR, LF,
+    // NUL or '+' follows it.
+    enum class TWrapper : unsigned char { None, Modern, Former };
     struct TQuote {
         std::uint64_t at = 0;
-        bool endsPrefix = false;
+        TWrapper endsPrefix = TWrapper::None;
         bool cleanAfter = true;
     };
     std::optional<TQuote> last;
@@ -41,5 +42,29 @@ private:
 };
 
 TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize);
+
+// A page whose every byte read through this also goes through the survey, once and in order, whichever reads
+// reach it (a read past what was surveyed surveys the gap first), the rest of the page at Finish: restoring it then
+// needs no pass of its own to survey it. With `toLineEnd` its bytes end at its first CR, LF or NUL, where a
+// classic page's line ends.
+class TSurveyingSource final : public TByteSource {
+public:
+    TSurveyingSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize, bool toLineEnd)
+        : page_(page), survey_(survey), blockSize_(blockSize), toLineEnd_(toLineEnd)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+    // Surveys what no read reached.
+    void Finish();
+
+private:
+    std::optional<std::uint64_t> Stop() const;
+    void SurveyTo(std::uint64_t end);
+
+    TByteSource& page_;
+    TPageSurvey& survey_;
+    std::size_t blockSize_;
+    bool toLineEnd_;
+};
 
 } // namespace vantrell

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "CheckResultBox.h"
+#include "RunWarningsBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
 #include "HelpFile.h"
@@ -136,6 +137,41 @@ void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std
     CheckBox_->activateWindow();
 }
 
+void TfrmMain::RunEnded(const std::vector<std::string>& warnings)
+{
+    StatusChanged();
+    if (warnings.empty())
+        return;
+    if (WarningsBox_ == nullptr)
+        WarningsBox_ = new TRunWarningsBox(this);
+    QStringList rows;
+    for (const std::string& row : warnings)
+        rows << BytesToText(row);
+    WarningsBox_->SetRows(rows);
+    WarningsBox_->show();
+    WarningsBox_->raise();
+}
+
+std::vector<std::string> StartInputs(int argc, char** argv, const std::string& currentFolder)
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.empty())
+            continue;
+        if (argument.front() == '/' || currentFolder.empty())
+            paths.push_back(argument);
+        else
+            paths.push_back(currentFolder + (currentFolder.back() == '/' ? "" : "/") + argument);
+    }
+    return paths;
+}
+
+void TfrmMain::AddStartInputs(const std::vector<std::string>& paths)
+{
+    Dispatch([&] { form_.AddInputs(paths); });
+}
+
 int TfrmMain::TextWidth(form::TListId list, std::string_view path)
 {
     return EntryWidth(list == form::TListId::Input ? *FileListBox1_ : *FileListBox2_, path);
@@ -149,7 +185,9 @@ void TfrmMain::ListChanged(form::TListId list)
 void TfrmMain::GaugeChanged()
 {
     Gauge1_->Refresh();
-    PaintDuringRun();
+    // A page check has a box of its own whose loop takes its input (its 取消); a run has none.
+    if (!form_.Checking())
+        PaintDuringRun();
 }
 
 void TfrmMain::StatusChanged()

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "RunPaint_windows.h"
+#include "Unit1Warnings_windows.h"
 
 // What the form asks of the main window during a run and after: the lists, gauge and status bar redrawn from the
 // form's state.
@@ -71,12 +72,24 @@ void TfrmMain::GaugeChanged()
     // The completion pause shows every output listed.
     if (gauge.Progress() == gauge.MaxValue())
         ReleaseListRedraw(hwnd_);
-    PaintDuringRun();
+    // A page check has a box of its own whose loop takes its input (its 取消); a run has none.
+    if (!form_.Checking())
+        PaintDuringRun();
 }
 
 void TfrmMain::StatusChanged()
 {
     SendMessageW(Control(idSB1), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(form_.PanelText(1)).c_str()));
+}
+
+void TfrmMain::RunEnded(const std::vector<std::string>& warnings)
+{
+    StatusChanged();
+    if (warnings.empty())
+        return;
+    if (!WarningsBox_)
+        WarningsBox_ = std::make_unique<TRunWarningsBox>(*this);
+    WarningsBox_->Show(warnings);
 }
 
 } // namespace vantrell

@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "EngineBrowsers.h"
 #include "FixturePages.h"
 #include "HeadlessBrowser.h"
 #include "LineList.h"
 #include "PageFile.h"
 #include "PageLook.h"
+#include "ScriptPages.h"
 #include "StageRun.h"
 
 namespace {
@@ -29,15 +32,19 @@ using vantrell::test::WriteBytes;
 // Each fixture page beside its classic and modern pages, a row of the table each.
 void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
-    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s\n", "page", "layout", "text", "title", "mode",
-                "charset", "pixels", "bytes", "original mode/charset -> page's");
-    for (const Fixture& fixture : Fixtures()) {
+    const std::string engine = vantrell::test::StageEngine();
+    const std::string scheme = vantrell::test::StageScheme();
+    vantrell::test::TSummary summary;
+    std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s\n", "page", "layout", "text", "title", "mode",
+                "charset", "pixels", "bytes", "DOM", "original mode/charset -> page's");
+    for (const Fixture& fixture : vantrell::test::StageFixtures()) {
         const std::filesystem::path original = root / (fixture.name + ".html");
         WriteBytes(original, fixture.bytes);
         const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
+        const std::string wantShape = vantrell::test::DocumentShape(browser);
         for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
             const bool modern = layout == TPageLayout::Modern;
-            if (modern && fixture.classicOnly)
+            if ((modern && fixture.classicOnly) || (!modern && vantrell::test::ShowsItsOwnDocument(fixture)))
                 continue;
             const std::filesystem::path pagePath =
                 root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
@@ -47,6 +54,9 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
             const vantrell::TPageLook got = vantrell::LookAt(browser, pagePath.string(), true);
             const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
+            // The modern page leaves nothing of its own in the document; the classic one is not asked to.
+            const std::string gotShape = vantrell::test::DocumentShape(browser);
+            const bool dom = gotShape == wantShape;
             // Classic keeps the text form (cut at a NUL, CR LF line ends); modern keeps every byte.
             const bool bytes =
                 back == (modern ? fixture.bytes : vantrell::SplitLines(fixture.bytes).TextForm());
@@ -56,19 +66,44 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const vantrell::TPageCharset set =
                 vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
             const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
-            const bool knownLimit = !modern && bytes &&
-                                    ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared);
-            const bool kept = modern ? text && title && mode && charset && pixels && bytes
+            // Firefox and WebKit read a classic page whose set is declared only inside it (a <meta>, a byte-order
+            // mark) in their default set, where Chromium's detector finds the declared one; the companion warns
+            // of both.
+            const bool declaredInside = engine != "chromium" && set.source != vantrell::TCharsetSource::Guess;
+            const bool knownLimit =
+                !modern && bytes &&
+                ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared || declaredInside);
+            // Where the engine itself guesses an undeclared original's set otherwise, or WebKit reads it from a
+            // file as XML, the original is no measure; the row says so and is not counted.
+            const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
+            const bool asXml =
+                engine == "webkit" && scheme == "file" && vantrell::test::WebKitReadsAsXml(fixture.bytes);
+            const bool unmeasured = modern && bytes && (!guessed.empty() || asXml);
+            const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes && dom)
                                      : knownLimit || (text && charset && bytes);
             failures += kept ? 0 : 1;
-            std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
+            if (modern && !unmeasured)
+                for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
+                                                   {"charset", charset}, {"pixels", pixels}, {"DOM", dom}})
+                    summary.Add("modern", column, same);
+            const std::string why = !kept ? "   << short of its promise"
+                                    : knownLimit && !(text && charset) ? "   (known limit, warned of)"
+                                    : unmeasured && !(text && title && mode && charset && pixels)
+                                        ? (asXml ? "   (not measured: WebKit reads the file as XML)"
+                                                 : "   (not measured: the engine guesses the original as " + guessed + ")")
+                                        : "";
+            std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                         modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
-                        Mark(pixels), Mark(bytes), want.mode.c_str(), want.charset.c_str(),
-                        got.mode.c_str(), got.charset.c_str(), !kept ? "   << short of its promise" : knownLimit && !(text && charset) ? "   (known limit, warned of)" : "");
+                        Mark(pixels), Mark(bytes), Mark(dom), want.mode.c_str(), want.charset.c_str(),
+                        got.mode.c_str(), got.charset.c_str(), why.c_str());
             if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
                 std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
+            if (modern && !dom && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+                std::printf("  original's document: %s\n  page's document:     %s\n", wantShape.c_str(),
+                            gotShape.c_str());
         }
     }
+    summary.Print();
 }
 
 } // namespace

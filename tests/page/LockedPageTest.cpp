@@ -13,6 +13,7 @@
 #include "Base64.h"
 #include "Exception.h"
 #include "LockedPage.h"
+#include "PageFile.h"
 #include "PageStream.h"
 #include "RandomBytes.h"
 

@@ -69,16 +69,6 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string SafeLabel(std::string_view label)
-{
-    std::string out;
-    for (const char c : label)
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-            c == '.' || c == ':')
-            out.push_back(c);
-    return out;
-}
-
 // Nonzero in a byte's high bit where `word` has a byte equal to `value`'s: the classic test for a zero byte.
 constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char value)
 {
@@ -215,29 +205,30 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
     return page;
 }
 
-std::optional<std::string> OldRestoreModernPage(std::string_view page)
+std::optional<std::string> OldRestoreModernPage(std::string_view page, std::string_view prefix,
+                                                std::string_view suffix)
 {
     // The page's own CR LF, or what an editor or git left of it: LF, CR or nothing.
-    std::size_t tail = ModernSuffix.size();
+    std::size_t tail = suffix.size();
     if (page.ends_with(kLineEnd))
         tail += 2;
     else if (page.ends_with('\r') || page.ends_with('\n'))
         tail += 1;
-    if (page.size() < ModernPrefix.size() + tail ||
-        page.substr(page.size() - tail, ModernSuffix.size()) != ModernSuffix)
+    if (page.size() < prefix.size() + tail ||
+        page.substr(page.size() - tail, suffix.size()) != suffix)
         return std::nullopt;
     // The head ahead of the prefix is short, so the prefix is looked for from the front; should the head hold the
     // prefix's text itself (in a comment), the body then holds a quote and the last quote before the suffix,
     // which a body never holds, marks the real one.
     const std::size_t bodyEnd = page.size() - tail;
-    std::size_t prefixAt = page.substr(0, bodyEnd).find(ModernPrefix);
+    std::size_t prefixAt = page.substr(0, bodyEnd).find(prefix);
     if (prefixAt == std::string_view::npos)
         return std::nullopt;
-    std::string_view body = page.substr(prefixAt + ModernPrefix.size(), bodyEnd - prefixAt - ModernPrefix.size());
+    std::string_view body = page.substr(prefixAt + prefix.size(), bodyEnd - prefixAt - prefix.size());
     if (!IsCleanBody(body)) {
         const std::size_t quote = page.substr(0, bodyEnd).rfind('"');
-        if (quote + 1 < ModernPrefix.size() ||
-            page.substr(quote + 1 - ModernPrefix.size(), ModernPrefix.size()) != ModernPrefix)
+        if (quote + 1 < prefix.size() ||
+            page.substr(quote + 1 - prefix.size(), prefix.size()) != prefix)
             return std::nullopt;
         body = page.substr(quote + 1, bodyEnd - quote - 1);
         if (!IsCleanBody(body))
@@ -250,6 +241,14 @@ std::optional<std::string> OldRestoreModernPage(std::string_view page)
         file.append(kByteOrderMark);
     AppendDecodedText<TNMURL>(body, TNMURL(), file);
     return file;
+}
+
+// A modern page in the wrapper this version writes or in the one earlier versions wrote, which still reads back.
+std::optional<std::string> OldRestoreModernPage(std::string_view page)
+{
+    if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, ModernSuffix))
+        return file;
+    return OldRestoreModernPage(page, FormerModernPrefix, FormerModernSuffix);
 }
 
 
