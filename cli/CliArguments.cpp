@@ -24,6 +24,8 @@ const char* const UsageText =
     "  or:  vantrell-cli encrypt|decrypt -r --in-place[=SUFFIX] [options] FOLDER...\n"
     "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "  or:  vantrell-cli verify [--pixels] [-r] -o DIR [options] FILE|FOLDER...\n"
+    "  or:  vantrell-cli encrypt|verify [--project FILE] [options]  (the run in vantrell.toml)\n"
+    "  or:  vantrell-cli init [--project FILE]  (a commented vantrell.toml to start from)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
     "script page was made from (decrypt), and lists each written path on standard output. DIR is\n"
@@ -49,6 +51,15 @@ const char* const UsageText =
     "differently is printed as \"PAGE: WHAT\", WHAT naming the text, the title, the rendering\n"
     "mode, the character set, and with --pixels the pixels; a summary line ends the list. It\n"
     "needs Debian's package chromium (VANTRELL_CHROMIUM names another program).\n"
+    "\n"
+    "A project file keeps a site's run beside it: encrypt or verify given no FILE reads\n"
+    "vantrell.toml in the current folder (or the FILE --project names), and takes from it the\n"
+    "inputs (walked as with -r), the output folder or in_place, the layout, the charset, ext,\n"
+    "include, copy_as_is, skip and pages_only, where the password comes from ([password] with file,\n"
+    "variable or terminal; a password itself in the file is refused) and the locked form's\n"
+    "texts ([form]). Paths are taken from the file's folder. An option on the command line wins\n"
+    "over its key, FILEs over the inputs. An unknown key or a wrong value is a usage error that\n"
+    "names the file's line. init writes a commented starting file, never over one that exists.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -80,9 +91,14 @@ const char* const UsageText =
     "      --include GLOB  with -r, files matching GLOB are pages too; a GLOB without \"/\" is\n"
     "                    matched against the name, one with \"/\" against the path in FOLDER;\n"
     "                    \"*\" and \"?\" stay within a folder, \"**\" does not (may be repeated)\n"
-    "      --exclude GLOB  with -r, files matching GLOB are never pages but are copied as they\n"
-    "                    are (unless --pages-only); a GLOB matching a folder takes in all under\n"
-    "                    it (may be repeated). Globs match letters in any case, as endings do\n"
+    "      --exclude GLOB  with -r, files matching GLOB are copied unchanged, not made a page\n"
+    "                    (unless --pages-only: then left out); a GLOB matching a folder takes in\n"
+    "                    all under it (may be repeated)\n"
+    "      --copy-as-is GLOB  the same as --exclude, by a clearer name\n"
+    "      --skip GLOB   with -r, files and folders matching GLOB are left out entirely: not\n"
+    "                    walked, copied or written, in place or not; a GLOB ending in \"/\"\n"
+    "                    matches folders only (may be repeated). Globs match letters in any\n"
+    "                    case, as endings do, and paths with \"/\" on every system\n"
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
@@ -94,6 +110,8 @@ const char* const UsageText =
     "                    what is printed, its order, the questions and the exit status are those\n"
     "                    of -j 1\n"
     "      --pixels      with verify, compare what each page looks like, pixel by pixel\n"
+    "      --project FILE  the project file of the run (default: vantrell.toml in the current\n"
+    "                    folder when encrypt or verify is given no FILE), or the one init writes\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -151,6 +169,8 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
         {"--exclude", "--exclude needs a GLOB"},
+        {"--skip", "--skip needs a GLOB"},
+        {"--project", "--project needs a FILE"},
         {"--jobs", "-j needs a number of files (-j N)"},
     };
     for (const auto& [name, text] : texts) {
@@ -227,6 +247,8 @@ const TScopeRule ScopeRules[] = {
      [](const TGiven& g) { return g.parsed.recursive; }},
     {"--exclude", "the folders -r walks", [](const TGiven& g) { return !g.parsed.pages.exclude.empty(); },
      [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--skip", "the folders -r walks", [](const TGiven& g) { return !g.parsed.skip.empty(); },
+     [](const TGiven& g) { return g.parsed.recursive; }},
     {"--pixels", "verify", [](const TGiven& g) { return g.parsed.pixels; },
      [](const TGiven& g) { return g.parsed.verify; }},
     // What verify reads back was written before: there is nothing to list.
@@ -297,6 +319,53 @@ TCliArguments TakeOutput(TCliArguments parsed, const TGiven& given)
     return RefuseWrongKinds(std::move(parsed));
 }
 
+// The project file's values for what the command line left unsaid.
+struct TFromCommandLine {
+    bool output;
+    bool inPlace;
+    bool layout;
+    bool charset;
+    bool passwordFile;
+};
+
+void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArguments& parsed,
+                 std::vector<std::string>& operands, std::string& layout, std::string& charset,
+                 std::vector<std::string>& extensions, bool& inPlace)
+{
+    parsed.project = project.path;
+    // A project names folders: its runs walk them, the command line's FILEs too.
+    parsed.recursive = true;
+    if (operands.size() == 1)
+        operands.insert(operands.end(), project.inputs.begin(), project.inputs.end());
+    if (!said.output && !said.inPlace) {
+        if (project.output)
+            parsed.outputDir = *project.output;
+        if (project.inPlace) {
+            inPlace = true;
+            parsed.backupSuffix = *project.inPlace;
+        }
+    }
+    if (!said.layout && project.layout)
+        layout = *project.layout;
+    if (!said.charset && project.charset)
+        charset = *project.charset;
+    if (extensions.empty() && project.extensions)
+        extensions = *project.extensions;
+    if (parsed.pages.include.empty() && project.include)
+        parsed.pages.include = *project.include;
+    if (parsed.pages.exclude.empty() && project.copyAsIs)
+        parsed.pages.exclude = *project.copyAsIs;
+    if (parsed.skip.empty() && project.skip)
+        parsed.skip = *project.skip;
+    parsed.pagesOnly = parsed.pagesOnly || project.pagesOnly;
+    if (!said.passwordFile) {
+        parsed.passwordFile = project.passwordFile;
+        if (project.passwordVariable)
+            parsed.passwordVariable = *project.passwordVariable;
+    }
+    parsed.form = project.form;
+}
+
 } // namespace
 
 TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
@@ -305,7 +374,7 @@ TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
         .inputs = arguments.files,
         .outputDir = arguments.inPlace ? std::string() : arguments.outputDir,
         .walk = {.recursive = arguments.recursive, .pagesOnly = arguments.pagesOnly, .pages = arguments.pages,
-                 .sizes = sizes},
+                 .sizes = sizes, .skip = arguments.skip},
         .rules = NativePathRules,
     };
 }
@@ -342,12 +411,16 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     };
     oneEach(app.add_option("--ext", extensions)->delimiter(','));
     oneEach(app.add_option("--include", parsed.pages.include));
-    oneEach(app.add_option("--exclude", parsed.pages.exclude));
+    oneEach(app.add_option("--exclude,--copy-as-is", parsed.pages.exclude));
+    oneEach(app.add_option("--skip", parsed.skip));
     app.add_flag("--pages-only", parsed.pagesOnly);
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
     app.add_flag("--pixels", parsed.pixels);
+    std::string projectPath;
+    CLI::Option* projectOption = app.add_option("--project", projectPath)
+                                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // Taken as text and read here: CLI11 would take "0x10" as 16 and word "abc" its own way.
     std::string jobsText;
     CLI::Option* jobs = app.add_option("-j,--jobs", jobsText)->allow_extra_args(false);
@@ -366,9 +439,52 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (parsed.help || parsed.version)
         return parsed;
+
+    const std::string command = operands.empty() ? std::string() : operands[0];
+    if (command == "init") {
+        if (operands.size() > 1)
+            return Fail(parsed, "init takes no FILE: it writes " + std::string(ProjectFileName) +
+                                    " here, or the FILE --project names");
+        parsed.init = true;
+        parsed.project = projectOption->count() > 0 ? projectPath : ProjectFileName;
+        if (parsed.project.empty())
+            return Fail(parsed, "--project needs a FILE");
+        return parsed;
+    }
+    // A project file: the one --project names, or the one in this folder when encrypt or verify is given nothing
+    // to work on.
+    bool fromProject = projectOption->count() > 0;
+    if (!fromProject && (command == "encrypt" || command == "verify") && operands.size() == 1 &&
+        TargetKindOf(ProjectFileName) == TEntryKind::File) {
+        fromProject = true;
+        projectPath = ProjectFileName;
+    }
+    bool inPlaceAsked = inPlace->count() > 0;
+    bool outputFromProject = false;
+    if (fromProject) {
+        if (command == "decrypt")
+            return Fail(parsed, "--project applies only to encrypt and verify");
+        if (projectPath.empty())
+            return Fail(parsed, "--project needs a FILE");
+        try {
+            const TProject project = ReadProjectFile(projectPath);
+            const TFromCommandLine said{
+                .output = output->count() > 0,
+                .inPlace = inPlace->count() > 0,
+                .layout = layoutOption->count() > 0,
+                .charset = charsetOption->count() > 0,
+                .passwordFile = passwordOption->count() > 0,
+            };
+            TakeProject(project, said, parsed, operands, layout, charset, extensions, inPlaceAsked);
+            outputFromProject = !said.output && !said.inPlace && project.output.has_value();
+        } catch (const TProjectError& error) {
+            return Fail(parsed, error.message);
+        }
+    }
+
     const TGiven given{
         .parsed = parsed,
-        .output = output->count() > 0,
+        .output = output->count() > 0 || outputFromProject,
         .layout = layoutOption->count() > 0,
         .charset = charsetOption->count() > 0,
         .passwordFile = passwordOption->count() > 0,
@@ -388,7 +504,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
                                 ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
     parsed.fallbackCharset = *fallback;
-    parsed.inPlace = inPlace->count() > 0;
+    parsed.inPlace = inPlaceAsked;
     if (jobs->count() > 0) {
         const std::optional<unsigned> workers = JobsNamed(jobsText);
         if (!workers)

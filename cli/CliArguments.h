@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "Password.h"
+#include "ProjectFile.h"
 #include "RunPlan.h"
 #include "SiteWalk.h"
 
@@ -15,6 +17,8 @@ enum class TOverwriteAnswer { Ask, Yes, No };
 struct TCliArguments {
     bool help = false;
     bool version = false;
+    bool init = false;        // write a starting project file at `project`
+    std::string project;      // the project file the run was read from, or init writes
     TBatchDirection direction = TBatchDirection::Encrypt;
     std::string outputDir;
     std::vector<std::string> files;
@@ -26,6 +30,8 @@ struct TCliArguments {
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
     std::string passwordFile;  // the locked layout's password, on its first line
+    std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
+    TFormTexts form;           // the locked form's texts
     // Folders and where their files go.
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied
@@ -33,6 +39,7 @@ struct TCliArguments {
     bool inPlace = false;      // each page replaces itself; no DIR
     std::string backupSuffix;  // in place: the old page kept under its name with this added
     TPageRules pages;
+    std::vector<std::string> skip;  // globs: left out of the walk entirely
     unsigned workers = 0;      // -j: files worked on at once; 0: one per processor
     bool verify = false;       // compare the pages a run wrote with their originals in the browser
     bool pixels = false;       // verify compares pixels too

@@ -27,10 +27,13 @@ crypto::TSecret FirstLine(std::string_view text)
 
 // The variable as UTF-8, the bytes a browser's TextEncoder makes of the same password; Windows hands a program's
 // narrow environment over in its ANSI code page.
-std::optional<crypto::TSecret> Variable()
+std::optional<crypto::TSecret> Variable(const std::string& name)
 {
+    if (name.empty())
+        return std::nullopt;
 #ifdef _WIN32
-    const wchar_t* value = ::_wgetenv(L"VANTRELL_PASSWORD");
+    const std::optional<std::wstring> wideName = wide::FromUtf8(name);
+    const wchar_t* value = wideName ? ::_wgetenv(wideName->c_str()) : nullptr;
     if (value == nullptr)
         return std::nullopt;
     std::optional<std::string> utf8 = wide::ToUtf8(value);
@@ -40,7 +43,7 @@ std::optional<crypto::TSecret> Variable()
     crypto::Wipe(utf8->data(), utf8->size());
     return secret;
 #else
-    const char* variable = std::getenv(PasswordVariable);
+    const char* variable = std::getenv(name.c_str());
     if (variable == nullptr)
         return std::nullopt;
     return crypto::TSecret(variable);
@@ -49,14 +52,15 @@ std::optional<crypto::TSecret> Variable()
 
 } // namespace
 
-TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming)
-    : file_(std::move(passwordFile)), streaming_(streaming)
+TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming, std::string variable)
+    : file_(std::move(passwordFile)), streaming_(streaming), variable_(std::move(variable))
 {
 }
 
 bool TPasswordSource::Available() const
 {
-    return !file_.empty() || std::getenv(PasswordVariable) != nullptr || PasswordTerminalAvailable(streaming_);
+    return !file_.empty() || (!variable_.empty() && std::getenv(variable_.c_str()) != nullptr) ||
+           PasswordTerminalAvailable(streaming_);
 }
 
 std::optional<crypto::TSecret> TPasswordSource::Get(bool twice) const
@@ -69,7 +73,7 @@ std::optional<crypto::TSecret> TPasswordSource::Get(bool twice) const
         const std::size_t got = input.ReadAt(0, bytes, head.Size());
         return FirstLine(head.View().substr(0, got));
     }
-    if (std::optional<crypto::TSecret> variable = Variable())
+    if (std::optional<crypto::TSecret> variable = Variable(variable_))
         return variable;
     if (!PasswordTerminalAvailable(streaming_))
         return std::nullopt;

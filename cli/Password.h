@@ -8,13 +8,16 @@
 
 namespace vantrell::cli {
 
+inline constexpr const char* PasswordVariable = "VANTRELL_PASSWORD";
+
 // Where the companion takes the password of locked pages from, first found first: --password-file FILE (its first
 // line), the environment variable VANTRELL_PASSWORD, or a terminal, typed without echo. Never an argument: the
 // process list shows those to every user.
 class TPasswordSource {
 public:
     // `streaming`: standard input carries the page, so the terminal is the controlling one, not standard input.
-    TPasswordSource(std::string passwordFile, bool streaming);
+    // `variable`: the environment variable to take it from; "" for none (the file or the terminal alone).
+    TPasswordSource(std::string passwordFile, bool streaming, std::string variable = PasswordVariable);
 
     // Whether Get can find one without failing: a file or the variable given, or a terminal to ask at.
     bool Available() const;
@@ -25,12 +28,12 @@ public:
 private:
     std::string file_;
     bool streaming_;
+    std::string variable_;
 };
 
 // Get, and a warning on standard error (unless `quiet`) when an Encrypt password is short.
 std::optional<crypto::TSecret> TakePassword(const TPasswordSource& source, bool twice, bool quiet);
 
-inline constexpr const char* PasswordVariable = "VANTRELL_PASSWORD";
 // Test seam: with it set, a locked run's salt and nonces are fixed, so that two builds write the same pages.
 inline constexpr const char* FixedLockVariable = "VANTRELL_TEST_FIXED_LOCK";
 

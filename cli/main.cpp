@@ -16,12 +16,14 @@
 #include "ExitStatus.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "FolderList.h"
 #include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "LockedPage.h"
 #include "OutputPath.h"
+#include "ProjectFile.h"
 #include "Password.h"
 #include "Processors.h"
 #include "RunPlan.h"
@@ -112,7 +114,8 @@ std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, cons
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
-    if (LocksPages(arguments) && !cli::TPasswordSource(arguments.passwordFile, false).Available()) {
+    if (LocksPages(arguments) &&
+        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordVariable).Available()) {
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
@@ -169,6 +172,18 @@ int RunFiles(const cli::TCliArguments& arguments)
     return ExitFailure;
 }
 
+// The starting project file, never over one that exists.
+int WriteStartingProject(const std::string& path)
+{
+    if (EntryKindOf(path) != TEntryKind::Absent) {
+        PutUsageError(path + " already exists: init writes a new file only, so edit that one");
+        return ExitUsage;
+    }
+    fileio::ReplaceWholeFile(path, cli::StartingProjectText);
+    cli::PutOutputLine(path);
+    return cli::ExitDone;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,10 +205,12 @@ int main(int argc, char** argv)
     }
 
     try {
+        if (arguments.init)
+            return WriteStartingProject(arguments.project);
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            const cli::TPasswordSource source(arguments.passwordFile, true);
+            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordVariable);
             const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
                                                         return cli::TakePassword(source, twice, arguments.quiet);
                                                     }));

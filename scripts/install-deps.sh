@@ -8,6 +8,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    # the companion's project file (header-only, as CLI11)
+    libtomlplusplus-dev
     # the locked layout's cipher and key derivation: the system's OpenSSL libcrypto
     libssl-dev
     strace
