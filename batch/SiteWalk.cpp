@@ -5,6 +5,7 @@
 
 #include "CharClass.h"
 #include "FolderList.h"
+#include "Manifest.h"
 #include "OutputPath.h"
 
 namespace vantrell {
@@ -134,6 +135,9 @@ private:
             const std::string path = JoinInput(folder, entry.name);
             const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
             if (!options_.skip.empty() && IsSkippedPath(rel, entry.kind == TEntryKind::Folder, options_.skip))
+                continue;
+            // The record an output folder keeps of the run that wrote it is no part of the site.
+            if (relative.empty() && entry.kind == TEntryKind::File && entry.name == ManifestFileName)
                 continue;
             switch (entry.kind) {
             case TEntryKind::Folder:

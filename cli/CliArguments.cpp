@@ -103,6 +103,14 @@ const char* const UsageText =
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
     "                    names no folder)\n"
+    "      --incremental  with -o DIR, write only what changed since the last such run: DIR keeps\n"
+    "                    a manifest (.vantrell-manifest) of each source (size, time, a fast hash),\n"
+    "                    the options that shaped its output, and the output written. A source\n"
+    "                    unchanged whose output is as written is left alone; an output this\n"
+    "                    program wrote is replaced without a question, one changed by hand only\n"
+    "                    after the usual one; the output of a source that is gone is removed\n"
+    "                    (\"removed: PATH\") when unchanged, else kept (always with a project)\n"
+    "      --full-run    write every file again, keeping the manifest as --incremental does\n"
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
@@ -333,6 +341,7 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
                  std::vector<std::string>& extensions, bool& inPlace)
 {
     parsed.project = project.path;
+    parsed.incremental = true;
     // A project names folders: its runs walk them, the command line's FILEs too.
     parsed.recursive = true;
     if (operands.size() == 1)
@@ -417,6 +426,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
+    app.add_flag("--incremental", parsed.incremental);
+    app.add_flag("--full-run,--full", parsed.full);
     app.add_flag("--pixels", parsed.pixels);
     std::string projectPath;
     CLI::Option* projectOption = app.add_option("--project", projectPath)
@@ -551,6 +562,14 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
+    if (parsed.full)
+        parsed.incremental = true;
+    if (parsed.incremental && (parsed.verify || parsed.inPlace)) {
+        if (parsed.full || !fromProject)
+            return Fail(parsed, std::string(parsed.full ? "--full-run" : "--incremental") +
+                                    " applies only to encrypt and decrypt with -o DIR, whose manifest it reads");
+        parsed.incremental = false;
+    }
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
     return TakeOutput(std::move(parsed), given);
 }

@@ -36,6 +36,8 @@ struct TCliArguments {
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied
     bool dryRun = false;       // list what would be written and copied; write nothing
+    bool incremental = false;  // write only what changed since the run the output folder's manifest records
+    bool full = false;         // incremental, but every file written again
     bool inPlace = false;      // each page replaces itself; no DIR
     std::string backupSuffix;  // in place: the old page kept under its name with this added
     TPageRules pages;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
 #include <cstdlib>
 #include <memory>
 #include <exception>
@@ -22,6 +26,7 @@
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "LockedPage.h"
+#include "Manifest.h"
 #include "OutputPath.h"
 #include "ProjectFile.h"
 #include "Password.h"
@@ -111,6 +116,89 @@ std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, cons
     return folders;
 }
 
+// What shapes a page, as the manifest compares it between runs.
+std::string PageOptionsOf(const cli::TCliArguments& arguments)
+{
+    if (arguments.direction == TBatchDirection::Decrypt)
+        return "decrypt";
+    static const char* const layouts[] = {"classic", "modern", "locked"};
+    return std::string("encrypt layout=") + layouts[static_cast<int>(arguments.layout)] +
+           " charset=" + std::to_string(static_cast<int>(arguments.fallbackCharset)) +
+           " force=" + (arguments.force ? "1" : "0");
+}
+
+// The companion's host, with what an incremental run adds: outputs this program wrote are replaced without a
+// question, and each output's fate is kept for the next manifest.
+class TIncrementalHost final : public TRunHost {
+public:
+    TIncrementalHost(cli::TCliHost& host, const std::vector<std::string>& ours) : host_(host), ours_(ours.begin(), ours.end()) {}
+
+    void SetGaugeMin(int value) override { host_.SetGaugeMin(value); }
+    void SetGaugeMax(int value) override { host_.SetGaugeMax(value); }
+    int GaugeProgress() override { return host_.GaugeProgress(); }
+    void SetGaugeProgress(int value) override { host_.SetGaugeProgress(value); }
+    bool AskOverwrite(const std::string& outputPath) override
+    {
+        return ours_.contains(outputPath) || host_.AskOverwrite(outputPath);
+    }
+    bool AskReplaceInput(const std::string& path, TReplacement with) override
+    {
+        return host_.AskReplaceInput(path, with);
+    }
+    void AppendOutput(const std::string& path, TOutputFate fate) override
+    {
+        fates_[path] = fate;
+        host_.AppendOutput(path, fate);
+    }
+    void CompletionPause() override { host_.CompletionPause(); }
+    void AddBytesDone(std::uint64_t bytes) override { host_.AddBytesDone(bytes); }
+    void ListPlanned(std::string_view verb, const std::string& path) override { host_.ListPlanned(verb, path); }
+    bool StopAsked() override { return host_.StopAsked(); }
+    std::optional<crypto::TSecret> AskPassword(bool twice) override { return host_.AskPassword(twice); }
+
+    const std::map<std::string, TOutputFate>& Fates() const { return fates_; }
+
+private:
+    cli::TCliHost& host_;
+    std::set<std::string> ours_;
+    std::map<std::string, TOutputFate> fates_;
+};
+
+// After the run: the outputs of sources that are gone, and the manifest of what is there now.
+void FinishIncremental(const cli::TCliArguments& arguments, TIncrementalRun& held, const TManifest& last,
+                       const TIncrementalHost& host, bool whole)
+{
+    for (const TJob& job : held.jobs) {
+        const auto fate = host.Fates().find(job.output);
+        if (fate != host.Fates().end() && fate->second == TOutputFate::Written)
+            RecordOutput(held, job.output, arguments.outputDir);
+        else
+            KeepLastEntry(held, last, job.output, arguments.outputDir);
+    }
+    // A run that stopped early removes nothing: its walk may not have reached what it would keep.
+    for (const std::string& gone : held.removed) {
+        if (!whole) {
+            KeepLastEntry(held, last, gone, arguments.outputDir);
+            continue;
+        }
+        std::error_code error;
+        if (std::filesystem::remove(std::filesystem::path(std::u8string(gone.begin(), gone.end())), error))
+            cli::PutOutputLine("removed: " + gone);
+        else
+            KeepLastEntry(held, last, gone, arguments.outputDir);
+    }
+    if (!arguments.quiet)
+        for (const std::string& kept : held.changedAndGone)
+            PutErrorLine("kept: " + kept + " (its source is gone, but it was changed since it was written)");
+    // Unchanged, the manifest is not written again: a re-run that finds nothing to do writes nothing.
+    if (!held.next.empty() || !last.empty()) {
+        if (ManifestsDiffer(held.next, last)) {
+            fileio::MakeFolders(arguments.outputDir);
+            WriteManifest(arguments.outputDir, held.next);
+        }
+    }
+}
+
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
@@ -128,13 +216,24 @@ int RunFiles(const cli::TCliArguments& arguments)
     const TWalk& walk = plan.walk;
     cli::CatchInterrupt();
 
+    const bool incremental = arguments.incremental && !arguments.inPlace && !arguments.streaming;
+    TManifest last;
+    TIncrementalRun held;
+    if (incremental) {
+        last = ReadManifest(arguments.outputDir);
+        held = HoldAgainstManifest(last, walk.jobs, arguments.outputDir, PageOptionsOf(arguments), arguments.full);
+    }
+    const std::vector<TJob>& jobs = incremental ? held.jobs : walk.jobs;
+    TIncrementalHost incrementalHost(host, held.ours);
+    TRunHost& runHost = incremental ? static_cast<TRunHost&>(incrementalHost) : host;
+
     std::uint64_t bytes = 0;
-    for (const TJob& job : walk.jobs)
+    for (const TJob& job : jobs)
         bytes += job.size;
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
             PutErrorLine(SkippedText(skipped));
-    host.SetRunSize(walk.jobs.size(), bytes);
+    host.SetRunSize(jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments, MakeKeyring(arguments, [&host](bool twice) { return host.AskPassword(twice); })),
         .workers = WorkerCount(arguments.workers),
@@ -143,8 +242,15 @@ int RunFiles(const cli::TCliArguments& arguments)
         .dryRun = arguments.dryRun,
         .folders = OutputFolders(arguments, walk),
     };
-    const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
+    const TBatchOutcome outcome = RunJobs(arguments.direction, jobs, runHost, options);
     host.EraseProgressBar();
+    if (incremental && arguments.dryRun) {
+        for (const std::string& gone : held.removed)
+            cli::PutOutputLine("remove " + gone);
+    } else if (incremental) {
+        const bool whole = !cli::Interrupted() && (outcome.end == TBatchEnd::Done || arguments.keepGoing);
+        FinishIncremental(arguments, held, last, incrementalHost, whole);
+    }
     if (!arguments.quiet)
         for (const std::string& line : cli::RunWarnings(outcome.notes))
             PutErrorLine(line);

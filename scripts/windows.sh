@@ -22,11 +22,13 @@ if [ ! -f "$linux_build/CMakeCache.txt" ]; then
 fi
 cmake --build "$linux_build" --target vantrell-cli || exit 1
 
-# CLI11 and the TOML library are header-only; the cross build sees their folders alone, never the rest of the
+# CLI11, the TOML library and xxhash are header-only; the cross build sees their folders alone, never the rest of the
 # host's /usr/include.
 mkdir -p "$build/cli11" && ln -sfn /usr/include/CLI "$build/cli11/CLI"
 mkdir -p "$build/tomlplusplus" && ln -sfn /usr/include/toml++ "$build/tomlplusplus/toml++"
+mkdir -p "$build/xxhash" && ln -sfn /usr/include/xxhash.h "$build/xxhash/xxhash.h"
 cmake --preset windows -B "$build" -DCLI11_INCLUDE_DIR="$build/cli11" -DTOMLPP_INCLUDE_DIR="$build/tomlplusplus" \
+    -DXXHASH_INCLUDE_DIR="$build/xxhash" \
     -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0
