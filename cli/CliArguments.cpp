@@ -111,6 +111,12 @@ const char* const UsageText =
     "                    after the usual one; the output of a source that is gone is removed\n"
     "                    (\"removed: PATH\") when unchanged, else kept (always with a project)\n"
     "      --full-run    write every file again, keeping the manifest as --incremental does\n"
+    "      --keep-salt   with --layout locked and a project file, keep the run's salt and rounds\n"
+    "                    in it ([lock]), so every later run under the same password derives the\n"
+    "                    same key and a visitor's remembered key opens the pages of every run\n"
+    "                    (each page still gets its own nonce). What it costs: the pages show\n"
+    "                    that they share a password and the salt, as a run's pages always did,\n"
+    "                    now across runs; a guess at the password, once made, opens them all\n"
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
@@ -373,6 +379,10 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
             parsed.passwordVariable = *project.passwordVariable;
     }
     parsed.form = project.form;
+    if (project.lockSalt) {
+        parsed.lockSalt = project.lockSalt;
+        parsed.lockRounds = *project.lockRounds;
+    }
 }
 
 } // namespace
@@ -427,6 +437,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
     app.add_flag("--incremental", parsed.incremental);
+    app.add_flag("--keep-salt", parsed.keepSalt);
     app.add_flag("--full-run,--full", parsed.full);
     app.add_flag("--pixels", parsed.pixels);
     std::string projectPath;
@@ -562,6 +573,10 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
+    if (parsed.keepSalt && (parsed.project.empty() || parsed.verify ||
+                            parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Locked))
+        return Fail(parsed, "--keep-salt applies only to encrypt --layout locked with a project file "
+                            "(vantrell.toml here, or --project FILE), which keeps the salt");
     if (parsed.full)
         parsed.incremental = true;
     if (parsed.incremental && (parsed.verify || parsed.inPlace)) {

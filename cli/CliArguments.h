@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct TCliArguments {
     std::string passwordFile;  // the locked layout's password, on its first line
     std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
     TFormTexts form;           // the locked form's texts
+    bool keepSalt = false;     // a locked run keeps its salt and rounds in the project file
+    std::optional<std::string> lockSalt;  // the salt kept there, and its rounds
+    std::uint32_t lockRounds = 0;
     // Folders and where their files go.
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied

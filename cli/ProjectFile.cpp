@@ -12,6 +12,7 @@
 
 #include "Exception.h"
 #include "FileIO.h"
+#include "LockedPage.h"
 #include "OutputPath.h"
 #include "PageCharset.h"
 
@@ -51,6 +52,9 @@ const char* const StartingProjectText =
     "# file = \"../secret.txt\"\n"
     "# variable = \"VANTRELL_PASSWORD\"\n"
     "# terminal = true\n"
+    "\n"
+    "# [lock] with salt and rounds is written here by \"vantrell-cli encrypt --keep-salt\": later locked runs\n"
+    "# under the same password then derive the same key.\n"
     "\n"
     "# The locked form's texts.\n"
     "# [form]\n"
@@ -181,7 +185,45 @@ void ReadPassword(const TReader& reader, const toml::node& node, TProject& proje
         reader.Fail(node, "password takes one of file, variable and terminal");
 }
 
+constexpr std::int64_t MinKeptRounds = 100'000;
+constexpr std::int64_t MaxKeptRounds = 100'000'000;
+
+std::optional<std::string> FromHex(std::string_view text)
+{
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    const auto digit = [](char c) -> int {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]);
+        const int low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
 } // namespace
+
+void KeepSaltInProject(const std::string& path, std::string_view salt, std::uint32_t rounds)
+{
+    std::string text = fileio::ReadWholeFile(path);
+    if (!text.empty() && !text.ends_with('\n'))
+        text += '\n';
+    constexpr char hex[] = "0123456789abcdef";
+    std::string digits;
+    for (const char c : salt) {
+        digits += hex[static_cast<unsigned char>(c) >> 4];
+        digits += hex[static_cast<unsigned char>(c) & 15];
+    }
+    text += "\n# Kept by --keep-salt: every locked run under the same password derives the same key, so a visitor's\n"
+            "# remembered key opens the pages of every run. Take the table out for a new salt.\n"
+            "[lock]\nsalt = \"" + digits + "\"\nrounds = " + std::to_string(rounds) + "\n";
+    fileio::ReplaceWholeFile(path, text);
+}
 
 TProject ReadProjectFile(const std::string& path)
 {
@@ -262,6 +304,33 @@ TProject ReadProjectFile(const std::string& path)
         {"skip", [&](const toml::node& n) { project.skip = reader.Texts(n, "skip"); }},
         {"pages_only", [&](const toml::node& n) { project.pagesOnly = reader.Flag(n, "pages_only"); }},
         {"password", [&](const toml::node& n) { ReadPassword(reader, n, project); }},
+        {"lock",
+         [&](const toml::node& n) {
+             const auto* table = n.as_table();
+             if (table == nullptr)
+                 reader.Fail(n, "lock takes a table: [lock] with salt and rounds, as --keep-salt writes it");
+             ReadTable(reader, *table,
+                       {{"salt",
+                         [&](const toml::node& v) {
+                             const std::optional<std::string> salt = FromHex(reader.Text(v, "lock.salt"));
+                             if (!salt || salt->size() != LockSaltSize)
+                                 reader.Fail(v, "lock.salt takes " + std::to_string(LockSaltSize * 2) +
+                                                    " hexadecimal digits, as --keep-salt writes it");
+                             project.lockSalt = salt;
+                         }},
+                        {"rounds",
+                         [&](const toml::node& v) {
+                             const auto* rounds = v.as_integer();
+                             if (rounds == nullptr || rounds->get() < MinKeptRounds || rounds->get() > MaxKeptRounds)
+                                 reader.Fail(v, "lock.rounds takes a whole number from " +
+                                                    std::to_string(MinKeptRounds) + " to " +
+                                                    std::to_string(MaxKeptRounds));
+                             project.lockRounds = static_cast<std::uint32_t>(rounds->get());
+                         }}},
+                       "lock.");
+             if (!project.lockSalt || !project.lockRounds)
+                 reader.Fail(n, "lock takes both salt and rounds");
+         }},
         {"form",
          [&](const toml::node& n) {
              const auto* table = n.as_table();

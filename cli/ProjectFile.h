@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,14 @@ struct TProject {
     std::string passwordFile;
     std::optional<std::string> passwordVariable;  // "" when the password is asked at the terminal alone
     TFormTexts form;
+    // The locked layout's salt and rounds, kept by --keep-salt.
+    std::optional<std::string> lockSalt;  // the bytes
+    std::optional<std::uint32_t> lockRounds;
 };
+
+// Appends the kept salt and rounds to the project file at `path`, its text and comments as they were.
+// Throws vantrell::Exception "Cannot create file %s" or "Cannot write file %s".
+void KeepSaltInProject(const std::string& path, std::string_view salt, std::uint32_t rounds);
 
 // Throws TProjectError "FILE:LINE: what was wrong" for a key it does not know, a value of the wrong kind or
 // out of range, and for a password kept in the file itself; "FILE: ..." when the file cannot be read.

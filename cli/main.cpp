@@ -93,7 +93,10 @@ bool LocksPages(const cli::TCliArguments& arguments)
 // The run's keyring, asking `ask` for the password when first needed; the test seam fixes its salt and nonces.
 std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, TLockKeyring::TAsk ask)
 {
-    auto keyring = std::make_shared<TLockKeyring>(std::move(ask));
+    auto keyring = std::make_shared<TLockKeyring>(
+        std::move(ask), arguments.lockSalt && LocksPages(arguments) ? arguments.lockRounds : DefaultLockIterations);
+    if (arguments.lockSalt && LocksPages(arguments))
+        keyring->KeepSalt(*arguments.lockSalt);
     if (std::getenv(cli::FixedLockVariable) != nullptr && LocksPages(arguments)) {
         PutError(std::string("warning: ") + cli::FixedLockVariable +
                  " is set: every page gets a fixed salt and counted nonces, for tests only");
@@ -124,7 +127,11 @@ std::string PageOptionsOf(const cli::TCliArguments& arguments)
     static const char* const layouts[] = {"classic", "modern", "locked"};
     return std::string("encrypt layout=") + layouts[static_cast<int>(arguments.layout)] +
            " charset=" + std::to_string(static_cast<int>(arguments.fallbackCharset)) +
-           " force=" + (arguments.force ? "1" : "0");
+           " force=" + (arguments.force ? "1" : "0") +
+           // Pages locked under a salt kept since are written again under it, once.
+           ((arguments.lockSalt || arguments.keepSalt) && LocksPages(arguments)
+                ? " salt=kept" + std::to_string(arguments.lockSalt ? arguments.lockRounds : DefaultLockIterations)
+                : "");
 }
 
 // The companion's host, with what an incremental run adds: outputs this program wrote are replaced without a
@@ -221,7 +228,10 @@ int RunFiles(const cli::TCliArguments& arguments)
     TIncrementalRun held;
     if (incremental) {
         last = ReadManifest(arguments.outputDir);
-        held = HoldAgainstManifest(last, walk.jobs, arguments.outputDir, PageOptionsOf(arguments), arguments.full);
+        // The run that first keeps a salt writes every page under it.
+        const bool newSalt = arguments.keepSalt && !arguments.lockSalt;
+        held = HoldAgainstManifest(last, walk.jobs, arguments.outputDir, PageOptionsOf(arguments),
+                                   arguments.full || newSalt);
     }
     const std::vector<TJob>& jobs = incremental ? held.jobs : walk.jobs;
     TIncrementalHost incrementalHost(host, held.ours);
@@ -244,6 +254,12 @@ int RunFiles(const cli::TCliArguments& arguments)
     };
     const TBatchOutcome outcome = RunJobs(arguments.direction, jobs, runHost, options);
     host.EraseProgressBar();
+    if (arguments.keepSalt && !arguments.lockSalt && !arguments.dryRun)
+        if (const std::optional<std::string> salt = options.batch.keyring->RunSalt()) {
+            cli::KeepSaltInProject(arguments.project, *salt, DefaultLockIterations);
+            if (!arguments.quiet)
+                PutErrorLine("the salt and rounds are kept in " + arguments.project);
+        }
     if (incremental && arguments.dryRun) {
         for (const std::string& gone : held.removed)
             cli::PutOutputLine("remove " + gone);

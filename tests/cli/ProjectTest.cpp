@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "CompanionFiles.h"
+#include "FileIO.h"
+#include "LockedPage.h"
 #include "PageFile.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
@@ -189,6 +192,60 @@ TEST_F(Project, ThePasswordComesFromTheFileOrTheVariableItNames)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(opens(root + "/public/a.html"));
     ::unsetenv("VANTRELL_PASSWORD");
+}
+
+// The salt and nonce of a locked page, as its head says.
+std::pair<std::string, std::string> SaltAndNonceOf(const std::string& path)
+{
+    fileio::TInputFile page(path);
+    const std::optional<TLockedHead> head = ReadLockedHead(page);
+    return head ? std::pair{head->salt, head->nonce} : std::pair<std::string, std::string>{};
+}
+
+TEST_F(Project, AKeptSaltGivesEveryLaterRunTheSameKeyAndEachPageItsOwnNonce)
+{
+    WriteBytes(root + "/pw.txt", "correct horse battery\n");
+    const std::string toml = "inputs = [\"site\"]\noutput = \"public\"\nlayout = \"locked\"\n[password]\nfile = \"pw.txt\"\n";
+    Toml(toml);
+    auto run = RunHere({"encrypt", "--keep-salt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("the salt and rounds are kept in vantrell.toml"));
+    const std::string kept = ReadBytes(root + "/vantrell.toml");
+    EXPECT_TRUE(kept.starts_with(toml)) << "the file as it was, the salt after it";
+    EXPECT_THAT(kept, HasSubstr("[lock]\nsalt = \""));
+    EXPECT_THAT(kept, HasSubstr("rounds = 600000\n"));
+    const auto [salt, nonce] = SaltAndNonceOf(root + "/public/a.html");
+    ASSERT_EQ(salt.size(), 16u);
+    EXPECT_EQ(SaltAndNonceOf(root + "/public/sub/b.html").first, salt);
+
+    // A later run, one page changed: only it is written, under the same salt, with a nonce of its own.
+    WriteBytes(root + "/site/sub/b.html", "<p>changed</p>\n");
+    run = RunHere({"encrypt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "public/sub/b.html\n");
+    const auto [laterSalt, laterNonce] = SaltAndNonceOf(root + "/public/sub/b.html");
+    EXPECT_EQ(laterSalt, salt);
+    EXPECT_NE(laterNonce, nonce);
+    EXPECT_EQ(ReadBytes(root + "/vantrell.toml"), kept) << "found there, not written again";
+    const auto back = RunProgram(Cli, {"decrypt", "--password-file", root + "/pw.txt", "-o", temp / "back",
+                                       root + "/public/sub/b.html"});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadBytes(temp / "back/b.html"), "<p>changed</p>\n");
+
+    // Without a project there is nowhere to keep it; a kept salt must be one.
+    run = RunProgram(Cli, {"encrypt", "--keep-salt", "--layout", "locked", "-o", temp / "x", root + "/site/a.html"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("--keep-salt applies only to encrypt --layout locked with a project file"));
+    for (const auto& [lock, message] : std::vector<std::pair<std::string, std::string>>{
+             {"[lock]\nsalt = \"abc\"\nrounds = 600000\n", "vantrell.toml:7: lock.salt takes 32 hexadecimal digits"},
+             {"[lock]\nsalt = \"00112233445566778899aabbccddeeff\"\nrounds = 10\n",
+              "vantrell.toml:8: lock.rounds takes a whole number from 100000 to 100000000"},
+             {"[lock]\nrounds = 600000\n", "vantrell.toml:6: lock takes both salt and rounds"}}) {
+        Toml(toml + lock);
+        run = RunHere({"encrypt"});
+        EXPECT_EQ(run.exitCode, 2) << lock;
+        EXPECT_THAT(run.err, HasSubstr(message)) << lock;
+    }
 }
 
 } // namespace
