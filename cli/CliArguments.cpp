@@ -111,6 +111,11 @@ const char* const UsageText =
     "                    after the usual one; the output of a source that is gone is removed\n"
     "                    (\"removed: PATH\") when unchanged, else kept (always with a project)\n"
     "      --full-run    write every file again, keeping the manifest as --incremental does\n"
+    "      --clear-head  with --layout modern, copy what link previews and search engines that\n"
+    "                    run no script read (the title; metas named description, keywords,\n"
+    "                    author, robots; og: and twitter: properties; canonical, icon,\n"
+    "                    alternate and manifest links) into the clear before the script, which\n"
+    "                    takes them out again before it shows the original\n"
     "      --keep-salt   with --layout locked and a project file, keep the run's salt and rounds\n"
     "                    in it ([lock]), so every later run under the same password derives the\n"
     "                    same key and a visitor's remembered key opens the pages of every run\n"
@@ -373,6 +378,7 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
     if (parsed.skip.empty() && project.skip)
         parsed.skip = *project.skip;
     parsed.pagesOnly = parsed.pagesOnly || project.pagesOnly;
+    parsed.clearHead = parsed.clearHead || project.clearHead;
     if (!said.passwordFile) {
         parsed.passwordFile = project.passwordFile;
         if (project.passwordVariable)
@@ -438,6 +444,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("--dry-run", parsed.dryRun);
     app.add_flag("--incremental", parsed.incremental);
     app.add_flag("--keep-salt", parsed.keepSalt);
+    CLI::Option* clearHeadOption = app.add_flag("--clear-head", parsed.clearHead);
     app.add_flag("--full-run,--full", parsed.full);
     app.add_flag("--pixels", parsed.pixels);
     std::string projectPath;
@@ -482,6 +489,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         projectPath = ProjectFileName;
     }
     bool inPlaceAsked = inPlace->count() > 0;
+    const bool clearHeadAsked = clearHeadOption->count() > 0;
     bool outputFromProject = false;
     if (fromProject) {
         if (command == "decrypt")
@@ -577,6 +585,11 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
                             parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Locked))
         return Fail(parsed, "--keep-salt applies only to encrypt --layout locked with a project file "
                             "(vantrell.toml here, or --project FILE), which keeps the salt");
+    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Modern)) {
+        if (clearHeadAsked || parsed.verify)
+            return Fail(parsed, "--clear-head applies only to encrypt --layout modern");
+        parsed.clearHead = false;
+    }
     if (parsed.full)
         parsed.incremental = true;
     if (parsed.incremental && (parsed.verify || parsed.inPlace)) {

@@ -34,6 +34,7 @@ struct TCliArguments {
     std::string passwordFile;  // the locked layout's password, on its first line
     std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
     TFormTexts form;           // the locked form's texts
+    bool clearHead = false;    // modern pages carry what link previews read in the clear
     bool keepSalt = false;     // a locked run keeps its salt and rounds in the project file
     std::optional<std::string> lockSalt;  // the salt kept there, and its rounds
     std::uint32_t lockRounds = 0;

@@ -46,6 +46,10 @@ const char* const StartingProjectText =
     "# skip = [\"drafts/\", \"**/*.psd\"]\n"
     "# pages_only = false\n"
     "\n"
+    "# Modern pages carry their title, description, og: and twitter: metas and icon links in the clear, for link\n"
+    "# previews and search engines that run no script.\n"
+    "# clear_head = true\n"
+    "\n"
     "# The locked layout's password: from a file (its first line), an environment variable, or the terminal.\n"
     "# Never the password itself: this file travels with the site.\n"
     "# [password]\n"
@@ -303,6 +307,7 @@ TProject ReadProjectFile(const std::string& path)
         {"copy_as_is", [&](const toml::node& n) { project.copyAsIs = reader.Texts(n, "copy_as_is"); }},
         {"skip", [&](const toml::node& n) { project.skip = reader.Texts(n, "skip"); }},
         {"pages_only", [&](const toml::node& n) { project.pagesOnly = reader.Flag(n, "pages_only"); }},
+        {"clear_head", [&](const toml::node& n) { project.clearHead = reader.Flag(n, "clear_head"); }},
         {"password", [&](const toml::node& n) { ReadPassword(reader, n, project); }},
         {"lock",
          [&](const toml::node& n) {

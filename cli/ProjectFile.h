@@ -35,6 +35,7 @@ struct TProject {
     std::optional<std::vector<std::string>> copyAsIs;
     std::optional<std::vector<std::string>> skip;
     bool pagesOnly = false;
+    bool clearHead = false;
     std::string passwordFile;
     std::optional<std::string> passwordVariable;  // "" when the password is asked at the terminal alone
     TFormTexts form;

@@ -82,6 +82,7 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLo
         .refuseServerCode = !arguments.force,
         .refuseScriptPage = !arguments.force,
         .keyring = std::move(keyring),
+        .clearHead = arguments.clearHead,
     };
 }
 
@@ -127,7 +128,7 @@ std::string PageOptionsOf(const cli::TCliArguments& arguments)
     static const char* const layouts[] = {"classic", "modern", "locked"};
     return std::string("encrypt layout=") + layouts[static_cast<int>(arguments.layout)] +
            " charset=" + std::to_string(static_cast<int>(arguments.fallbackCharset)) +
-           " force=" + (arguments.force ? "1" : "0") +
+           " force=" + (arguments.force ? "1" : "0") + (arguments.clearHead ? " clear-head" : "") +
            // Pages locked under a salt kept since are written again under it, once.
            ((arguments.lockSalt || arguments.keepSalt) && LocksPages(arguments)
                 ? " salt=kept" + std::to_string(arguments.lockSalt ? arguments.lockRounds : DefaultLockIterations)

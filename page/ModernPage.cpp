@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CharClass.h"
+#include "ClearHead.h"
 #include "PageBlocks.h"
 #include "PageBody.h"
 #include "PageDecode.h"
@@ -149,6 +150,8 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         page.append(label);
         page.append("\">");
     }
+    if (options.clearHead)
+        page.append(ClearHead(file));
     page.append(ModernPrefix);
     TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
     TPageCharset bodyCharset = charset;
