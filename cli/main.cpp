@@ -244,6 +244,11 @@ int RunFiles(const cli::TCliArguments& arguments)
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
             PutErrorLine(SkippedText(skipped));
+    const cli::TFormTexts& form = arguments.form;
+    if (!arguments.quiet && LocksPages(arguments) &&
+        (form.title || form.prompt || form.button || form.remember || form.wrong))
+        PutErrorLine("note: the project file's [form] texts are read and checked, but the locked form keeps its "
+                     "own texts for now");
     host.SetRunSize(jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments, MakeKeyring(arguments, [&host](bool twice) { return host.AskPassword(twice); })),
