@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,20 +34,24 @@ struct TPreview {
     bool operator==(const TPreview&) const = default;
 };
 
-std::optional<std::string> FirstMatch(const std::string& page, const std::string& pattern)
+// The text after the first `opening`, up to `end`.
+std::optional<std::string> FirstAfter(const std::string& page, const std::string& opening, char end)
 {
-    std::smatch found;
-    if (!std::regex_search(page, found, std::regex(pattern, std::regex::icase)))
+    const std::size_t at = page.find(opening);
+    if (at == std::string::npos)
         return std::nullopt;
-    return found[1].str();
+    const std::size_t from = at + opening.size();
+    const std::size_t to = page.find(end, from);
+    if (to == std::string::npos)
+        return std::nullopt;
+    return page.substr(from, to - from);
 }
 
 TPreview PreviewOf(const std::string& page)
 {
-    return {FirstMatch(page, "<title>([^<]*)</title>"),
-            FirstMatch(page, "<meta name=\"description\" content=\"([^\"]*)\""),
-            FirstMatch(page, "<meta property=\"og:title\" content=\"([^\"]*)\""),
-            FirstMatch(page, "<meta property=\"og:image\" content=\"([^\"]*)\"")};
+    return {FirstAfter(page, "<title>", '<'), FirstAfter(page, "<meta name=\"description\" content=\"", '"'),
+            FirstAfter(page, "<meta property=\"og:title\" content=\"", '"'),
+            FirstAfter(page, "<meta property=\"og:image\" content=\"", '"')};
 }
 
 const std::string Metas = "<meta name=\"description\" content=\"All about it\">\n"
