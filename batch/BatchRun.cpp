@@ -101,8 +101,7 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
         host.ShowMessage(WindowRefusalText(plan));
         return foreseen;
     }
-    for (const std::string& made : plan.walk.folders)
-        fileio::MakeFolders(made);
+    MakeWalkFolders(plan.walk, folder);
     return RunJobs(direction, plan.walk.jobs, host, run);
 }
 

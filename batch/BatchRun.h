@@ -64,6 +64,7 @@ struct TFileNotes {
     std::vector<std::string> classicLimits; // why its classic page will not show like the original
     std::string serverTag;                  // server-side code its name says no server runs, kept as text
     std::uint64_t serverLine = 0;           // the tag's line, from 1
+    std::string oldTextStays;               // replaced in place, a link's name or a hard link: where the old text stays
 };
 
 struct TNotedFile {

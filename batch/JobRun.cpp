@@ -10,8 +10,8 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "FileMessages.h"
-#include "FileTest.h"
 #include "OutputFolders.h"
+#include "OutputPathState.h"
 #include "PageStream.h"
 #include "TransformFile.h"
 
@@ -27,12 +27,29 @@ void CopyStream(TByteSource& input, TByteSink& output)
 class TDiscardSink final : public TByteSink {
 public:
     void Append(std::string_view) override {}
+    bool Rewindable() const override { return true; }
 };
 
-// Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
-TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options, TOutputFolders& folders)
+// A save in place gives the page's name a new file: a link or another hard link to the old one would still hold its
+// old text, which in place is to be gone.
+std::string OldTextStays(const std::string& path, const TOutputPathState& state, const TJobOptions& options)
 {
-    fileio::TInputFile input(job.input);
+    const std::string where = state.link                ? "the file it names"
+                              : state.otherNames == 1 ? "its other hard link"
+                              : state.otherNames > 1  ? "its " + std::to_string(state.otherNames) + " other hard links"
+                                                      : std::string();
+    if (!where.empty() && !options.inPlaceOverLinks)
+        throw Exception("Cannot replace " + path + " in place",
+                        std::string(state.link ? "it is a symbolic link" : "it has other hard links") + ", and " +
+                            where + " would keep the old text");
+    return where;
+}
+
+// Streamed into new files beside the outputs, so a worker holds a few blocks whatever the file's size.
+TPrepared PrepareOutput(TBatchDirection direction, const TJob& job, const TJobOptions& options,
+                        TOutputFolders& folders)
+{
+    fileio::TInputFile input(job.input, job.from);
     TPrepared prepared;
     if (!options.backupSuffix.empty() && direction == TBatchDirection::Encrypt && !options.batch.refuseScriptPage)
         prepared.scriptPage = IsScriptPage(input);
@@ -47,11 +64,15 @@ TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions&
     const unsigned bits = input.PermissionBits();
     folders.MakeFor(job.output);
     if (!options.backupSuffix.empty()) {
+        fileio::TPathBelow backup = job.to;
+        if (!backup.below.empty())
+            backup.below += options.backupSuffix;
         prepared.original = std::make_unique<fileio::TSaveFile>(job.output + options.backupSuffix,
-                                                                fileio::TNewFileMode{bits, true});
+                                                                fileio::TNewFileMode{bits, true}, backup);
         CopyStream(input, *prepared.original);
     }
-    prepared.output = std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace});
+    prepared.output =
+        std::make_unique<fileio::TSaveFile>(job.output, fileio::TNewFileMode{bits, options.inPlace}, job.to);
     if (job.kind == TJobKind::Copy)
         CopyStream(input, *prepared.output);
     else
@@ -76,10 +97,34 @@ bool AskReplace(TBatchDirection direction, const TJob& job, TRunHost& host)
     return host.AskReplaceInput(job.output, with);
 }
 
+TPrepared Prepare(TBatchDirection direction, const TJob& job, const TJobOptions& options, TOutputFolders& folders)
+{
+    // Before a byte is read: such a page is refused whatever it holds.
+    const std::string oldTextStays =
+        options.inPlace ? OldTextStays(job.output, ExamineOutputPath(job.output), options) : std::string();
+    TPrepared prepared = PrepareOutput(direction, job, options, folders);
+    prepared.notes.oldTextStays = oldTextStays;
+    return prepared;
+}
+
 void ExpectReplaceable(const std::string& path, const TOutputPathState& state)
 {
     if (state.kind == TOutputPathState::TKind::Other)
         throw Exception(CannotCreateFile(path), state.reason);
+}
+
+// A Yes holds for the file asked about only: one put in its place while the question waited is asked about anew.
+template <typename Ask>
+bool MayReplace(Ask ask, const std::string& path, TOutputPathState asked)
+{
+    while (ask()) {
+        const TOutputPathState now = ExamineOutputPath(path);
+        ExpectReplaceable(path, now);
+        if (now.kind == TOutputPathState::TKind::Absent || now.identity == asked.identity)
+            return true;
+        asked = now;
+    }
+    return false;
 }
 
 // Where a dry run would write: told to the host, which lists it in place of the path written.
@@ -102,7 +147,8 @@ TOutputFate CommitInPlace(const TJob& job, TPrepared& prepared, TRunHost& host, 
             throw Exception("Keeping " + backup + ": it is never replaced by a script page, and " + job.output +
                             " already is one");
         // A backup that cannot be kept leaves the page as it is.
-        if (state.kind == TOutputPathState::TKind::File && !host.AskOverwrite(backup))
+        if (state.kind == TOutputPathState::TKind::File &&
+            !MayReplace([&] { return host.AskOverwrite(backup); }, backup, state))
             return TOutputFate::Kept;
         Plan(host, options, "backup", backup);
         // On disk before the page is replaced: a crash between the two must not lose the old bytes.
@@ -122,9 +168,11 @@ TOutputFate Commit(TBatchDirection direction, const TJob& job, TPrepared& prepar
         return CommitInPlace(job, prepared, host, options, session);
     const std::string_view verb = job.kind == TJobKind::Page ? "write" : "copy";
     if (options.dryRun) {
+        fileio::RefuseLinkOnTheWay(job.output, job.to);
         const TOutputPathState state = ExamineOutputPath(job.output);
         ExpectReplaceable(job.output, state);
-        if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
+        if (state.kind != TOutputPathState::TKind::Absent &&
+            !MayReplace([&] { return AskReplace(direction, job, host); }, job.output, state))
             return TOutputFate::Kept;
         host.ListPlanned(verb, job.output);
         return TOutputFate::Written;
@@ -135,7 +183,8 @@ TOutputFate Commit(TBatchDirection direction, const TJob& job, TPrepared& prepar
     // Judged as the path is: a link to a folder, a dangling link or a FIFO is never replaced.
     const TOutputPathState state = ExamineOutputPath(job.output);
     ExpectReplaceable(job.output, state);
-    if (state.kind != TOutputPathState::TKind::Absent && !AskReplace(direction, job, host))
+        if (state.kind != TOutputPathState::TKind::Absent &&
+            !MayReplace([&] { return AskReplace(direction, job, host); }, job.output, state))
         return TOutputFate::Kept;
     session.Commit(*prepared.output);
     return TOutputFate::Written;
@@ -252,8 +301,9 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
                 const TOutputFate fate = Commit(direction, job, prepared, host, options, session);
                 if (!options.dryRun || fate == TOutputFate::Kept)
                     host.AppendOutput(job.output, fate);
-                if (fate == TOutputFate::Written &&
-                    (!prepared.notes.classicLimits.empty() || !prepared.notes.serverTag.empty()))
+                if (fate == TOutputFate::Written && (!prepared.notes.classicLimits.empty() ||
+                                                     !prepared.notes.serverTag.empty() ||
+                                                     !prepared.notes.oldTextStays.empty()))
                     outcome.notes.push_back({i, job.input, std::move(prepared.notes)});
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
                 host.AddBytesDone(job.size);

@@ -29,6 +29,9 @@ struct TJobOptions {
     unsigned workers = 1;     // files read and transformed at once, the caller among them; 1: all in order
     bool inPlace = false;     // each job's output is its input, replaced without a question
     std::string backupSuffix; // in place: the old file is kept at its path with this added first
+    // In place, a link or a file with other hard links is replaced too, the file's other names keeping the old
+    // text (noted in the file's notes); otherwise it fails.
+    bool inPlaceOverLinks = false;
     // Every step but the writing: inputs read and transformed, outputs examined and asked about, nothing created.
     bool dryRun = false;
     // The folders the run is to give, parents first: each made when a file is first written into it, the ones

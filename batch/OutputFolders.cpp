@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "OutputFolders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "FileIO.h"
+#include "OutputPath.h"
 
 namespace vantrell {
 namespace {
@@ -32,6 +34,25 @@ bool IsThere(const std::filesystem::path& path)
 
 TOutputFolders::TOutputFolders(std::vector<std::string> tree) : tree_(std::move(tree)) {}
 
+// The output folder is taken as the user named it; nothing below it is made through a link, which could lead out
+// of the tree.
+void TOutputFolders::Make(const std::string& folder) const
+{
+    const auto separator = [](char c) { return c == '/' || (NativePathRules != TPathRules::Posix && c == '\\'); };
+    std::string_view root = tree_.front();
+    while (root.size() > 1 && separator(root.back()))
+        root.remove_suffix(1);
+    if (folder.size() <= root.size() + 1 || folder.compare(0, root.size(), root) != 0 ||
+        !separator(folder[root.size()])) {
+        fileio::MakeFolders(folder);
+        return;
+    }
+    std::string below = folder.substr(root.size() + 1);
+    if (NativePathRules != TPathRules::Posix)
+        std::replace(below.begin(), below.end(), '\\', '/');
+    fileio::MakeFolders(folder, {std::string(root), below});
+}
+
 void TOutputFolders::MakeFor(const std::string& file)
 {
     if (tree_.empty())
@@ -48,7 +69,7 @@ void TOutputFolders::MakeFor(const std::string& file)
         if (at == at.parent_path())
             break;
     }
-    fileio::MakeFolders(TextOf(folder));
+    Make(TextOf(folder));
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         made_.push_back(*it);
     known_.insert(TextOf(folder));
@@ -60,7 +81,7 @@ void TOutputFolders::Finish(bool wholeRun)
     if (wholeRun) {
         for (const std::string& folder : tree_)
             if (!known_.contains(folder))
-                fileio::MakeFolders(folder);
+                Make(folder);
         return;
     }
     // Only an empty folder is removed; one that holds anything stays, whoever put it there.

@@ -23,6 +23,8 @@ public:
     void Finish(bool wholeRun);
 
 private:
+    void Make(const std::string& folder) const;
+
     std::vector<std::string> tree_;
     std::mutex mutex_;
     std::set<std::string> known_;   // folders that are there

@@ -2,6 +2,7 @@
 #include "SiteWalk.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CharClass.h"
 #include "FolderList.h"
@@ -12,7 +13,7 @@ namespace vantrell {
 namespace {
 
 using chars::Lower;
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using chars::Upper;
 
 bool InRange(char c, char low, char high)
 {
@@ -32,7 +33,7 @@ bool MatchClass(std::string_view glob, char c, std::size_t& length)
     for (; i < glob.size() && (glob[i] != ']' || i == first); ++i) {
         if (i + 2 < glob.size() && glob[i + 1] == '-' && glob[i + 2] != ']') {
             matched = matched || InRange(Lower(c), glob[i], glob[i + 2]) ||
-                      InRange(AsciiUpper(c), glob[i], glob[i + 2]);
+                      InRange(Upper(c), glob[i], glob[i + 2]);
             i += 2;
         } else {
             matched = matched || Lower(c) == Lower(glob[i]);
@@ -99,14 +100,21 @@ bool IsWithin(std::string_view path, std::string_view folder)
     return last == '/' || last == '\\' || next == '/' || next == '\\';
 }
 
-// Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html").
-std::string JoinInput(const std::string& folder, const std::string& name)
+// Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html"). On Windows
+// with the kind the folder was given with, so that one path never mixes the two: "C:\site" gives
+// "C:\site\a.html", "site/" "site/a.html", and a bare "site" the system's own "site\a.html".
+std::string JoinInput(const std::string& folder, const std::string& name, TPathRules rules)
 {
+    char separator = '/';
+    if (rules != TPathRules::Posix) {
+        const std::size_t last = folder.find_last_of("/\\");
+        separator = last == std::string::npos ? '\\' : folder[last];
+    }
     std::string path = folder;
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     if (path.empty() || (path.back() != '/' && path.back() != '\\'))
-        path += '/';
+        path += separator;
     return path + name;
 }
 
@@ -115,12 +123,14 @@ constexpr std::string_view VersionControlFolders[] = {".git", ".svn", ".hg"};
 class TWalker {
 public:
     TWalker(const std::string& outputDir, const TWalkOptions& options, TPathRules rules, TWalk& walk)
-        : outputDir_(outputDir), options_(options), rules_(rules), walk_(walk)
+        : outputDir_(outputDir), options_(options), rules_(rules), walk_(walk), outputRoot_(fileio::NewFolderRoot())
     {
     }
 
     void WalkFolder(const std::string& root)
     {
+        root_ = root;
+        inputRoot_ = fileio::NewFolderRoot();
         resolvedRoot_ = ResolvedPath(root);
         Walk(root, {});
     }
@@ -132,7 +142,7 @@ private:
         std::sort(entries.begin(), entries.end(),
                   [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
         for (const TFolderEntry& entry : entries) {
-            const std::string path = JoinInput(folder, entry.name);
+            const std::string path = JoinInput(folder, entry.name, rules_);
             const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
             if (!options_.skip.empty() && IsSkippedPath(rel, entry.kind == TEntryKind::Folder, options_.skip))
                 continue;
@@ -150,7 +160,7 @@ private:
                 Walk(path, rel);
                 break;
             case TEntryKind::File:
-                AddFile(path, rel, entry.size);
+                AddFile(path, rel, entry.size, rel);
                 break;
             case TEntryKind::Link:
                 AddLink(path, rel);
@@ -177,26 +187,43 @@ private:
             // In place the file it names is done where it lies; a save here would turn the link into a copy.
             walk_.skipped.push_back({path, "link to a file done in its own place"});
         else if (target == TEntryKind::File)
-            AddFile(path, rel, size);
+            AddFile(path, rel, size, BelowRoot(resolved));
         else
             // A folder link inside the tree could lead round in a loop; its folder is walked under its own name.
             walk_.skipped.push_back({path, target == TEntryKind::Folder ? "link to a folder" : "not a regular file"});
     }
 
-    void AddFile(const std::string& path, const std::string& rel, std::uint64_t size)
+    // `read`: the path below the walked folder the file is read through.
+    void AddFile(const std::string& path, const std::string& rel, std::uint64_t size, const std::string& read)
     {
         const bool page = IsPagePath(rel, options_.pages);
         if (!page && (options_.pagesOnly || outputDir_.empty()))
             return;
         const std::string output = outputDir_.empty() ? path : ComposeTreeOutputPath(outputDir_, rel, rules_);
-        walk_.jobs.push_back({path, output, page ? TJobKind::Page : TJobKind::Copy, size});
+        const fileio::TPathBelow from{root_, read, inputRoot_};
+        walk_.jobs.push_back({path, output, page ? TJobKind::Page : TJobKind::Copy, size, from,
+                              outputDir_.empty() ? from : fileio::TPathBelow{outputDir_, rel, outputRoot_}});
+    }
+
+    // A resolved path inside the walked folder, as the part below it.
+    std::string BelowRoot(const std::string& resolved) const
+    {
+        std::string below = resolved.substr(resolvedRoot_.size());
+        if (rules_ != TPathRules::Posix)
+            std::replace(below.begin(), below.end(), '\\', '/');
+        below.erase(0, below.find_first_not_of('/'));
+        return below;
     }
 
     const std::string& outputDir_;
     const TWalkOptions& options_;
     TPathRules rules_;
     TWalk& walk_;
+    std::string root_;
     std::string resolvedRoot_;
+    // Each folder opened once for the run's files below it.
+    std::shared_ptr<fileio::TFolderRoot> inputRoot_;
+    std::shared_ptr<fileio::TFolderRoot> outputRoot_;
 };
 
 } // namespace
@@ -277,6 +304,17 @@ TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& ou
                              TJobKind::Page, kind == TEntryKind::File ? size : 0});
     }
     return walk;
+}
+
+void MakeWalkFolders(const TWalk& walk, const std::string& outputDir)
+{
+    for (const std::string& folder : walk.folders) {
+        // Each is ComposeTreeOutputPath(outputDir, its path in the walked folder).
+        std::string below = folder.substr(std::min(folder.size(), outputDir.size() + 1));
+        if (NativePathRules != TPathRules::Posix)
+            std::replace(below.begin(), below.end(), '\\', '/');
+        fileio::MakeFolders(folder, {outputDir, below});
+    }
 }
 
 std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "FileIO.h"
 #include "OutputPath.h"
 
 // The companion's inputs as a list of files to write: named files as they always were, and with recursion the
@@ -37,6 +38,11 @@ struct TJob {
     std::string output;  // equal to input in place
     TJobKind kind = TJobKind::Page;
     std::uint64_t size = 0;  // of the input when the walk saw it
+    // A walked file is read below the walked folder and written below the output folder through no link, so one
+    // put in the tree during the run is refused: `from` names the file itself (for a link the walk took, the
+    // file it names), `to` its output. Both empty for a file named as it is.
+    fileio::TPathBelow from{};
+    fileio::TPathBelow to{};
 };
 
 inline constexpr std::string_view VersionControlFolderReason = "version-control folder";
@@ -72,6 +78,10 @@ struct TWalk {
 // Throws vantrell::Exception "Cannot open folder %s".
 TWalk WalkInputs(const std::vector<std::string>& operands, const std::string& outputDir, const TWalkOptions& options,
                  TPathRules rules);
+
+// Makes the walk's output folders under `outputDir`, none of them through a link below it.
+// Throws vantrell::Exception "Cannot create folder %s".
+void MakeWalkFolders(const TWalk& walk, const std::string& outputDir);
 
 // The first folder operand that holds `outputDir` or is it, or nothing: a run would walk into its own output.
 std::optional<std::size_t> FindOutputInsideInput(const std::string& outputDir,

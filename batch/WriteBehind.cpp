@@ -89,6 +89,20 @@ void TWriteBehind::Write()
     }
 }
 
+void TWriteBehind::Rewind()
+{
+    first_.clear();
+    if (!thread_.joinable()) {
+        sink_.Rewind();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || failure_; });
+    if (failure_)
+        std::rethrow_exception(failure_);
+    sink_.Rewind();
+}
+
 void TWriteBehind::Finish()
 {
     if (!thread_.joinable()) {

@@ -25,6 +25,9 @@ public:
 
     void Append(std::string_view data) override;
     void Give(std::string& bytes) override;
+    bool Rewindable() const override { return sink_.Rewindable(); }
+    // Waits for what is on its way, then rewinds the sink.
+    void Rewind() override;
     // Returns once everything is in the sink.
     void Finish();
 

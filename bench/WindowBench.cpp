@@ -3,6 +3,7 @@
 // real main window (offscreen, answers scripted, pause left out), so the two figures stand side by side.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 
 #include <filesystem>
@@ -12,36 +13,39 @@
 
 #include "BenchFiles.h"
 #include "BenchRows.h"
-#include "Platform.h"
+#include "Dialogs.h"
 #include "SmallPages.h"
 #include "Unit1.h"
 
 namespace vantrell::bench {
 namespace {
 
-class TScriptedPlatform final : public TPlatform {
+class TScriptedPlatform final : public form::TDialogs {
 public:
-    explicit TScriptedPlatform(const std::vector<std::string>& files) : files_(files.begin(), files.end()) {}
+    explicit TScriptedPlatform(const std::vector<std::string>& files) : files_(files) {}
 
-    void ShowMessage(QWidget*, const QString&, const QString&, TIcon) override { ++messages; }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
-    std::string ChooseFolder(QWidget*, const QString&) override { return folder = ScratchDir(); }
-    QList<std::string> ChooseFolders(QWidget*, const QString&) override { return {}; }
-    QList<std::string> ChooseOpenFiles(QWidget*, const QString&, const std::string&) override { return files_; }
-    void OpenWith(TViewer, const std::string&) override {}
-    bool OpenDocument(const QString&) override { return true; }
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget*, const std::vector<TJob>&) override
-    {
-        return std::nullopt;
-    }
+    void SetOwner(void*) override {}
+    void ShowMessage(std::string_view, std::string_view, form::TIcon) override { ++messages; }
+    bool AskYesNo(std::string_view, std::string_view) override { return true; }
+    std::string ChooseFolder(std::string_view) override { return folder = ScratchDir(); }
+    std::vector<std::string> ChooseFolders(std::string_view) override { return {}; }
+    std::vector<std::string> ChooseOpenFiles(std::string_view, const std::string&) override { return files_; }
+    void OpenWith(form::TViewer, const std::string&) override {}
+    bool OpenDocument(const std::string&) override { return true; }
     void Pause(int) override {}
+    std::optional<form::TPasswordEntry> AskPassword(bool) override { return std::nullopt; }
 
     int messages = 0;
     std::string folder;
 
 private:
-    QList<std::string> files_;
+    std::vector<std::string> files_;
 };
+
+void Trigger(const TfrmMain& window, const char* item)
+{
+    window.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+}
 
 void RegisterWindowBenchmark()
 {
@@ -53,11 +57,11 @@ void RegisterWindowBenchmark()
             auto window = std::make_unique<TfrmMain>(platform);
             window->show();
             QApplication::processEvents();
-            window->BitBtn1Click();
+            Trigger(*window, "mnuFileAdd1");
             QApplication::processEvents();
             state.ResumeTiming();
 
-            window->mnuOperateE1Click();
+            Trigger(*window, "mnuOperateE1");
             QApplication::processEvents();
 
             state.PauseTiming();

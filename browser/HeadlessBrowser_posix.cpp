@@ -2,59 +2,49 @@
 #include "HeadlessBrowser.h"
 
 #include <fcntl.h>
+#include <net/if.h>
 #include <poll.h>
 #include <pthread.h>
 #include <png.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "Crypto.h"
 #include "Json.h"
 
 namespace vantrell {
 namespace {
 
-constexpr int kReplyTimeoutMs = 30000;
+using TClock = std::chrono::steady_clock;
+
+// Without a deadline of the caller's, a call waits this long and a load this long.
+constexpr auto kReplyLimit = std::chrono::seconds(30);
+constexpr auto kLoadLimit = std::chrono::seconds(10);
+// Closing a stalled target and opening another.
+constexpr auto kRenewLimit = std::chrono::seconds(5);
+// The browser's user inside its user namespace where the program runs as root: any user but root keeps the
+// browser's sandbox on, and this one maps to the program's own, so the browser reads what the program may.
+constexpr unsigned kConfinedUser = 1000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-std::string DecodeBase64(std::string_view text)
-{
-    static const auto kValues = [] {
-        std::array<int, 256> values{};
-        values.fill(-1);
-        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t i = 0; i < alphabet.size(); ++i)
-            values[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
-        return values;
-    }();
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int value = kValues[static_cast<unsigned char>(c)];
-        if (value < 0)
-            continue;  // padding
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
 
 TPixels DecodePng(const std::string& bytes)
 {
@@ -107,43 +97,388 @@ private:
     bool pendingBefore_ = false;
 };
 
+// What the browser's environment keeps: where programs, fonts and the user's settings are, and the language. Nothing
+// else, a password variable above all.
+bool KeptForBrowser(std::string_view variable)
+{
+    static constexpr std::string_view kKept[] = {"PATH=", "HOME=", "USER=", "LOGNAME=", "LANG=", "LANGUAGE=", "LC_",
+                                                 "TZ=", "FONTCONFIG_", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
+                                                 "XDG_DATA_HOME=", "XDG_DATA_DIRS="};
+    return std::any_of(std::begin(kKept), std::end(kKept),
+                       [variable](std::string_view kept) { return variable.starts_with(kept); });
+}
+
+// A running browser: its process group, its two pipes and its profile folder.
+struct TProcess {
+    pid_t pid = -1;
+    int to = -1;
+    int from = -1;
+    std::string profile;
+};
+
+// Where the child stopped before it became the browser; sent up the status pipe with errno.
+enum class TChildStep : int { Namespaces = 1, Groups, UserMap, GroupMap, Loopback, Exec };
+
+const char* StepText(TChildStep step)
+{
+    switch (step) {
+    case TChildStep::Namespaces:
+        return "no network namespace of its own could be made (unshare)";
+    case TChildStep::Groups:
+    case TChildStep::UserMap:
+    case TChildStep::GroupMap:
+        return "its user namespace could not be given a user";
+    case TChildStep::Loopback:
+        return "its network namespace's loopback could not be brought up";
+    case TChildStep::Exec:
+        break;
+    }
+    return "the browser program could not be run";
+}
+
+// Whether a process of group `group` still runs. One that ended but is not yet reaped writes nothing more; the
+// browser's helpers are reaped by whoever inherits them, which may take its time.
+bool AnyRunningIn(pid_t group)
+{
+    if (::kill(-group, 0) != 0)
+        return false;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        char stat[512];
+        const int file = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        const ssize_t got = ::read(file, stat, sizeof stat - 1);
+        ::close(file);
+        if (got <= 0)
+            continue;
+        stat[got] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
+        const char* close = std::strrchr(stat, ')');
+        char state = 0;
+        int parent = 0;
+        int processGroup = 0;
+        if (close != nullptr && std::sscanf(close + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+            processGroup == group && state != 'Z' && state != 'X')
+            return true;
+    }
+    return failed ? true : false;
+}
+
+void EndProcess(TProcess& process)
+{
+    if (process.to >= 0)
+        ::close(process.to);
+    if (process.from >= 0)
+        ::close(process.from);
+    process.to = process.from = -1;
+    if (process.pid > 0) {
+        // The whole group, at once: the profile is thrown away, so nothing is gained by letting the browser
+        // close it, and a helper process left to end by itself would write into the profile after it is removed.
+        ::kill(-process.pid, SIGKILL);
+        ::waitpid(process.pid, nullptr, 0);
+        const auto end = TClock::now() + std::chrono::seconds(3);
+        while (AnyRunningIn(process.pid) && TClock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        process.pid = -1;
+    }
+    if (!process.profile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(process.profile, ignored);
+        process.profile.clear();
+    }
+}
+
+// Starts `browser` on the DevTools pipe. `confine`: in namespaces of its own; `failedStep` then tells a namespace
+// the system would not give (the caller may start it without).
+bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, std::string& whyNot,
+                   TChildStep& failedStep)
+{
+    failedStep = TChildStep::Exec;
+    // One throw-away folder holds the profile and the browser's own temporary files, which it would otherwise
+    // leave in the system's temporary folder when it is ended.
+    std::string profile = (std::filesystem::temp_directory_path() / "vantrell-browser-XXXXXX").string();
+    if (::mkdtemp(profile.data()) == nullptr) {
+        whyNot = "no temporary profile folder";
+        return false;
+    }
+    std::error_code made;
+    std::filesystem::create_directory(profile + "/tmp", made);
+    int commands[2];
+    int replies[2];
+    int status[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+        whyNot = "no pipes";
+        return false;
+    }
+    // Every argument prepared before fork: the child only rearranges descriptors, makes its namespaces and execs.
+    std::vector<std::string> args = {browser, "--headless", "--disable-gpu", "--remote-debugging-pipe",
+                                     "--user-data-dir=" + profile + "/profile", "--no-first-run", "--no-default-browser-check",
+                                     "--disable-background-networking", "--disable-component-update",
+                                     "--disable-sync", "--disable-quic", "--disable-extensions",
+                                     "--disable-default-apps", "--disable-domain-reliability",
+                                     "--no-pings", "--host-resolver-rules=MAP * ~NOTFOUND",
+                                     "--hide-scrollbars", "--force-device-scale-factor=1",
+                                     "--window-size=800,600",
+                                     // What a page check has no use for, each costing the browser's own process
+                                     // a share of every page (a sixth of the processor time, all together).
+                                     "--disable-features=Translate,OptimizationHints,MediaRouter,"
+                                     "DialMediaRouteProvider,AutofillServerCommunication,PaintHolding,"
+                                     "BackForwardCache",
+                                     "--disable-ipc-flooding-protection", "--disable-renderer-backgrounding",
+                                     "--disable-background-timer-throttling", "--disable-breakpad",
+                                     "--disable-client-side-phishing-detection", "--disable-hang-monitor",
+                                     "--metrics-recording-only", "--password-store=basic", "about:blank"};
+    // Its sandbox refuses to run as root, which it is only outside a user namespace.
+    if (!confine && ::geteuid() == 0)
+        args.insert(args.begin() + 1, "--no-sandbox");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"TMPDIR=" + profile + "/tmp"};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (KeptForBrowser(*variable))
+            environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const unsigned user = ::geteuid() == 0 ? kConfinedUser : ::geteuid();
+    const unsigned group = ::geteuid() == 0 ? kConfinedUser : ::getegid();
+    const std::string userMap = std::to_string(user) + " " + std::to_string(::geteuid()) + " 1\n";
+    const std::string groupMap = std::to_string(group) + " " + std::to_string(::getegid()) + " 1\n";
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const auto fail = [&status](TChildStep step) {
+            const int record[2] = {static_cast<int>(step), errno};
+            [[maybe_unused]] const ssize_t told = ::write(status[1], record, sizeof record);
+            ::_exit(127);
+        };
+        const auto put = [](const char* path, const char* text, std::size_t size) {
+            const int file = ::open(path, O_WRONLY | O_CLOEXEC);
+            const bool done = file >= 0 && ::write(file, text, size) == static_cast<ssize_t>(size);
+            if (file >= 0)
+                ::close(file);
+            return done;
+        };
+        // A Ctrl+C at the terminal is for the program, which ends the browser after the page in hand.
+        ::setpgid(0, 0);
+        if (confine) {
+            // The child is one thread, as a new user namespace needs. Its network namespace has a loopback of its
+            // own and nothing else: no packet a page sends reaches the machine or anything beyond it.
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+                fail(TChildStep::Namespaces);
+            if (!put("/proc/self/setgroups", "deny", 4))
+                fail(TChildStep::Groups);
+            if (!put("/proc/self/uid_map", userMap.data(), userMap.size()))
+                fail(TChildStep::UserMap);
+            if (!put("/proc/self/gid_map", groupMap.data(), groupMap.size()))
+                fail(TChildStep::GroupMap);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ifreq loopback{};
+            std::memcpy(loopback.ifr_name, "lo", 3);
+            if (socket < 0 || ::ioctl(socket, SIOCGIFFLAGS, &loopback) != 0)
+                fail(TChildStep::Loopback);
+            loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
+            if (::ioctl(socket, SIOCSIFFLAGS, &loopback) != 0)
+                fail(TChildStep::Loopback);
+            ::close(socket);
+        }
+        // The protocol wants the command pipe on 3 and the reply pipe on 4; dup first so neither is overwritten.
+        const int in = ::dup(commands[0]);
+        const int out = ::dup(replies[1]);
+        ::dup2(in, 3);
+        ::dup2(out, 4);
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        fail(TChildStep::Exec);
+    }
+    ::close(commands[0]);
+    ::close(replies[1]);
+    ::close(status[1]);
+    ::close(devNull);
+    const auto giveUp = [&] {
+        ::close(commands[1]);
+        ::close(replies[0]);
+        ::close(status[0]);
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+    };
+    if (pid < 0) {
+        giveUp();
+        whyNot = "fork failed";
+        return false;
+    }
+    // Nothing comes up the status pipe once the browser runs: exec closed the child's end.
+    int record[2] = {0, 0};
+    ssize_t got;
+    do
+        got = ::read(status[0], record, sizeof record);
+    while (got < 0 && errno == EINTR);
+    if (got == sizeof record) {
+        ::waitpid(pid, nullptr, 0);
+        giveUp();
+        failedStep = static_cast<TChildStep>(record[0]);
+        whyNot = std::string(StepText(failedStep)) + ": " + std::strerror(record[1]);
+        return false;
+    }
+    ::close(status[0]);
+    process = {pid, commands[1], replies[0], profile};
+    return true;
+}
+
 class TPipeBrowser : public THeadlessBrowser {
 public:
-    TPipeBrowser(pid_t pid, int toBrowser, int fromBrowser, std::filesystem::path profile)
-        : pid_(pid), to_(toBrowser), from_(fromBrowser), profile_(std::move(profile))
-    {
-    }
-    ~TPipeBrowser() override
-    {
-        ::close(to_);
-        ::close(from_);
-        // The whole group: the browser's helper processes outlive it by a moment and would write into the
-        // profile after it is removed.
-        ::kill(-pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        if (!GroupEndsWithin(std::chrono::seconds(3))) {
-            ::kill(-pid_, SIGKILL);
-            GroupEndsWithin(std::chrono::seconds(1));
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(profile_, ignored);
-    }
+    TPipeBrowser(std::string program, TBrowserStart how) : program_(std::move(program)), how_(how) {}
+    ~TPipeBrowser() override { EndProcess(process_); }
 
-    bool GroupEndsWithin(std::chrono::milliseconds limit) const
+    // Starts the browser and opens its page target; false, with why, when either fails.
+    bool Open(std::string& whyNot)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (::kill(-pid_, 0) == 0) {
-            if (std::chrono::steady_clock::now() >= end)
+        TChildStep step;
+        if (!LaunchBrowser(program_, true, process_, whyNot, step)) {
+            if (step == TChildStep::Exec || how_.needOwnNetwork)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The system gives no namespaces (a container's filter, a kernel without them): the browser runs
+            // with only its blocked schemes and resolver between a page and the network, and as root without its
+            // sandbox. Said to whoever asks, never a check that types a password.
+            exposure_ = std::string("the browser can reach the network") +
+                        (::geteuid() == 0 ? " and runs without its sandbox" : "") + ": " + whyNot;
+            if (!LaunchBrowser(program_, false, process_, whyNot, step))
+                return false;
         }
-        return true;
+        try {
+            if (Attach())
+                return true;
+            whyNot = "the browser gave no page target";
+        } catch (const std::exception& e) {
+            whyNot = std::string("the browser did not start: ") + e.what();
+        }
+        EndProcess(process_);
+        return false;
     }
 
-    // Opens the page target every later call goes to; false when the browser does not answer.
+    void Load(const std::string& url) override
+    {
+        loaded_.clear();
+        left_ = false;
+        loadFired_ = false;
+        const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
+        if (!navigated["errorText"].String().empty())
+            throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
+        const std::string& loader = navigated["loaderId"].String();
+        mainFrame_ = navigated["frameId"].String();
+        // The load event, as it comes: no polling between pages.
+        const auto end = TClock::now() + kLoadLimit;
+        while (!loadFired_) {
+            if (TClock::now() >= end)
+                throw std::runtime_error("page did not load: " + url);
+            std::string text;
+            try {
+                text = NextMessage(end);
+            } catch (const TBrowserStalled&) {
+                if ((deadline_ && TClock::now() >= *deadline_) || (stop_ && stop_()))
+                    throw;
+                throw std::runtime_error("page did not load: " + url);
+            }
+            const json::TValue message = json::Parse(text);
+            if (message["id"].kind == json::TValue::TKind::Null)
+                Heed(message);
+        }
+        if (Evaluate("document.readyState") != "complete")
+            throw std::runtime_error("page did not load: " + url);
+        // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
+        if (left_ || mainLoader_ != loader)
+            throw std::runtime_error("the page went to another address: " + url);
+        loaded_ = loader;
+    }
+
+    std::string Evaluate(const std::string& expression) override
+    {
+        // A password the expression types stands in these strings: each is wiped, none ever grew (and so
+        // left a copy behind).
+        std::string quoted = json::Quote(expression);
+        std::string params;
+        params.reserve(quoted.size() + 40);
+        params += R"({"expression":)";
+        params += quoted;
+        params += R"(,"returnByValue":true})";
+        crypto::Wipe(quoted.data(), quoted.capacity());
+        std::string value;
+        try {
+            value = Call("Runtime.evaluate", params)["result"]["value"].String();
+        } catch (...) {
+            crypto::Wipe(params.data(), params.capacity());
+            throw;
+        }
+        crypto::Wipe(params.data(), params.capacity());
+        if (!loaded_.empty() && (left_ || mainLoader_ != loaded_))
+            throw std::runtime_error("the page went to another address");
+        return value;
+    }
+
+    TPixels Screenshot() override
+    {
+        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
+    }
+
+    void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override
+    {
+        deadline_ = deadline;
+        stop_ = std::move(stop);
+    }
+
+    void Renew() override
+    {
+        deadline_ = TClock::now() + kRenewLimit;
+        const std::function<bool()> stop = std::move(stop_);
+        stop_ = {};
+        try {
+            if (!context_.empty())
+                Call("Target.disposeBrowserContext", R"({"browserContextId":)" + json::Quote(context_) + "}", false);
+            context_.clear();
+            const bool attached = Attach();
+            deadline_.reset();
+            if (attached)
+                return;
+        } catch (const std::exception&) {
+        }
+        // The browser itself does not answer: another one in its place.
+        deadline_.reset();
+        EndProcess(process_);
+        buffer_.clear();
+        std::string whyNot;
+        if (!Open(whyNot))
+            throw std::runtime_error("the browser could not be started again: " + whyNot);
+    }
+
+    std::string Exposure() const override { return exposure_; }
+
+private:
+    // Opens the page target every later call goes to, in a browser context of its own (a process of its own, so
+    // one that stalled is not handed the next page); false when the browser does not answer.
     bool Attach()
     {
-        const std::string id = Call("Target.createTarget", R"({"url":"about:blank"})", false)["targetId"].String();
+        session_.clear();
+        loaded_.clear();
+        mainLoader_.clear();
+        context_ = Call("Target.createBrowserContext", "{}", false)["browserContextId"].String();
+        if (context_.empty())
+            return false;
+        const std::string id = Call("Target.createTarget",
+                                    R"({"url":"about:blank","browserContextId":)" + json::Quote(context_) + "}",
+                                    false)["targetId"]
+                                   .String();
         if (id.empty())
             return false;
         session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
@@ -154,58 +489,63 @@ public:
         Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
                                                        std::to_string(kHeight) +
                                                        R"(,"deviceScaleFactor":1,"mobile":false})");
+        // Its events: the dialogs a page opens, and where the frame went.
+        Call("Page.enable", "{}");
         // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
-        Call("Network.enable", "{}");
-        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        // In a network namespace of its own nothing could be; outside one the browser is told to refuse them (its
+        // network events cost the browser as much again a page).
+        if (!exposure_.empty()) {
+            Call("Network.enable", "{}");
+            Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
+        }
         return true;
     }
 
-    void Load(const std::string& url) override
+    // Sends one command; returns its id.
+    int Send(const std::string& method, const std::string& params, const std::string& session)
     {
-        Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
-        for (int i = 0; i < 400; ++i) {
-            if (Evaluate("document.readyState") == "complete")
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const int id = ++lastId_;
+        std::string message;
+        message.reserve(method.size() + params.size() + session.size() + 64);
+        message += "{\"id\":";
+        message += std::to_string(id);
+        message += ",\"method\":";
+        message += json::Quote(method);
+        message += ",\"params\":";
+        message += params;
+        if (!session.empty()) {
+            message += ",\"sessionId\":";
+            message += json::Quote(session);
         }
-        throw std::runtime_error("page did not load: " + url);
-    }
-
-    std::string Evaluate(const std::string& expression) override
-    {
-        return Call("Runtime.evaluate", R"({"expression":)" + json::Quote(expression) + R"(,"returnByValue":true})")
-            ["result"]["value"]
-                .String();
-    }
-
-    TPixels Screenshot() override
-    {
-        return DecodePng(DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
-    }
-
-private:
-    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
-    {
-        std::string message = "{\"id\":" + std::to_string(++lastId_) + ",\"method\":" + json::Quote(method) +
-                              ",\"params\":" + params;
-        if (inSession)
-            message += ",\"sessionId\":" + json::Quote(session_);
         message += '}';
         message += '\0';
         const TNoBrokenPipeSignal quiet;
         for (std::size_t sent = 0; sent < message.size();) {
-            const ssize_t put = ::write(to_, message.data() + sent, message.size() - sent);
+            const ssize_t put = ::write(process_.to, message.data() + sent, message.size() - sent);
             if (put < 0 && errno == EINTR)
                 continue;
-            if (put <= 0)
+            if (put <= 0) {
+                crypto::Wipe(message.data(), message.capacity());
                 throw std::runtime_error("browser pipe closed");
+            }
             sent += static_cast<std::size_t>(put);
         }
+        crypto::Wipe(message.data(), message.capacity());
+        return id;
+    }
+
+    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
+    {
+        const int id = Send(method, params, inSession ? session_ : std::string());
         // Events come in between; only the reply with our id ends the wait.
         for (;;) {
             json::TValue reply = json::Parse(NextMessage());
-            const json::TValue& id = reply["id"];
-            if (id.kind != json::TValue::TKind::Number || id.number != lastId_)
+            const json::TValue& replyId = reply["id"];
+            if (replyId.kind == json::TValue::TKind::Null) {
+                Heed(reply);
+                continue;
+            }
+            if (replyId.kind != json::TValue::TKind::Number || replyId.number != id)
                 continue;
             if (reply["error"].kind != json::TValue::TKind::Null)
                 throw std::runtime_error(method + ": " + reply["error"]["message"].String());
@@ -213,24 +553,62 @@ private:
         }
     }
 
-    std::string NextMessage()
+    // An event of the page target.
+    void Heed(const json::TValue& event)
     {
+        if (event["sessionId"].String() != session_ || session_.empty())
+            return;
+        const std::string& method = event["method"].String();
+        const json::TValue& params = event["params"];
+        if (method == "Page.javascriptDialogOpening") {
+            // Dismissed as it opens, so an alert() loop costs only its page's time; leaving a page is let be.
+            const bool leave = params["type"].String() == "beforeunload";
+            Send("Page.handleJavaScriptDialog", leave ? R"({"accept":true})" : R"({"accept":false})", session_);
+        } else if (method == "Page.frameNavigated") {
+            const json::TValue& frame = params["frame"];
+            if (frame["parentId"].kind == json::TValue::TKind::Null)
+                mainLoader_ = frame["loaderId"].String();
+        } else if (method == "Page.frameRequestedNavigation") {
+            // Asked for by the page's own script (a browser's navigation never is): read now, the look would be
+            // of the page it is on its way from.
+            if (params["frameId"].String() == mainFrame_)
+                left_ = true;
+        } else if (method == "Page.loadEventFired") {
+            loadFired_ = true;
+        } else if (method == "Inspector.targetCrashed") {
+            throw TBrowserStalled("the page's renderer crashed");
+        }
+    }
+
+    // The next message from the browser, waiting until `until` at most (and never past the deadline).
+    std::string NextMessage(std::optional<TClock::time_point> until = std::nullopt)
+    {
+        const auto limit = until ? *until : TClock::now() + kReplyLimit;
+        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
         for (;;) {
-            const std::size_t end = buffer_.find('\0');
-            if (end != std::string::npos) {
-                std::string message = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
+            const std::size_t at = buffer_.find('\0');
+            if (at != std::string::npos) {
+                std::string message = buffer_.substr(0, at);
+                buffer_.erase(0, at + 1);
                 return message;
             }
-            // A Ctrl+C the program notes to stop after the page in hand interrupts the wait, which goes on.
-            pollfd wait{from_, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, kReplyTimeoutMs);
+            if (stop_ && stop_())
+                throw TBrowserStalled("stopped");
+            const auto now = TClock::now();
+            if (now >= end)
+                throw TBrowserStalled(deadline_ && *deadline_ <= limit ? "the page did not finish within its time"
+                                                                        : "no answer from the browser");
+            // Waits in short steps so that a stop is heard; a Ctrl+C the program notes interrupts the wait,
+            // which goes on.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+            pollfd wait{process_.from, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 100)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
-                throw std::runtime_error("no answer from the browser");
+                continue;
             char chunk[1 << 16];
-            const ssize_t got = ::read(from_, chunk, sizeof chunk);
+            const ssize_t got = ::read(process_.from, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -239,11 +617,19 @@ private:
         }
     }
 
-    pid_t pid_;
-    int to_;
-    int from_;
-    std::filesystem::path profile_;
+    std::string program_;
+    TBrowserStart how_;
+    TProcess process_;
+    std::string exposure_;
+    std::string context_;
     std::string session_;
+    std::string mainLoader_;  // the document the main frame shows
+    std::string loaded_;      // the one Load waited for
+    std::string mainFrame_;
+    bool left_ = false;       // the page's script sent the frame elsewhere since Load
+    bool loadFired_ = false;
+    std::optional<TClock::time_point> deadline_;
+    std::function<bool()> stop_;
     int lastId_ = 0;
     std::string buffer_;
 };
@@ -256,91 +642,22 @@ std::string BrowserProgram()
     return chosen != nullptr && *chosen != '\0' ? chosen : "/usr/bin/chromium";
 }
 
-std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot)
+std::string BrowserAdvice()
+{
+    return std::string("chromium, from Debian's package ") + BrowserPackage;
+}
+
+std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot, const TBrowserStart& how)
 {
     const std::string browser = BrowserProgram();
     if (::access(browser.c_str(), X_OK) != 0) {
         whyNot = browser + " not found";
         return nullptr;
     }
-    // One throw-away folder holds the profile and the browser's own temporary files, which it would otherwise
-    // leave in the system's temporary folder when it is ended.
-    std::string profile = (std::filesystem::temp_directory_path() / "vantrell-browser-XXXXXX").string();
-    if (::mkdtemp(profile.data()) == nullptr) {
-        whyNot = "no temporary profile folder";
+    auto started = std::make_unique<TPipeBrowser>(browser, how);
+    if (!started->Open(whyNot))
         return nullptr;
-    }
-    std::error_code made;
-    std::filesystem::create_directory(profile + "/tmp", made);
-    int commands[2];
-    int replies[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(profile, ignored);
-        whyNot = "no pipes";
-        return nullptr;
-    }
-    // Every argument prepared before fork: the child only rearranges descriptors and execs.
-    std::vector<std::string> args = {browser, "--headless", "--disable-gpu", "--remote-debugging-pipe",
-                                     "--user-data-dir=" + profile + "/profile", "--no-first-run", "--no-default-browser-check",
-                                     "--disable-background-networking", "--disable-component-update",
-                                     "--disable-sync", "--disable-quic", "--disable-extensions",
-                                     "--disable-default-apps", "--disable-domain-reliability",
-                                     "--no-pings", "--host-resolver-rules=MAP * ~NOTFOUND",
-                                     "--hide-scrollbars", "--force-device-scale-factor=1",
-                                     "--window-size=800,600", "about:blank"};
-    // Its sandbox refuses to run as root.
-    if (::geteuid() == 0)
-        args.insert(args.begin() + 1, "--no-sandbox");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"TMPDIR=" + profile + "/tmp"};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with("TMPDIR="))
-            environment.emplace_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // A Ctrl+C at the terminal is for the program, which ends the browser after the page in hand.
-        ::setpgid(0, 0);
-        // The protocol wants the command pipe on 3 and the reply pipe on 4; dup first so neither is overwritten.
-        const int in = ::dup(commands[0]);
-        const int out = ::dup(replies[1]);
-        ::dup2(in, 3);
-        ::dup2(out, 4);
-        ::dup2(devNull, 0);
-        ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(commands[0]);
-    ::close(replies[1]);
-    ::close(devNull);
-    if (pid < 0) {
-        ::close(commands[1]);
-        ::close(replies[0]);
-        std::error_code ignored;
-        std::filesystem::remove_all(profile, ignored);
-        whyNot = "fork failed";
-        return nullptr;
-    }
-    auto started = std::make_unique<TPipeBrowser>(pid, commands[1], replies[0], profile);
-    try {
-        if (started->Attach())
-            return started;
-        whyNot = "the browser gave no page target";
-    } catch (const std::exception& e) {
-        whyNot = std::string("the browser did not start: ") + e.what();
-    }
-    return nullptr;
+    return started;
 }
 
 } // namespace vantrell

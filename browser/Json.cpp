@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Json.h"
 
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -234,7 +235,8 @@ std::string Quote(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(text.size() + 2);
+    // Room for every byte escaped: the string never moves, so no copy of a password is left in freed memory.
+    out.reserve(text.size() * 6 + 2);
     out += '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -250,6 +252,34 @@ std::string Quote(std::string_view text)
         }
     }
     out += '"';
+    return out;
+}
+
+std::string DecodeBase64(std::string_view text)
+{
+    static const auto kValues = [] {
+        std::array<int, 256> values{};
+        values.fill(-1);
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < alphabet.size(); ++i)
+            values[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+        return values;
+    }();
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const int value = kValues[static_cast<unsigned char>(c)];
+        if (value < 0)
+            continue;  // padding
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
     return out;
 }
 

@@ -31,4 +31,7 @@ TValue Parse(std::string_view text);
 // `text` as a JSON string literal, quotes included.
 std::string Quote(std::string_view text);
 
+// The bytes of base64 text (a screenshot's data); padding and characters outside the alphabet are passed over.
+std::string DecodeBase64(std::string_view text);
+
 } // namespace vantrell::json

@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Exception.h"
+#include "FileIO.h"
 #include "Json.h"
+#include "PageStream.h"
 
 namespace vantrell {
 namespace {
@@ -27,12 +30,25 @@ constexpr auto kPatience = std::chrono::seconds(120);
 
 void OpenLockedPage(THeadlessBrowser& browser, const std::string& password)
 {
-    // As a visitor's Enter does: the value set, an input event, the form sent through its own handler.
-    const std::string typed = browser.Evaluate(
+    // As a visitor's Enter does: the value set, an input event, the form sent through its own handler. The text
+    // that carries the password never grows (a grown string leaves its old bytes behind) and is wiped after.
+    constexpr std::string_view kBefore =
         "(function(){var p=document.getElementById('vl-password'),f=document.getElementById('vl-form');"
-        "if(!p||!f)return 'none';p.focus();p.value=" +
-        json::Quote(password) +
-        ";p.dispatchEvent(new Event('input'));f.requestSubmit();return 'typed'})()");
+        "if(!p||!f)return 'none';p.focus();p.value=";
+    constexpr std::string_view kAfter = ";p.dispatchEvent(new Event('input'));f.requestSubmit();return 'typed'})()";
+    std::string quoted = json::Quote(password);
+    std::string expression;
+    expression.reserve(kBefore.size() + quoted.size() + kAfter.size());
+    expression.append(kBefore).append(quoted).append(kAfter);
+    crypto::Wipe(quoted.data(), quoted.capacity());
+    std::string typed;
+    try {
+        typed = browser.Evaluate(expression);
+    } catch (...) {
+        crypto::Wipe(expression.data(), expression.capacity());
+        throw;
+    }
+    crypto::Wipe(expression.data(), expression.capacity());
     if (typed == "none")
         return;
     if (typed != "typed")
@@ -49,6 +65,39 @@ void OpenLockedPage(THeadlessBrowser& browser, const std::string& password)
     }
     throw std::runtime_error("the locked page did not open within " + std::to_string(kPatience.count()) +
                              " seconds of its password");
+}
+
+namespace {
+
+// The page's restored bytes are only proof that it opens; nothing keeps them.
+class TDiscard final : public TByteSink {
+public:
+    void Append(std::string_view) override {}
+};
+
+} // namespace
+
+TLockedPages::TLockedPages(const std::string& password)
+    : password_(password),
+      keyring_([this](bool) { return std::optional<crypto::TSecret>(crypto::TSecret(password_.View())); })
+{
+}
+
+TLockedPages::TAdmit TLockedPages::Admit(const std::string& path)
+{
+    try {
+        fileio::TInputFile page(path);
+        const std::optional<TLockedHead> head = ReadLockedHead(page);
+        if (!head)
+            return TAdmit::NotLocked;
+        TDiscard nothing;
+        // Reads the form and the script to the end against the layout's own: a page whose script differs in
+        // one byte is refused as no locked page.
+        RestoreLockedStream(page, *head, nothing, path, &keyring_, DefaultStreamBlock);
+        return TAdmit::Opens;
+    } catch (const Exception& e) {
+        return e.Message() == WrongPasswordMessage(path) ? TAdmit::WrongPassword : TAdmit::NotLocked;
+    }
 }
 
 } // namespace vantrell

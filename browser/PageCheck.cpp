@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "PageCheck.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace vantrell {
 namespace {
@@ -79,21 +84,43 @@ TPageCheck CheckPair(THeadlessBrowser& browser, const TPagePair& pair, const TCh
             check.failure = "no file at " + *path;
             return check;
         }
+    const bool unlock = options.unlock && !options.password.empty();
+    if (unlock && options.vouch)
+        if (std::optional<std::pair<TPageVerdict, std::string>> refused = options.vouch(pair.page)) {
+            check.verdict = refused->first;
+            check.failure = std::move(refused->second);
+            return check;
+        }
+    browser.LimitTo(std::chrono::steady_clock::now() + options.pageLimit, options.stop);
     try {
         {
             const TShownOriginal original(pair);
             check.original = LookAt(browser, original.Path(), options.pixels);
         }
         check.page = LookAt(browser, pair.page, options.pixels);
-        if (options.unlock && !options.password.empty()) {
+        if (unlock) {
             options.unlock(browser, options.password);
             check.page = LookAtShown(browser, options.pixels);
         }
     } catch (const std::exception& e) {
         check.verdict = TPageVerdict::Failed;
         check.failure = e.what();
+        if (dynamic_cast<const TBrowserStalled*>(&e) != nullptr && (!options.stop || !options.stop())) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.pageLimit).count();
+            check.failure = "did not finish within " + std::to_string(seconds) + " seconds (" + check.failure + ")";
+        }
+        browser.LimitTo(std::nullopt);
+        if (options.stop && options.stop())
+            return check;
+        // Whatever the page left the target doing (a loop, a dialog, another address) is not the next page's.
+        try {
+            browser.Renew();
+        } catch (const std::exception& renewal) {
+            check.failure += "; " + std::string(renewal.what());
+        }
         return check;
     }
+    browser.LimitTo(std::nullopt);
     check.differs = CompareLooks(check.original, check.page);
     check.verdict = check.differs.Any() ? TPageVerdict::Differs : TPageVerdict::Same;
     // A window may keep thousands of results; the pictures were only needed for the comparison.
@@ -121,16 +148,81 @@ std::vector<TPagePair> PagePairsOf(const std::vector<TJob>& jobs, const std::str
 std::vector<TPageCheck> CheckPages(THeadlessBrowser& browser, const std::vector<TPagePair>& pairs,
                                    const TCheckOptions& options, const std::function<void(const TPageCheck&)>& checked)
 {
+    return CheckPages(std::vector<THeadlessBrowser*>{&browser}, pairs, options, checked);
+}
+
+std::vector<TPageCheck> CheckPages(const std::vector<THeadlessBrowser*>& browsers, const std::vector<TPagePair>& pairs,
+                                   const TCheckOptions& options, const std::function<void(const TPageCheck&)>& checked)
+{
+    const auto stopped = [&options] { return options.stop && options.stop(); };
+    // Each page's result in its place; the ones done in order are handed on, so a later page finished first
+    // waits for those before it.
+    std::vector<std::optional<TPageCheck>> done(pairs.size());
     std::vector<TPageCheck> checks;
     checks.reserve(pairs.size());
-    for (const TPagePair& pair : pairs) {
-        if (options.stop && options.stop())
-            break;
-        checks.push_back(CheckPair(browser, pair, options));
-        if (checked)
-            checked(checks.back());
+    std::mutex mutex;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{false};
+    const auto work = [&](THeadlessBrowser& browser) {
+        for (;;) {
+            if (ended || stopped()) {
+                ended = true;
+                return;
+            }
+            const std::size_t index = next++;
+            if (index >= pairs.size())
+                return;
+            TPageCheck check = CheckPair(browser, pairs[index], options);
+            if (check.verdict == TPageVerdict::Failed && stopped()) {
+                ended = true;
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            done[index] = std::move(check);
+            while (checks.size() < pairs.size() && done[checks.size()]) {
+                checks.push_back(std::move(*done[checks.size()]));
+                done[checks.size() - 1].reset();
+                if (checked)
+                    checked(checks.back());
+            }
+        }
+    };
+    if (browsers.size() == 1) {
+        work(*browsers.front());
+    } else {
+        std::vector<std::thread> threads;
+        for (THeadlessBrowser* browser : browsers)
+            threads.emplace_back(work, std::ref(*browser));
+        for (std::thread& thread : threads)
+            thread.join();
     }
     return checks;
+}
+
+std::vector<std::unique_ptr<THeadlessBrowser>> StartBrowsers(unsigned count, const TBrowserStart& how,
+                                                             std::string& whyNot)
+{
+    std::vector<std::unique_ptr<THeadlessBrowser>> started(std::max(count, 1u));
+    std::vector<std::string> why(started.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < started.size(); ++i)
+        threads.emplace_back([&, i] { started[i] = THeadlessBrowser::Start(why[i], how); });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::erase_if(started, [](const std::unique_ptr<THeadlessBrowser>& browser) { return !browser; });
+    if (started.empty())
+        whyNot = why.front();
+    return started;
+}
+
+void EndBrowsers(std::vector<std::unique_ptr<THeadlessBrowser>>& browsers)
+{
+    std::vector<std::thread> threads;
+    for (std::unique_ptr<THeadlessBrowser>& browser : browsers)
+        threads.emplace_back([&browser] { browser.reset(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    browsers.clear();
 }
 
 std::string DescribeCheck(const TPageCheck& check)
@@ -142,6 +234,8 @@ std::string DescribeCheck(const TPageCheck& check)
     case TPageVerdict::Failed:
         return check.failure;
     case TPageVerdict::Differs:
+        if (!check.failure.empty())
+            return check.failure;
         break;
     }
     std::string text;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessBrowser.h"
@@ -27,18 +31,28 @@ std::vector<TPagePair> PagePairsOf(const std::vector<TJob>& jobs, const std::str
 // in its place. Filling that form in belongs to the layout that writes it.
 using TUnlockPage = std::function<void(THeadlessBrowser& browser, const std::string& password)>;
 
-struct TCheckOptions {
-    bool pixels = false;
-    std::string password;
-    TUnlockPage unlock;          // empty, or no password: every page is compared as it first shows
-    std::function<bool()> stop;  // asked before each page: true ends the check there (Ctrl+C, a Cancel button)
-};
-
 enum class TPageVerdict {
     Same,
     Differs,
     Missing,  // the original or the page is not there to load
     Failed,   // the browser could not show one of them
+};
+
+// Asked before a page is given the password, with its path: nothing when it may be; otherwise the verdict it gets
+// instead (Differs or Failed) and why, and neither it nor its original is loaded.
+using TVouchPage = std::function<std::optional<std::pair<TPageVerdict, std::string>>(const std::string& page)>;
+
+struct TCheckOptions {
+    bool pixels = false;
+    std::string password;
+    TUnlockPage unlock;  // empty, or no password: every page is compared as it first shows
+    TVouchPage vouch;    // empty: every page with a form is given the password
+    // Asked before each page and while the browser is waited for, from the check's threads: true ends the check
+    // there (Ctrl+C, a Cancel button); the page in hand is then left out.
+    std::function<bool()> stop;
+    // What one page (its original, the page, its password) may cost; a page that loops, holds dialogs open or
+    // never finishes loading fails when it is up, and the browser is renewed for the pages after it.
+    std::chrono::milliseconds pageLimit = std::chrono::seconds(30);
 };
 
 struct TPageCheck {
@@ -47,13 +61,25 @@ struct TPageCheck {
     TLookDifference differs;
     TPageLook original;  // what each showed, pixels left out
     TPageLook page;
-    std::string failure;  // Missing and Failed: why
+    std::string failure;  // Missing and Failed: why; Differs: why the page was not given its password, if so
 };
 
-// One result per pair, in order; `checked` hears of each as it is done.
+// One result per pair, in order; `checked` hears of each as it is done (the check's progress), one call at a time
+// and in the pairs' order.
 std::vector<TPageCheck> CheckPages(THeadlessBrowser& browser, const std::vector<TPagePair>& pairs,
                                    const TCheckOptions& options,
                                    const std::function<void(const TPageCheck&)>& checked = {});
+// The same over several browsers side by side, a thread each, every page to the first that is free; results and
+// `checked` as above, whichever browser showed a page.
+std::vector<TPageCheck> CheckPages(const std::vector<THeadlessBrowser*>& browsers, const std::vector<TPagePair>& pairs,
+                                   const TCheckOptions& options,
+                                   const std::function<void(const TPageCheck&)>& checked = {});
+
+// Up to `count` browsers, started side by side; empty when none starts, `whyNot` then says why.
+std::vector<std::unique_ptr<THeadlessBrowser>> StartBrowsers(unsigned count, const TBrowserStart& how,
+                                                             std::string& whyNot);
+// Ends them side by side (a browser takes a moment to close), leaving `browsers` empty.
+void EndBrowsers(std::vector<std::unique_ptr<THeadlessBrowser>>& browsers);
 
 // What differs, for a reader: "text, rendering mode (standards in the original, quirks in the page)"; for a page
 // that could not be compared, why.

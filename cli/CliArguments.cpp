@@ -47,10 +47,13 @@ const char* const UsageText =
     "\n"
     "verify takes the arguments of the encrypt run that wrote the pages (-r, --in-place=SUFFIX\n"
     "and the page rules included; the others change nothing) and loads each original and its\n"
-    "page in headless Chromium, with a throw-away profile and no network. Each page that shows\n"
-    "differently is printed as \"PAGE: WHAT\", WHAT naming the text, the title, the rendering\n"
-    "mode, the character set, and with --pixels the pixels; a summary line ends the list. It\n"
-    "needs Debian's package chromium (VANTRELL_CHROMIUM names another program).\n"
+    "page in headless Chromium, with a throw-away profile, in a network namespace of its own\n"
+    "(no network at all; where the system makes none, locked pages are not checked), several\n"
+    "browsers side by side with -j. Each page that shows differently is printed as \"PAGE:\n"
+    "WHAT\", WHAT naming the text, the title, the rendering mode, the character set, and with\n"
+    "--pixels the pixels; a summary line ends the list. The password goes only into locked\n"
+    "pages this program wrote that it opens; a page gets 30 seconds at most. It needs Debian's\n"
+    "package chromium (VANTRELL_CHROMIUM names another program).\n"
     "\n"
     "A project file keeps a site's run beside it: encrypt or verify given no FILE reads\n"
     "vantrell.toml in the current folder (or the FILE --project names), and takes from it the\n"
@@ -82,7 +85,11 @@ const char* const UsageText =
     "                    decrypt, on FILE's first line; else the environment variable\n"
     "                    VANTRELL_PASSWORD; else it is asked for at the terminal, twice to\n"
     "                    encrypt, without echo. Never an argument: every user sees those. No\n"
-    "                    password and no terminal is a usage error\n"
+    "                    password and no terminal is a usage error. A pipe will do\n"
+    "                    (--password-file <(gpg -d pw.gpg)); a UTF-8 byte-order mark and the\n"
+    "                    line end are dropped; an empty password, or one that is not UTF-8, is\n"
+    "                    refused; a file other users may read gets a warning\n"
+    "      --password-fd N  the password from the open descriptor N, as from a FILE\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
     "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
     "                    big5, shift_jis, or none for a set without such characters\n"
@@ -104,7 +111,8 @@ const char* const UsageText =
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
-    "                    names no folder)\n"
+    "                    names no folder); a link, or a file with other hard links, is refused:\n"
+    "                    its other names would keep the old text (--force replaces its name alone)\n"
     "      --incremental  with -o DIR, write only what changed since the last such run: DIR keeps\n"
     "                    a manifest (.vantrell-manifest) of each source (size, time, fast hash),\n"
     "                    the options that shaped its output, and the output written. A source\n"
@@ -127,7 +135,8 @@ const char* const UsageText =
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
-    "  -j, --jobs N      work on N files at once, N from 1 to 128 (default: one per processor);\n"
+    "  -j, --jobs N      work on N files at once (verify: N browsers), N from 1 to 128 (default:\n"
+    "                    one per processor);\n"
     "                    what is printed, its order, the questions and the exit status are those\n"
     "                    of -j 1\n"
     "      --pixels      with verify, compare what each page looks like, pixel by pixel\n"
@@ -186,6 +195,7 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
         {"--output", "-o needs a folder (-o DIR)"},
         {"--layout", "--layout needs a layout (--layout classic, modern or locked)"},
         {"--password-file", "--password-file needs a FILE"},
+        {"--password-fd", "--password-fd needs a descriptor number (--password-fd N)"},
         {"--charset", "--charset needs a character set (gbk, big5, shift_jis or none)"},
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
@@ -246,7 +256,10 @@ struct TGiven {
     bool layout = false;
     bool charset = false;
     bool passwordFile = false;
+    bool passwordFd = false;
     bool extensions = false;
+    bool project = false;    // the run's options come from a project file too
+    bool clearHead = false;  // --clear-head itself, not the project's clear_head
 };
 
 bool IsDecrypt(const TGiven& given) { return !given.parsed.verify && given.parsed.direction == TBatchDirection::Decrypt; }
@@ -283,6 +296,32 @@ const TScopeRule ScopeRules[] = {
      [](const TGiven& g) { return !IsDecrypt(g); }},
     {"--password-file", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFile; },
      [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
+    // verify types the password it reads from a file into the pages; a descriptor is read once, by a run.
+    {"--password-fd", "encrypt and decrypt", [](const TGiven& g) { return g.passwordFd; },
+     [](const TGiven& g) { return !g.parsed.verify; }},
+    {"--password-fd", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFd; },
+     [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
+    // The salt is kept in the project file, and only a locked run derives a key from it.
+    {"--keep-salt",
+     "encrypt --layout locked with a project file (vantrell.toml here, or --project FILE), which keeps the salt",
+     [](const TGiven& g) { return g.parsed.keepSalt; },
+     [](const TGiven& g) {
+         return g.project && !g.parsed.verify && g.parsed.direction == TBatchDirection::Encrypt &&
+                g.parsed.layout == TPageLayout::Locked;
+     }},
+    // A project's clear_head is left out of the runs it means nothing to; verify checks pages, it writes none.
+    {"--clear-head", "encrypt --layout modern",
+     [](const TGiven& g) { return g.parsed.clearHead && (g.clearHead || g.parsed.verify); },
+     [](const TGiven& g) {
+         return g.parsed.direction == TBatchDirection::Encrypt && g.parsed.layout == TPageLayout::Modern;
+     }},
+    {"--full-run", "encrypt and decrypt with -o DIR, whose manifest it reads",
+     [](const TGiven& g) { return g.parsed.full; },
+     [](const TGiven& g) { return !g.parsed.verify && !g.parsed.inPlace; }},
+    // A project's runs are incremental wherever they can be; elsewhere that is left unsaid.
+    {"--incremental", "encrypt and decrypt with -o DIR, whose manifest it reads",
+     [](const TGiven& g) { return g.parsed.incremental && !g.project; },
+     [](const TGiven& g) { return !g.parsed.verify && !g.parsed.inPlace; }},
 };
 
 std::string ScopeRefusal(const TGiven& given)
@@ -335,6 +374,8 @@ TCliArguments TakeOutput(TCliArguments parsed, const TGiven& given)
             return Fail(parsed, "--dry-run takes files, not standard input");
         if (parsed.recursive)
             return Fail(parsed, "-r walks folders, so it takes no standard input (\"-o - -\")");
+        if (parsed.passwordFd == 0)
+            return Fail(parsed, "--password-fd 0 is standard input, which carries the page here");
         parsed.streaming = true;
     }
     return RefuseWrongKinds(std::move(parsed));
@@ -426,6 +467,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     CLI::Option* layoutOption = app.add_option("--layout", layout);
     CLI::Option* passwordOption = app.add_option("--password-file", parsed.passwordFile)
                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* passwordFd = app.add_option("--password-fd", parsed.passwordFd)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string charset = FallbackSetNames[0];
     CLI::Option* charsetOption = app.add_option("--charset", charset);
     app.add_flag("-k,--keep-going", parsed.keepGoing);
@@ -505,7 +548,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
                 .inPlace = inPlace->count() > 0,
                 .layout = layoutOption->count() > 0,
                 .charset = charsetOption->count() > 0,
-                .passwordFile = passwordOption->count() > 0,
+                // Either source on the command line wins over the project's [password].
+                .passwordFile = passwordOption->count() > 0 || passwordFd->count() > 0,
             };
             TakeProject(project, said, parsed, operands, layout, charset, extensions, inPlaceAsked);
             outputFromProject = !said.output && !said.inPlace && project.output.has_value();
@@ -520,7 +564,10 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         .layout = layoutOption->count() > 0,
         .charset = charsetOption->count() > 0,
         .passwordFile = passwordOption->count() > 0,
+        .passwordFd = passwordFd->count() > 0,
         .extensions = !extensions.empty(),
+        .project = fromProject,
+        .clearHead = clearHeadAsked,
     };
 
     // Values in any case, as endings and globs are taken.
@@ -576,6 +623,15 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (given.passwordFile && parsed.passwordFile.empty())
         return Fail(parsed, "--password-file needs a FILE");
+    if (given.passwordFd) {
+        if (given.passwordFile)
+            return Fail(parsed, "--password-file and --password-fd exclude each other");
+        if (parsed.passwordFd < 0)
+            return Fail(parsed, "--password-fd needs a descriptor number (--password-fd N)");
+    }
+    // An empty SUFFIX would keep no backup, and say nothing of it.
+    if (const auto end = std::find(args.begin(), args.end(), "--"); std::find(args.begin(), end, "--in-place=") != end)
+        return Fail(parsed, "--in-place= names no SUFFIX: give one (--in-place=.orig) or none (--in-place)");
     if (parsed.backupSuffix.find_first_of(NativePathRules == TPathRules::Posix ? "/" : "/\\:") !=
         std::string::npos)
         return Fail(parsed, "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: " +
@@ -583,23 +639,12 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
-    if (parsed.keepSalt && (parsed.project.empty() || parsed.verify ||
-                            parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Locked))
-        return Fail(parsed, "--keep-salt applies only to encrypt --layout locked with a project file "
-                            "(vantrell.toml here, or --project FILE), which keeps the salt");
-    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Modern)) {
-        if (clearHeadAsked || parsed.verify)
-            return Fail(parsed, "--clear-head applies only to encrypt --layout modern");
+    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Modern))
         parsed.clearHead = false;
-    }
     if (parsed.full)
         parsed.incremental = true;
-    if (parsed.incremental && (parsed.verify || parsed.inPlace)) {
-        if (parsed.full || !fromProject)
-            return Fail(parsed, std::string(parsed.full ? "--full-run" : "--incremental") +
-                                    " applies only to encrypt and decrypt with -o DIR, whose manifest it reads");
+    if (parsed.incremental && (parsed.verify || parsed.inPlace))
         parsed.incremental = false;
-    }
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
     return TakeOutput(std::move(parsed), given);
 }

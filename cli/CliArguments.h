@@ -38,6 +38,7 @@ struct TCliArguments {
     bool keepSalt = false;     // a locked run keeps its salt and rounds in the project file
     std::optional<std::string> lockSalt;  // the salt kept there, and its rounds
     std::uint32_t lockRounds = 0;
+    int passwordFd = -1;       // or the descriptor to read it from
     // Folders and where their files go.
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied

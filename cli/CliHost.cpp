@@ -204,7 +204,8 @@ namespace vantrell::cli {
 std::optional<crypto::TSecret> TCliHost::AskPassword(bool twice)
 {
     EraseProgressBar();
-    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming, arguments_.passwordVariable),
+    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming, arguments_.passwordFd,
+                                        arguments_.passwordVariable),
                         twice, arguments_.quiet);
 }
 

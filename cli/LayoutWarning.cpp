@@ -98,6 +98,10 @@ std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
     std::vector<std::string> lines;
     for (const TReason& reason : reasons)
         lines.push_back(ReasonLine(reason));
+    for (const TNotedFile& file : noted)
+        if (!file.notes.oldTextStays.empty())
+            lines.push_back(Prefixed("warning: " + file.item + ": replaced in place, but " + file.notes.oldTextStays +
+                                     " still holds the clear text"));
     return lines;
 }
 

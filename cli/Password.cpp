@@ -3,94 +3,87 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
-#include "Exception.h"
-#include "FileIO.h"
-#include "FileMessages.h"
 #include "LockedPage.h"
+#include "SecretMemory.h"
 #include "StandardError.h"
-#ifdef _WIN32
-#include "WideNames.h"
-#endif
+#include "TypedPassword.h"
 
 namespace vantrell::cli {
 namespace {
 
-// The first line, without its line end; the rest of the file is never kept.
-crypto::TSecret FirstLine(std::string_view text)
+// `password` as typed, or the reason it will not do; `where` says where it came from, `fix` how to mend text that
+// is not UTF-8.
+crypto::TSecret Checked(crypto::TSecret password, const std::string& where, const char* fix = "save it as UTF-8")
 {
-    const std::size_t end = text.find_first_of("\r\n");
-    return crypto::TSecret(text.substr(0, end));
+    switch (crypto::PasswordFault(password.View())) {
+    case crypto::TPasswordFault::None:
+        return password;
+    case crypto::TPasswordFault::Empty:
+        throw TPasswordRefused("the password " + where + " is empty: no one could open the pages");
+    case crypto::TPasswordFault::NotUtf8:
+        throw TPasswordRefused("the password " + where +
+                               " is not UTF-8 text, so no browser could be given the same bytes: " + fix);
+    }
+    return password;
 }
 
-// The variable as UTF-8, the bytes a browser's TextEncoder makes of the same password; Windows hands a program's
-// narrow environment over in its ANSI code page.
-std::optional<crypto::TSecret> Variable(const std::string& name)
+crypto::TSecret FromFile(TPasswordFile file, const std::string& name, bool warn)
 {
-    if (name.empty())
-        return std::nullopt;
-#ifdef _WIN32
-    const std::optional<std::wstring> wideName = wide::FromUtf8(name);
-    const wchar_t* value = wideName ? ::_wgetenv(wideName->c_str()) : nullptr;
-    if (value == nullptr)
-        return std::nullopt;
-    std::optional<std::string> utf8 = wide::ToUtf8(value);
-    if (!utf8)
-        return std::nullopt;
-    crypto::TSecret secret(*utf8);
-    crypto::Wipe(utf8->data(), utf8->size());
-    return secret;
-#else
-    const char* variable = std::getenv(name.c_str());
-    if (variable == nullptr)
-        return std::nullopt;
-    return crypto::TSecret(variable);
-#endif
+    if (file.othersMayRead && warn)
+        PutError("warning: other users may read the password file " + name + ": chmod 600 it");
+    return Checked(crypto::TypedPassword(FileTextAsUtf8(std::move(file.text)).View()), "in " + name);
 }
 
 } // namespace
 
-TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming, std::string variable)
-    : file_(std::move(passwordFile)), streaming_(streaming), variable_(std::move(variable))
+TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming, int passwordFd, std::string variable)
+    : file_(std::move(passwordFile)), streaming_(streaming), fd_(passwordFd), variable_(std::move(variable))
 {
 }
 
 bool TPasswordSource::Available() const
 {
-    return !file_.empty() || (!variable_.empty() && std::getenv(variable_.c_str()) != nullptr) ||
+    return !file_.empty() || fd_ >= 0 || (!variable_.empty() && std::getenv(variable_.c_str()) != nullptr) ||
            PasswordTerminalAvailable(streaming_);
 }
 
-std::optional<crypto::TSecret> TPasswordSource::Get(bool twice) const
+std::optional<crypto::TSecret> TPasswordSource::Get(bool twice, bool warn) const
 {
-    if (!file_.empty()) {
-        // A regular file only, as every input: its first line is all that is read.
-        fileio::TInputFile input(file_);
-        crypto::TSecret head;
-        char* bytes = head.Resize(std::size_t{1} << 12);
-        const std::size_t got = input.ReadAt(0, bytes, head.Size());
-        return FirstLine(head.View().substr(0, got));
-    }
-    if (std::optional<crypto::TSecret> variable = Variable(variable_))
-        return variable;
+    crypto::KeepSecretsOutOfDumps();
+    if (!file_.empty())
+        return FromFile(ReadPasswordFile(file_), file_, warn);
+    if (fd_ >= 0)
+        return FromFile(ReadPasswordDescriptor(fd_), "descriptor " + std::to_string(fd_), warn);
+    if (std::optional<crypto::TSecret> variable = variable_.empty() ? std::nullopt : PasswordFromVariable(variable_))
+        return Checked(crypto::TypedPassword(variable->View()), "in " + variable_,
+                       "set it in a UTF-8 locale");
     if (!PasswordTerminalAvailable(streaming_))
         return std::nullopt;
     std::optional<crypto::TSecret> first = ReadPasswordAtTerminal("Password: ", streaming_);
-    if (!first || !twice)
+    if (!first)
         return first;
+    crypto::TSecret password = Checked(crypto::TypedPassword(first->View()), "typed", "set the terminal to UTF-8");
+    if (!twice)
+        return password;
     std::optional<crypto::TSecret> second = ReadPasswordAtTerminal("Password again: ", streaming_);
-    if (!second || second->View() != first->View()) {
-        PutError("the two passwords differ");
-        return std::nullopt;
-    }
-    return first;
+    if (!second)
+        return second;
+    if (crypto::TypedPassword(second->View()).View() != password.View())
+        throw TPasswordRefused("the two passwords differ");
+    return password;
 }
 
 std::optional<crypto::TSecret> TakePassword(const TPasswordSource& source, bool twice, bool quiet)
 {
-    std::optional<crypto::TSecret> password = source.Get(twice);
+    std::optional<crypto::TSecret> password;
+    try {
+        password = source.Get(twice, !quiet);
+    } catch (const TPasswordRefused& refused) {
+        PutError(refused.Message(), refused.Reason());
+        return std::nullopt;
+    }
     if (password && twice && !quiet && PasswordLength(password->View()) < ShortPasswordLength)
         PutError("warning: the password is shorter than " + std::to_string(ShortPasswordLength) +
                  " characters: anyone with the page may find it by guessing");

@@ -26,6 +26,20 @@ bool Usable(bool streaming)
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+// Longer lines are cut here: the buffer never grows, so no copy of what was typed is left behind by a move.
+constexpr std::size_t kMostTyped = 1024;
+
+// The console and its mode before echo went off, for the Ctrl+C handler to set back.
+HANDLE promptConsole = INVALID_HANDLE_VALUE;
+DWORD promptMode = 0;
+
+BOOL WINAPI OnControl(DWORD)
+{
+    if (promptConsole != INVALID_HANDLE_VALUE)
+        ::SetConsoleMode(promptConsole, promptMode);
+    return FALSE; // the next handler, or the system's, ends the program as before
+}
+
 } // namespace
 
 bool PasswordTerminalAvailable(bool streaming)
@@ -50,9 +64,14 @@ std::optional<crypto::TSecret> ReadPasswordAtTerminal(const char* prompt, bool s
     std::fflush(stderr);
     DWORD old = 0;
     const bool echoOff = ::GetConsoleMode(console, &old) != 0;
-    if (echoOff)
+    if (echoOff) {
+        promptConsole = console;
+        promptMode = old;
+        ::SetConsoleCtrlHandler(OnControl, TRUE);
         ::SetConsoleMode(console, (old | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT});
+    }
     std::wstring wide;
+    wide.reserve(kMostTyped);
     bool ended = false;
     for (;;) {
         wchar_t c = 0;
@@ -66,10 +85,15 @@ std::optional<crypto::TSecret> ReadPasswordAtTerminal(const char* prompt, bool s
                 ::ReadConsoleW(console, &c, 1, &got, nullptr);
             break;
         }
-        wide.push_back(c);
+        if (wide.size() < kMostTyped)
+            wide.push_back(c);
+        c = 0;
     }
-    if (echoOff)
+    if (echoOff) {
         ::SetConsoleMode(console, old);
+        ::SetConsoleCtrlHandler(OnControl, FALSE);
+        promptConsole = INVALID_HANDLE_VALUE;
+    }
     ::CloseHandle(console);
     std::fputs("\n", stderr);
     // The password as UTF-8, the bytes a browser's TextEncoder makes of it.
@@ -80,8 +104,7 @@ std::optional<crypto::TSecret> ReadPasswordAtTerminal(const char* prompt, bool s
         char* bytes = line.Resize(static_cast<std::size_t>(size));
         ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes, size, nullptr, nullptr);
     }
-    if (!wide.empty())
-        crypto::Wipe(wide.data(), wide.size() * sizeof(wchar_t));
+    crypto::Wipe(wide.data(), wide.capacity() * sizeof(wchar_t));
     if (ended)
         return std::nullopt;
     return line;

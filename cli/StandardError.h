@@ -9,10 +9,15 @@ namespace vantrell::cli {
 
 inline constexpr std::string_view ProgramPrefix = "vantrell-cli: ";
 
-// "vantrell-cli: TEXT".
+// `text` with its control characters shown escaped, as git shows a file name ("\033[31m", "\t"), so that a name
+// printed can neither move the cursor nor recolour the terminal; C1 controls in UTF-8 too. What the companion
+// prints goes through this, the files themselves keep their names.
+std::string Printable(std::string_view text);
+
+// "vantrell-cli: TEXT", TEXT printable.
 std::string Prefixed(std::string_view text);
 
-// `line` and a line end, written to standard error as one piece and flushed at once, so that a line never waits
+// `line`, printable, and a line end, written to standard error as one piece and flushed at once, so that a line never waits
 // behind a progress bar or a question.
 void PutErrorLine(std::string_view line);
 

@@ -7,8 +7,8 @@
 // version. A script reads them, so they go out whole and at once.
 namespace vantrell::cli {
 
-// `line` and a line end, written to standard output as one piece and flushed at once, so that a line never waits
-// behind a progress bar on standard error.
+// `line` (printable, StandardError.h, when standard output is a terminal) and a line end, written to standard
+// output as one piece and flushed at once, so that a line never waits behind a progress bar on standard error.
 void PutOutputLine(std::string_view line);
 
 } // namespace vantrell::cli

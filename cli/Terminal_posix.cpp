@@ -7,7 +7,7 @@ namespace vantrell::cli {
 
 TCliTerminal DetectTerminal()
 {
-    return {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1};
+    return {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
 }
 
 } // namespace vantrell::cli

@@ -17,6 +17,9 @@ bool IsConsole(DWORD stream)
 
 } // namespace
 
-TCliTerminal DetectTerminal() { return {IsConsole(STD_INPUT_HANDLE), IsConsole(STD_ERROR_HANDLE)}; }
+TCliTerminal DetectTerminal()
+{
+    return {IsConsole(STD_INPUT_HANDLE), IsConsole(STD_ERROR_HANDLE), IsConsole(STD_OUTPUT_HANDLE)};
+}
 
 } // namespace vantrell::cli

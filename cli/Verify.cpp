@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Verify.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Exception.h"
 #include "ExitStatus.h"
@@ -14,6 +17,7 @@
 #include "LockedPage.h"
 #include "PageCheck.h"
 #include "Password.h"
+#include "Processors.h"
 #include "RunPlan.h"
 #include "StandardError.h"
 #include "StandardOutput.h"
@@ -22,6 +26,7 @@ namespace vantrell::cli {
 namespace {
 
 constexpr int ExitDiffers = ExitFailure;
+constexpr std::size_t PagesPerBrowser = 4;
 
 std::string Plural(std::size_t count, const char* one, const char* many)
 {
@@ -40,6 +45,22 @@ bool AnyLocked(const std::vector<TPagePair>& pairs)
         } catch (const Exception&) {
         }
     return false;
+}
+
+// A page with the locked form that is not a locked page of this program could send what is typed into it
+// anywhere: it gets no password, and is a page that differs from what the run wrote.
+std::optional<std::pair<TPageVerdict, std::string>> Vouch(TLockedPages& locked, const std::string& page)
+{
+    switch (locked.Admit(page)) {
+    case TLockedPages::TAdmit::Opens:
+        return std::nullopt;
+    case TLockedPages::TAdmit::WrongPassword:
+        return std::pair{TPageVerdict::Failed, std::string("the password did not open the locked page")};
+    case TLockedPages::TAdmit::NotLocked:
+        break;
+    }
+    return std::pair{TPageVerdict::Differs,
+                     std::string("not a locked page as this program writes them, so it was not given the password")};
 }
 
 constexpr const char* NoPasswordText =
@@ -68,7 +89,7 @@ int RunVerify(const TCliArguments& arguments)
     } const wipe{options.password};
     // Asked for once, as encrypt asks, and typed into each locked page's form as a visitor would.
     if (AnyLocked(pairs)) {
-        const TPasswordSource source(arguments.passwordFile, false, arguments.passwordVariable);
+        const TPasswordSource source(arguments.passwordFile, false, arguments.passwordFd, arguments.passwordVariable);
         std::optional<crypto::TSecret> password;
         if (source.Available())
             password = source.Get(false);
@@ -77,23 +98,46 @@ int RunVerify(const TCliArguments& arguments)
             PutErrorLine(TryHelpText);
             return ExitUsage;
         }
-        options.password = std::string(password->View());
+        options.password.reserve(password->View().size());
+        options.password.assign(password->View());
         options.unlock = OpenLockedPage;
     }
+    std::optional<TLockedPages> locked;
+    if (options.unlock) {
+        locked.emplace(options.password);
+        options.vouch = [&locked](const std::string& page) { return Vouch(*locked, page); };
+    }
 
+    // As many browsers as a run has workers, but one for every few pages at most: a browser takes longer to start
+    // than a few small pages take to check.
+    const unsigned workers = arguments.workers != 0 ? arguments.workers : UsableProcessors();
+    const auto count = static_cast<unsigned>(
+        std::clamp<std::size_t>(pairs.size() / PagesPerBrowser, 1, std::max(workers, 1u)));
     std::string whyNot;
-    const std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
-    if (!browser) {
-        PutError(std::string("verify needs chromium, from Debian's package ") + BrowserPackage, whyNot);
+    std::vector<std::unique_ptr<THeadlessBrowser>> browsers =
+        StartBrowsers(count, {.needOwnNetwork = static_cast<bool>(options.unlock)}, whyNot);
+    if (browsers.empty()) {
+        std::error_code unknown;
+        if (options.unlock && std::filesystem::exists(BrowserProgram(), unknown))
+            PutError("the locked pages are not checked: their password goes only to a browser cut off from the "
+                     "network",
+                     whyNot);
+        else
+            PutError("verify needs " + BrowserAdvice(), whyNot);
         return ExitUsage;
     }
+    if (const std::string exposure = browsers.front()->Exposure(); !exposure.empty())
+        PutError("warning: " + exposure);
+    std::vector<THeadlessBrowser*> shown;
+    for (const std::unique_ptr<THeadlessBrowser>& browser : browsers)
+        shown.push_back(browser.get());
 
     CatchInterrupt();
     options.pixels = arguments.pixels;
     options.stop = [] { return Interrupted(); };
     std::size_t differing = 0;
     std::size_t unchecked = 0;
-    const std::vector<TPageCheck> checks = CheckPages(*browser, pairs, options, [&](const TPageCheck& check) {
+    const std::vector<TPageCheck> checks = CheckPages(shown, pairs, options, [&](const TPageCheck& check) {
         if (check.verdict == TPageVerdict::Differs) {
             ++differing;
             PutOutputLine(check.pair.page + ": " + DescribeCheck(check));
@@ -102,6 +146,7 @@ int RunVerify(const TCliArguments& arguments)
             PutError(check.pair.page + ": " + DescribeCheck(check));
         }
     });
+    EndBrowsers(browsers);
     if (Interrupted()) {
         PutError("interrupted");
         return ExitInterrupted;

@@ -20,6 +20,7 @@
 #include "ExitStatus.h"
 #include "Exception.h"
 #include "FileIO.h"
+#include "FixedLock.h"
 #include "FolderList.h"
 #include "Interrupt.h"
 #include "JobRun.h"
@@ -98,11 +99,9 @@ std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, T
         std::move(ask), arguments.lockSalt && LocksPages(arguments) ? arguments.lockRounds : DefaultLockIterations);
     if (arguments.lockSalt && LocksPages(arguments))
         keyring->KeepSalt(*arguments.lockSalt);
-    if (std::getenv(cli::FixedLockVariable) != nullptr && LocksPages(arguments)) {
+    if (LocksPages(arguments) && cli::FixLockForTests(*keyring))
         PutError(std::string("warning: ") + cli::FixedLockVariable +
                  " is set: every page gets a fixed salt and counted nonces, for tests only");
-        keyring->FixForTests(std::string(LockSaltSize, '\x5A'), std::string(crypto::NonceSize, '\0'));
-    }
     return keyring;
 }
 
@@ -211,7 +210,8 @@ int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
     if (LocksPages(arguments) &&
-        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordVariable).Available()) {
+        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordFd, arguments.passwordVariable)
+             .Available()) {
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
@@ -255,6 +255,7 @@ int RunFiles(const cli::TCliArguments& arguments)
         .workers = WorkerCount(arguments.workers),
         .inPlace = arguments.inPlace,
         .backupSuffix = arguments.backupSuffix,
+        .inPlaceOverLinks = arguments.force,
         .dryRun = arguments.dryRun,
         .folders = OutputFolders(arguments, walk),
     };
@@ -338,7 +339,8 @@ int main(int argc, char** argv)
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordVariable);
+            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordFd,
+                                              arguments.passwordVariable);
             const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
                                                         return cli::TakePassword(source, twice, arguments.quiet);
                                                     }));
@@ -348,7 +350,13 @@ int main(int argc, char** argv)
                     PutUsageError(NoPasswordText);
                     return ExitUsage;
                 }
-                options.keyring->RunKey("standard input");
+                // A password refused has been said why; like a run of files, that is a usage error.
+                try {
+                    options.keyring->RunKey("standard input");
+                } catch (const Exception& failure) {
+                    PutError(failure.Message(), failure.Reason());
+                    return ExitUsage;
+                }
             }
             try {
                 cli::RunStream(arguments.direction, options, !arguments.quiet, stdin, stdout);

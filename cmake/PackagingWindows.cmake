@@ -23,6 +23,23 @@ endforeach()
 # The companion's page of the docs, with Windows line ends so that every editor shows it.
 file(READ ${PROJECT_SOURCE_DIR}/docs/companion.md companion)
 string(STRIP "${companion}" companion)
+# Told as a Windows user meets it: the browser Windows has, the processors it may use, and the pages linked from
+# there, which the zip does not hold, named where the help has them (tests/windows/check-package.sh checks).
+string(REPLACE "Debian's `chromium` (`apt install chromium`; `VANTRELL_CHROMIUM` names another program)"
+    "Microsoft Edge, which Windows 10 and 11 have, or Google Chrome, found where Windows installs them for all users or for one (`VANTRELL_CHROMIUM` names another program)"
+    companion "${companion}")
+# Windows gives a program no network of its own: said as it is there.
+string(REPLACE "in a network namespace and a user namespace of its own: no packet a page sends leaves
+the browser (WebRTC's included), and its sandbox stays on when verify runs as root; its environment holds no
+password. Where the system makes no namespace, pages without a password are checked with a warning and locked
+pages are not checked (exit 2)"
+    "but Windows gives it no network of its own: only the blocked addresses and a resolver that finds no name
+stand between a page and the network, which verify warns of; its environment holds no password, and locked
+pages are not checked (exit 2) rather than their password typed into it"
+    companion "${companion}")
+string(REPLACE "`taskset` or a container's CPU set counts" "a processor affinity (`start /affinity`) counts"
+    companion "${companion}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\.md\\)" "\\1, in Help.chm" companion "${companion}")
 string(REPLACE "\n" "\r\n" companion "vantrell-cli ${PROJECT_VERSION}\n\n${companion}\n")
 file(WRITE ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt "${companion}")
 install(FILES ${PROJECT_BINARY_DIR}/README-vantrell-cli.txt DESTINATION .)

@@ -12,10 +12,7 @@
 namespace vantrell {
 namespace {
 
-constexpr bool PassesUnchanged(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+constexpr bool PassesUnchanged(unsigned char c) { return chars::IsLetterOrDigit(static_cast<char>(c)); }
 
 constexpr auto kEncodedWidth = [] {
     std::array<std::uint8_t, 256> t{};
@@ -24,17 +21,6 @@ constexpr auto kEncodedWidth = [] {
     return t;
 }();
 
-// Value of a hexadecimal digit in either case, or -1.
-constexpr auto kHexValue = [] {
-    std::array<std::int8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        if (c >= '0' && c <= '9') t[c] = static_cast<std::int8_t>(c - '0');
-        else if (c >= 'A' && c <= 'F') t[c] = static_cast<std::int8_t>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f') t[c] = static_cast<std::int8_t>(c - 'a' + 10);
-        else t[c] = -1;
-    }
-    return t;
-}();
 
 constexpr std::string_view kUpperHex = chars::UpperHexDigits;
 
@@ -91,12 +77,12 @@ TDecodeResult ScalarDecodeTo(std::string_view in, char* out) noexcept
             // A place past the end reads as NUL; a NUL second digit leaves the one-digit value of the first.
             const unsigned char e1 = i + 1 < n ? static_cast<unsigned char>(in[i + 1]) : 0;
             const unsigned char e2 = i + 2 < n ? static_cast<unsigned char>(in[i + 2]) : 0;
-            const int v1 = kHexValue[e1];
+            const int v1 = chars::HexValue(static_cast<char>(e1));
             if (v1 < 0)
                 return {false, 0, i};
             int value = v1;
             if (e2 != 0) {
-                const int v2 = kHexValue[e2];
+                const int v2 = chars::HexValue(static_cast<char>(e2));
                 if (v2 < 0)
                     return {false, 0, i};
                 value = v1 * 16 + v2;

@@ -32,6 +32,11 @@ public:
         Append(bytes);
         bytes.clear();
     }
+    // Whether Rewind works. A page operation that guessed what decides its first bytes writes on, and where the
+    // guess proves wrong starts its output again; a sink that cannot has the page's input read twice instead.
+    virtual bool Rewindable() const { return false; }
+    // Drops everything appended so far, as if nothing had been. Only where Rewindable.
+    virtual void Rewind() {}
 };
 
 // Calls `visit` with each block of `source` from its start, `blockSize` bytes at a time, the last one shorter.
@@ -68,11 +73,14 @@ private:
 
 class TStringSink final : public TByteSink {
 public:
-    explicit TStringSink(std::string& out) : out_(out) {}
+    explicit TStringSink(std::string& out) : out_(out), start_(out.size()) {}
     void Append(std::string_view data) override { out_.append(data); }
+    bool Rewindable() const override { return true; }
+    void Rewind() override { out_.resize(start_); }
 
 private:
     std::string& out_;
+    std::size_t start_;
 };
 
 } // namespace vantrell

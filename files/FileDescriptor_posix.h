@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "FileIO.h"
+
 // What the POSIX files share: an owned descriptor, whole writes, reads by position, and the failures they raise
 // with the system's reason.
 namespace vantrell::fileio::detail {
@@ -43,6 +45,19 @@ std::string ReasonOf(int error);
 [[noreturn]] void FailOpen(const std::string& path, std::string reason);
 [[noreturn]] void FailCreate(const std::string& path, int error);
 [[noreturn]] void FailWrite(const std::string& path, int error);
+
+// `below` (parts joined by "/") opened with `flags` below `place.folder`, which is taken as named (and opened once
+// for all that share `place.root`); no link below it is followed. The descriptor, or -1 with errno set and, where
+// a link stood in the way, `link` its path below the folder. An empty `below` opens the folder itself.
+int OpenBelow(const TPathBelow& place, std::string_view below, int flags, std::string& link);
+// `folder` and a path below it as one, for a message.
+inline std::string JoinBelow(const std::string& folder, std::string_view below)
+{
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path += below;
+}
 
 // All of `data`, or false with errno set.
 bool WriteAll(int fd, std::string_view data);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "FileIO.h"
+
 // What the Windows files share: an owned handle, whole writes, reads by position, and the failures they raise.
 namespace vantrell::fileio::detail {
 
@@ -43,6 +45,13 @@ public:
 private:
     HANDLE handle_;
 };
+
+// `folder` and a path below it (parts joined by "/") as one Windows path.
+std::string JoinBelow(const std::string& folder, std::string_view below);
+// The first part of `place.below` that is a link (a symbolic link or a junction), the last part too where `last`,
+// as one path; nothing where none is. The system has no call that opens a path through no link, so each part is
+// looked at on its own.
+std::optional<std::string> LinkBelow(const TPathBelow& place, bool last);
 
 // All of `data`, or false.
 bool WriteAll(HANDLE file, std::string_view data);

@@ -34,11 +34,26 @@ struct TNewFileMode {
     bool exact = false;
 };
 
+// A path a run reached below a folder it was given: `folder` taken as named (a link there is the user's own
+// choice), then `below`, parts joined by "/", where no link is followed, so one put there during a run is refused.
+// Empty `below`: the path is taken as named.
+struct TFolderRoot;  // what the paths below one folder share: the folder itself opened once, where a system opens one
+std::shared_ptr<TFolderRoot> NewFolderRoot();
+struct TPathBelow {
+    std::string folder;
+    std::string below;
+    // Shared by the paths below one folder, so that the folder is opened once for all of them; without it, each
+    // open opens the folder too.
+    std::shared_ptr<TFolderRoot> root = nullptr;
+};
+
 // An input file read by position, in pieces. Only a regular file is opened, as ReadWholeFile does.
 // Throws vantrell::Exception "Cannot open file %s", when opened and when a read fails.
 class TInputFile final : public TByteSource {
 public:
     explicit TInputFile(const std::string& path);
+    // `path` opened as `place` says; messages name `path`.
+    TInputFile(const std::string& path, const TPathBelow& place);
     ~TInputFile() override;
     TInputFile(const TInputFile&) = delete;
     TInputFile& operator=(const TInputFile&) = delete;
@@ -61,6 +76,9 @@ public:
     // The file has `mode` from its creation on, before any byte is in it. Replacing a file, it keeps who may read
     // that one (plus the owner's write bit), unless the mode is exact.
     explicit TSaveFile(std::string path, TNewFileMode mode = {});
+    // Made in the folder of `place`, whose folders below its own are never links: "Cannot create file %s" names
+    // the one that is. The last part of the path is replaced as always, never followed.
+    TSaveFile(std::string path, TNewFileMode mode, const TPathBelow& place);
     ~TSaveFile() override;  // drops an uncommitted file
     TSaveFile(const TSaveFile&) = delete;
     TSaveFile& operator=(const TSaveFile&) = delete;
@@ -69,6 +87,8 @@ public:
     void Append(std::string_view data) override;
     // The file could not be made or a write failed: Commit will throw.
     bool Failed() const;
+    bool Rewindable() const override { return true; }
+    void Rewind() override;
     // Puts the file in place, flushed as ReplaceWholeFile does. A TSaveSession commits with its own flush rules.
     void Commit();
     void Abandon();
@@ -99,9 +119,16 @@ private:
     std::unique_ptr<TState> state_;
 };
 
+// What a save of `path` at `place` would refuse for a link on its way, thrown as it would throw it ("Cannot create
+// file %s", naming the link); nothing where the way holds none or is not made yet. For a run that writes nothing.
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place);
+
 // Makes the folder `path` and any missing parents; an existing folder is fine.
 // Throws vantrell::Exception "Cannot create folder %s", with the system's reason.
 void MakeFolders(const std::string& path);
+// As MakeFolders, `place.folder` as named, then each folder of `place.below`, none through a link: "Cannot create
+// folder %s" names the link.
+void MakeFolders(const std::string& path, const TPathBelow& place);
 
 // The saves of one run, flushed to disk only where a flush protects something. A file that replaces another is
 // flushed before it takes the name: after a crash the path holds the old bytes or the complete new ones, never a
@@ -113,12 +140,11 @@ public:
     TSaveSession(const TSaveSession&) = delete;
     TSaveSession& operator=(const TSaveSession&) = delete;
 
-    // As ReplaceWholeFile, the flush of a new file left for Flush().
-    void Replace(const std::string& path, std::string_view data);
     // As TSaveFile::Commit, the flush of a new file left for Flush().
     void Commit(TSaveFile& file);
     // Commit where nothing holds the file's name: true once it is in place. False, the file as it was, where
-    // something holds the name or a commit's full way is needed to tell; a caller then looks at the name.
+    // something holds the name or a commit's full way is needed to tell; a caller then looks at the name. A save
+    // below a folder whose way there holds a link throws its refusal here, before anything is asked about the name.
     bool CommitIfNew(TSaveFile& file);
     // Throws vantrell::Exception "Cannot write the files saved in %s" when something written could not reach the
     // disk; the system tells only the file system, named by the first folder saved to there.

@@ -21,6 +21,15 @@ inline std::string CannotCreateFile(std::string_view path) { return PathMessage(
 inline std::string CannotWriteFile(std::string_view path) { return PathMessage("Cannot write file", path); }
 inline std::string CannotOpenFolder(std::string_view path) { return PathMessage("Cannot open folder", path); }
 inline std::string CannotCreateFolder(std::string_view path) { return PathMessage("Cannot create folder", path); }
+// Why a path below a folder the run was given is refused: a link there, which the run never follows.
+inline std::string LinkNeverWrittenThrough(std::string_view link)
+{
+    return std::string(link) + " is a symbolic link, which is never written through";
+}
+inline std::string LinkSinceFolderRead(std::string_view link)
+{
+    return std::string(link) + " has become a symbolic link since its folder was read";
+}
 // A scratch file's write failed; `folder`, where a system tells it, is where the file was made.
 inline std::string CannotWriteTemporaryFile() { return "Cannot write a temporary file"; }
 inline std::string CannotWriteTemporaryFile(std::string_view folder)

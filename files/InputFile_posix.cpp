@@ -9,6 +9,7 @@
 
 #include "FileDescriptor_posix.h"
 #include "FileIO.h"
+#include "FileMessages.h"
 #include "LargeBuffer.h"
 
 // The input file: read whole, or by position in pieces.
@@ -32,12 +33,27 @@ ssize_t ReadRetrying(int fd, char* buffer, std::size_t size)
     return got;
 }
 
+// O_NONBLOCK: opening a FIFO must not wait for a writer before the type check turns it away.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// `path` opened as `place` says: a link met below its folder fails the open before a byte is read.
+int OpenPlaced(const std::string& path, const TPathBelow& place)
+{
+    if (place.below.empty())
+        return ::open(path.c_str(), kOpenFlags);
+    std::string link;
+    const int fd = detail::OpenBelow(place, place.below, kOpenFlags, link);
+    if (fd < 0 && !link.empty())
+        FailOpen(path, LinkSinceFolderRead(detail::JoinBelow(place.folder, link)));
+    return fd;
+}
+
 // Opens `path` for reading as ReadWholeFile does: a regular file only.
 // Also gives the file's length when opened.
-int OpenRegularFile(const std::string& path, std::uint64_t* length = nullptr, unsigned* bits = nullptr)
+int OpenRegularFile(const std::string& path, const TPathBelow& place = {}, std::uint64_t* length = nullptr,
+                    unsigned* bits = nullptr)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer before the type check below turns it away.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(OpenPlaced(path, place));
     if (file.Get() < 0)
         FailOpen(path, ReasonOf(errno));
     struct stat info {};
@@ -61,9 +77,12 @@ struct TInputFile::TState {
     unsigned bits = 0666;
 };
 
-TInputFile::TInputFile(const std::string& path) : state_(new TState{path, FileDescriptor(-1)})
+TInputFile::TInputFile(const std::string& path) : TInputFile(path, TPathBelow{}) {}
+
+TInputFile::TInputFile(const std::string& path, const TPathBelow& place)
+    : state_(new TState{path, FileDescriptor(-1)})
 {
-    state_->file = FileDescriptor(OpenRegularFile(path, &state_->length, &state_->bits));
+    state_->file = FileDescriptor(OpenRegularFile(path, place, &state_->length, &state_->bits));
 }
 
 unsigned TInputFile::PermissionBits() const { return state_->bits; }
@@ -84,7 +103,7 @@ std::optional<std::uint64_t> TInputFile::Size() { return state_->length; }
 std::string ReadWholeFile(const std::string& path)
 {
     std::uint64_t length = 0;
-    FileDescriptor file(OpenRegularFile(path, &length));
+    FileDescriptor file(OpenRegularFile(path, {}, &length));
 
     // The size is a hint only: the file may grow or shrink while it is read. The bytes come through a buffer
     // small enough to stay in the cache: reading straight into the string would first have to fill it with

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "Exception.h"
 #include "FileHandle_windows.h"
 #include "FileIO.h"
+#include "FileMessages.h"
 #include "LargeBuffer.h"
 #include "WideNames.h"
 
@@ -30,9 +32,10 @@ bool IsRegularFile(HANDLE file)
 }
 
 // Throws "Cannot open file %s" for anything but a regular file that can be read.
-FileHandle OpenRegularFile(const std::string& path)
+// `opened`, where given, is what is opened in its place.
+FileHandle OpenRegularFile(const std::string& path, const std::string* opened = nullptr)
 {
-    const std::optional<std::wstring> name = wide::SystemPath(path);
+    const std::optional<std::wstring> name = wide::SystemPath(opened != nullptr ? *opened : path);
     if (!name)
         FailOpen(path);
     // Others may read meanwhile, not write; a file someone holds open for writing fails here.
@@ -73,6 +76,15 @@ struct TInputFile::TState {
 };
 
 TInputFile::TInputFile(const std::string& path) : state_(new TState{path, OpenRegularFile(path)}) {}
+
+TInputFile::TInputFile(const std::string& path, const TPathBelow& place)
+{
+    if (const std::optional<std::string> link = detail::LinkBelow(place, true))
+        throw Exception(CannotOpenFile(path), LinkSinceFolderRead(*link));
+    // The file itself, where a link the walk took names it.
+    const std::string file = place.below.empty() ? path : detail::JoinBelow(place.folder, place.below);
+    state_.reset(new TState{path, OpenRegularFile(path, &file)});
+}
 
 TInputFile::~TInputFile() = default;
 

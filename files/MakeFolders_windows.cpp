@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Exception.h"
+#include "FileHandle_windows.h"
 #include "FileIO.h"
 #include "FileMessages.h"
 #include "WideNames.h"
@@ -84,6 +85,21 @@ void MakeFolders(const std::string& path)
         throw Exception(CannotCreateFolder(path), std::make_error_code(std::errc::invalid_argument).message());
     if (const std::error_code error = MakeFolderChain(*name))
         throw Exception(CannotCreateFolder(path), error.message());
+}
+
+void MakeFolders(const std::string& path, const TPathBelow& place)
+{
+    if (place.below.empty())
+        return MakeFolders(path);
+    MakeFolders(place.folder);
+    for (std::size_t slash = place.below.find('/');; slash = place.below.find('/', slash + 1)) {
+        const TPathBelow part{place.folder, place.below.substr(0, slash)};
+        if (const std::optional<std::string> link = detail::LinkBelow(part, true))
+            throw Exception(CannotCreateFolder(path), LinkNeverWrittenThrough(*link));
+        MakeFolders(detail::JoinBelow(part.folder, part.below));
+        if (slash == std::string::npos)
+            return;
+    }
 }
 
 } // namespace vantrell::fileio

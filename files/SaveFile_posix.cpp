@@ -12,7 +12,9 @@
 #include <memory>
 #include <utility>
 
+#include "Exception.h"
 #include "FileDescriptor_posix.h"
+#include "FileMessages.h"
 
 // The safe save: a new file beside its output, named only once complete.
 namespace vantrell::fileio {
@@ -20,6 +22,8 @@ namespace vantrell::fileio {
 using detail::FailCreate;
 using detail::FailWrite;
 using detail::FileDescriptor;
+using detail::JoinBelow;
+using detail::OpenBelow;
 using detail::TNewFileFlush;
 using detail::WriteAll;
 
@@ -35,23 +39,63 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+using TState = TSaveFile::TState;
+
+// A save below a folder the run was given holds its folder open only while it makes or names its file, so that
+// the files a run has in hand at once cost no descriptor each for their folders; each time it is opened again
+// through no link. Any other save names its files by their paths.
+bool OpenFolder(TState& save)
+{
+    if (save.place.below.empty())
+        return true;
+    const std::size_t slash = save.place.below.rfind('/');
+    const std::string_view folders =
+        slash == std::string::npos ? std::string_view() : std::string_view(save.place.below).substr(0, slash);
+    std::string link;
+    save.folderFd = OpenBelow(save.place, folders, O_RDONLY | O_DIRECTORY, link);
+    if (save.folderFd >= 0)
+        return true;
+    save.folderFd = AT_FDCWD;
+    save.createError = errno != 0 ? errno : ENOENT;
+    if (!link.empty())
+        save.refusal = LinkNeverWrittenThrough(JoinBelow(save.place.folder, link));
+    return false;
+}
+
+void CloseFolder(TState& save)
+{
+    if (save.folderFd >= 0)
+        ::close(std::exchange(save.folderFd, AT_FDCWD));
+}
+
+struct TFolderOpen {
+    TState& save;
+    ~TFolderOpen() { CloseFolder(save); }
+};
+
+// A name in the save's folder, as the calls below take it.
+std::string InFolder(const TState& save, const std::string& leaf)
+{
+    return save.place.below.empty() ? JoinBelow(save.folder, leaf) : leaf;
+}
+
 // A name nobody else is using now; O_EXCL settles any race.
-std::string TemporaryName(const std::string& folder)
+std::string TemporaryName(const TState& save)
 {
     static std::atomic<unsigned> counter{0};
     const auto ticks = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     char name[80];
-    std::snprintf(name, sizeof name, "/.vantrell-%ld-%u-%llx.tmp", static_cast<long>(::getpid()),
+    std::snprintf(name, sizeof name, ".vantrell-%ld-%u-%llx.tmp", static_cast<long>(::getpid()),
                   counter.fetch_add(1), ticks & 0xFFFFFFFFull);
-    return folder + name;
+    return InFolder(save, name);
 }
 
-int CreateTemporary(const std::string& folder, std::string& name, mode_t mode)
+int CreateTemporary(TState& save, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = TemporaryName(folder);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        save.temporary = TemporaryName(save);
+        const int fd = ::openat(save.folderFd, save.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -62,38 +106,39 @@ int CreateTemporary(const std::string& folder, std::string& name, mode_t mode)
 // link) where a named temporary costs two (create, rename), and a crash leaves no temporary behind. Linked through
 // /proc, the one way open to an unprivileged process; without it, or where the file system has no unnamed files,
 // -1 and the caller names its file at once. The mode is the one a named create gets, umask applied.
-int CreateUnnamed(const std::string& folder, mode_t mode)
+int CreateUnnamed(const TState& save, mode_t mode)
 {
     static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
     if (!canLink)
         return -1;
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const char* folder = save.place.below.empty() ? save.folder.c_str() : ".";
+    return ::openat(save.folderFd, folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 std::string LinkSource(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Gives an unnamed file the name `path`; fails with EEXIST where something holds it.
-bool LinkUnnamed(int fd, const std::string& path)
+// Gives an unnamed file the name `name` in the save's folder; fails with EEXIST where something holds it.
+bool LinkUnnamed(int fd, const TState& save, const std::string& name)
 {
-    return ::linkat(AT_FDCWD, LinkSource(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, LinkSource(fd).c_str(), save.folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Closes a file just linked in as `path`; a failed close takes the name away again.
-void CloseLinked(int fd, const std::string& path)
+// Closes a file just linked in under the save's name; a failed close takes the name away again.
+void CloseLinked(int fd, const TState& save)
 {
     if (::close(fd) != 0) {
         const int error = errno;
-        ::unlink(path.c_str());
-        FailWrite(path, error);
+        ::unlinkat(save.folderFd, save.name.c_str(), 0);
+        FailWrite(save.path, error);
     }
 }
 
 // Gives an unnamed file a temporary name beside its output, for a rename over a file that holds the final one.
-bool LinkTemporary(int fd, const std::string& folder, std::string& name)
+bool LinkTemporary(int fd, TState& save)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = TemporaryName(folder);
-        if (LinkUnnamed(fd, name))
+        save.temporary = TemporaryName(save);
+        if (LinkUnnamed(fd, save, save.temporary))
             return true;
         if (errno != EEXIST)
             return false;
@@ -105,10 +150,11 @@ bool LinkTemporary(int fd, const std::string& folder, std::string& name)
 // bit that the Yes answer grants. Where the group cannot be given (the user is not in it), the group loses its
 // bits rather than handing them to another group. A new file keeps the mode it was made with, and so does one
 // given an exact mode (`exact`). True when `path` holds a file now.
-bool TakeOverAccess(int fd, const std::string& path, std::optional<mode_t> exact)
+bool TakeOverAccess(int fd, const TState& save)
 {
+    const std::optional<mode_t> exact = save.exactMode;
     struct stat old {};
-    if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    if (::fstatat(save.folderFd, save.name.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode))
         return false;
     mode_t mode = exact ? *exact : (old.st_mode & 0777) | S_IWUSR;
     struct stat fresh {};
@@ -119,26 +165,47 @@ bool TakeOverAccess(int fd, const std::string& path, std::optional<mode_t> exact
 }
 
 // Once the new file has its name the save has happened; this only makes the rename itself durable.
-void SyncFolder(const std::string& folder)
+void SyncFolder(TState& save)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    if (save.place.below.empty()) {
+        const FileDescriptor folder(::open(save.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() >= 0)
+            ::fsync(folder.Get());
+    } else if (OpenFolder(save)) {
+        const TFolderOpen open{save};
+        ::fsync(save.folderFd);
+    }
+}
+
+// rename(2) itself where the names are paths.
+int RenameInFolder(const TState& save, const std::string& from, const std::string& to)
+{
+    return save.folderFd == AT_FDCWD ? ::rename(from.c_str(), to.c_str())
+                                     : ::renameat(save.folderFd, from.c_str(), save.folderFd, to.c_str());
 }
 
 } // namespace
 
-TSaveFile::TSaveFile(std::string path, TNewFileMode mode) : state_(std::make_unique<TState>())
+TSaveFile::TSaveFile(std::string path, TNewFileMode mode) : TSaveFile(std::move(path), mode, TPathBelow{}) {}
+
+TSaveFile::TSaveFile(std::string path, TNewFileMode mode, const TPathBelow& place)
+    : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
     state_->folder = FolderOf(state_->path);
+    state_->place = place;
+    const std::size_t slash = place.below.rfind('/');
+    state_->name = place.below.empty() ? state_->path
+                   : slash == std::string::npos ? place.below
+                                                : place.below.substr(slash + 1);
+    if (!OpenFolder(*state_))
+        return;
+    const TFolderOpen open{*state_};
     const auto bits = static_cast<mode_t>(mode.bits & 0777);
     // Made with its mode, so a private page's bytes are never readable by others, not even before the link.
-    state_->fd = CreateUnnamed(state_->folder, bits);
+    state_->fd = CreateUnnamed(*state_, bits);
     if (state_->fd < 0)
-        state_->fd = CreateTemporary(state_->folder, state_->temporary, bits);
+        state_->fd = CreateTemporary(*state_, bits);
     if (state_->fd < 0) {
         state_->createError = errno != 0 ? errno : EEXIST;
         return;
@@ -175,17 +242,34 @@ void TSaveFile::Append(std::string_view data)
     }
 }
 
+void TSaveFile::Rewind()
+{
+    if (state_->fd < 0 || state_->writeError != 0)
+        return;
+    if (::ftruncate(state_->fd, 0) != 0 || ::lseek(state_->fd, 0, SEEK_SET) != 0)
+        state_->writeError = errno != 0 ? errno : EIO;
+    state_->size = 0;
+    state_->writtenBack = 0;
+}
+
 void TSaveFile::Abandon()
 {
     if (state_->fd < 0)
         return;
     ::close(std::exchange(state_->fd, -1));
-    if (!state_->temporary.empty())
-        ::unlink(state_->temporary.c_str());
+    if (!state_->temporary.empty() && OpenFolder(*state_)) {
+        const TFolderOpen open{*state_};
+        ::unlinkat(state_->folderFd, state_->temporary.c_str(), 0);
+    }
 }
 
 void detail::CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
 {
+    if (save.createError == 0)
+        OpenFolder(save);
+    const TFolderOpen open{save};
+    if (!save.refusal.empty())
+        throw Exception(CannotCreateFile(save.path), save.refusal);
     if (save.createError != 0)
         FailCreate(save.path, save.createError);
     FileDescriptor file(std::exchange(save.fd, -1));
@@ -197,18 +281,18 @@ void detail::CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
         // Flushed before it is named, as a named temporary is before its rename.
         if (newFileFlush == TNewFileFlush::Now && ::fsync(file.Get()) != 0)
             FailWrite(save.path, errno);
-        if (LinkUnnamed(file.Get(), save.path)) {
-            CloseLinked(file.Release(), save.path);
+        if (LinkUnnamed(file.Get(), save, save.name)) {
+            CloseLinked(file.Release(), save);
             return;
         }
         // Something holds the name (an output replaced on Yes, or one made meanwhile): the file is named beside
         // it and renamed over it below, flushed first as any replacement is.
-        if (errno != EEXIST || !LinkTemporary(file.Get(), save.folder, save.temporary))
+        if (errno != EEXIST || !LinkTemporary(file.Get(), save))
             FailCreate(save.path, errno);
     }
     bool written = save.writeError == 0;
     int error = save.writeError;
-    const bool replaces = written && TakeOverAccess(file.Get(), save.path, save.exactMode);
+    const bool replaces = written && TakeOverAccess(file.Get(), save);
     if (written && (replaces || newFileFlush == TNewFileFlush::Now)) {
         written = ::fsync(file.Get()) == 0;
         error = errno;
@@ -218,12 +302,12 @@ void detail::CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
         error = errno;
     }
     if (!written) {
-        ::unlink(save.temporary.c_str());
+        ::unlinkat(save.folderFd, save.temporary.c_str(), 0);
         FailWrite(save.path, error);
     }
-    if (::rename(save.temporary.c_str(), save.path.c_str()) != 0) {
+    if (RenameInFolder(save, save.temporary, save.name) != 0) {
         error = errno;
-        ::unlink(save.temporary.c_str());
+        ::unlinkat(save.folderFd, save.temporary.c_str(), 0);
         FailCreate(save.path, error);
     }
 }
@@ -231,18 +315,36 @@ void detail::CommitSave(TSaveFile::TState& save, TNewFileFlush newFileFlush)
 void TSaveFile::Commit()
 {
     CommitSave(*state_, TNewFileFlush::Now);
-    SyncFolder(state_->folder);
+    SyncFolder(*state_);
 }
 
 bool TSaveFile::LinkIfNew()
 {
     TState& save = *state_;
+    // A link on its way is refused before anyone is asked about what lies beyond it.
+    if (save.createError == 0)
+        OpenFolder(save);
+    const TFolderOpen open{save};
+    if (!save.refusal.empty())
+        throw Exception(CannotCreateFile(save.path), save.refusal);
     // A named temporary, or a save with an error to report, takes the commit's full way.
-    if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty() ||
-        !LinkUnnamed(save.fd, save.path))
+    if (save.fd < 0 || save.createError != 0 || save.writeError != 0 || !save.temporary.empty())
         return false;
-    CloseLinked(std::exchange(save.fd, -1), save.path);
+    if (!LinkUnnamed(save.fd, save, save.name))
+        return false;
+    CloseLinked(std::exchange(save.fd, -1), save);
     return true;
+}
+
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place)
+{
+    TState save;
+    save.path = path;
+    save.place = place;
+    OpenFolder(save);
+    CloseFolder(save);
+    if (!save.refusal.empty())
+        throw Exception(CannotCreateFile(path), save.refusal);
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view data)

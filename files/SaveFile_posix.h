@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -15,12 +16,16 @@ namespace vantrell::fileio {
 struct TSaveFile::TState {
     std::string path;
     std::string folder;
-    std::string temporary; // empty while the file has no name
+    TPathBelow place;
+    int folderFd = AT_FDCWD; // or the folder while it is open (see OpenFolder)
+    std::string name;      // the output as the calls name it: its path, or its name in the open folder
+    std::string temporary; // empty while the file has no name; named as `name` is
     std::optional<mode_t> exactMode;
     int fd = -1;
     std::uint64_t size = 0;
     std::uint64_t writtenBack = 0; // bytes up to here are on their way to the disk
     int createError = 0; // nonzero: the temporary file could not be made
+    std::string refusal; // why, where a rule of ours and not the system refused it
     int writeError = 0;  // nonzero: a write failed; later ones are dropped
 };
 

@@ -7,8 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "Exception.h"
 #include "FileHandle_windows.h"
 #include "FileIO.h"
+#include "FileMessages.h"
 #include "WideNames.h"
 
 // The safe save: a new file beside its output, moved over it only once complete and flushed.
@@ -69,6 +71,7 @@ bool MoveOver(const std::wstring& from, const std::wstring& target)
 
 struct TSaveFile::TState {
     std::string path;
+    TPathBelow place;
     std::wstring target;
     std::wstring temporary;
     FileHandle file{INVALID_HANDLE_VALUE};
@@ -78,9 +81,16 @@ struct TSaveFile::TState {
 
 bool TSaveFile::Failed() const { return state_->createFailed || state_->writeFailed || !state_->file.Valid(); }
 
-TSaveFile::TSaveFile(std::string path, TNewFileMode) : state_(std::make_unique<TState>())
+TSaveFile::TSaveFile(std::string path, TNewFileMode mode) : TSaveFile(std::move(path), mode, TPathBelow{}) {}
+
+TSaveFile::TSaveFile(std::string path, TNewFileMode, const TPathBelow& place) : state_(std::make_unique<TState>())
 {
     state_->path = std::move(path);
+    state_->place = place;
+    if (detail::LinkBelow(place, false)) {
+        state_->createFailed = true;
+        return;
+    }
     // In the long form, so that the temporary name beside it may pass 260 characters too.
     const std::optional<std::wstring> target = wide::SystemPath(state_->path);
     if (!target || target->empty()) {
@@ -103,6 +113,15 @@ void TSaveFile::Append(std::string_view data)
     state_->writeFailed = !WriteAll(state_->file.Get(), data);
 }
 
+void TSaveFile::Rewind()
+{
+    if (!state_->file.Valid() || state_->writeFailed)
+        return;
+    LARGE_INTEGER start{};
+    state_->writeFailed = !::SetFilePointerEx(state_->file.Get(), start, nullptr, FILE_BEGIN) ||
+                          !::SetEndOfFile(state_->file.Get());
+}
+
 void TSaveFile::Abandon()
 {
     if (!state_->file.Valid())
@@ -114,6 +133,9 @@ void TSaveFile::Abandon()
 void TSaveFile::Commit()
 {
     TState& save = *state_;
+    // Looked at again as the file takes its name: a folder on its way may have become a link meanwhile.
+    if (const std::optional<std::string> link = detail::LinkBelow(save.place, false))
+        throw Exception(CannotCreateFile(save.path), LinkNeverWrittenThrough(*link));
     if (save.createFailed)
         FailCreate(save.path);
     if (!save.file.Valid())
@@ -128,6 +150,19 @@ void TSaveFile::Commit()
         ::DeleteFileW(save.temporary.c_str());
         FailCreate(save.path);
     }
+}
+
+bool TSaveFile::LinkIfNew()
+{
+    if (const std::optional<std::string> link = detail::LinkBelow(state_->place, false))
+        throw Exception(CannotCreateFile(state_->path), LinkNeverWrittenThrough(*link));
+    return false;
+}
+
+void RefuseLinkOnTheWay(const std::string& path, const TPathBelow& place)
+{
+    if (const std::optional<std::string> link = detail::LinkBelow(place, false))
+        throw Exception(CannotCreateFile(path), LinkNeverWrittenThrough(*link));
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view data)

@@ -120,13 +120,6 @@ TSaveSession::~TSaveSession()
         ::close(fileSystem.fd);
 }
 
-void TSaveSession::Replace(const std::string& path, std::string_view data)
-{
-    TSaveFile save(path);
-    save.Append(data);
-    Commit(save);
-}
-
 void TSaveSession::Commit(TSaveFile& file)
 {
     detail::CommitSave(*file.state_, detail::TNewFileFlush::Later);

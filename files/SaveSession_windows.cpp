@@ -9,20 +9,15 @@ struct TSaveSession::TBackground {};
 TSaveSession::TSaveSession() = default;
 TSaveSession::~TSaveSession() = default;
 
-void TSaveSession::Replace(const std::string& path, std::string_view data)
-{
-    ReplaceWholeFile(path, data);
-}
-
 void TSaveSession::Commit(TSaveFile& file)
 {
     file.Commit();
 }
 
 // A save here always has a temporary name: the caller looks at the output's name, then commits.
-bool TSaveSession::CommitIfNew(TSaveFile&)
+bool TSaveSession::CommitIfNew(TSaveFile& file)
 {
-    return false;
+    return file.LinkIfNew();
 }
 
 void TSaveSession::Flush() {}

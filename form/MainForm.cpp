@@ -18,17 +18,17 @@ namespace vantrell::form {
 // The window as the run flow sees it: every call lands in the form's state, then the view draws it.
 class TMainForm::TRunHost final : public TBatchHost {
 public:
-    explicit TRunHost(TMainForm& form) : form_(form), view_(form.view_) {}
+    explicit TRunHost(TMainForm& form) : form_(form), view_(form.view_), dialogs_(form.dialogs_) {}
 
     int InputCount() override { return form_.input_.Size(); }
     std::string InputItem(int index) override { return form_.input_.PathAt(index); }
     void ShowMessage(const std::string& text) override
     {
-        view_.ShowMessage(texts::ProgramTitle, text, TIcon::Question);
+        dialogs_.ShowMessage(texts::ProgramTitle, text, TIcon::Question);
     }
     std::string ChooseOutputDir() override
     {
-        folder = view_.ChooseFolder(texts::OutputDirInstruction);
+        folder = dialogs_.ChooseFolder(texts::OutputDirInstruction);
         return folder;
     }
     bool InputHoldsFolder() override
@@ -45,7 +45,7 @@ public:
 
     bool AskOverwrite(const std::string& outputPath) override
     {
-        return view_.AskYesNo(texts::ProgramTitle, OverwriteQuestion(outputPath));
+        return dialogs_.AskYesNo(texts::ProgramTitle, OverwriteQuestion(outputPath));
     }
 
     // A kept file is listed as a written one is.
@@ -58,20 +58,20 @@ public:
         view_.ListChanged(TListId::Output);
     }
 
-    void CompletionPause() override { view_.Pause(CompletionPauseMs); }
+    void CompletionPause() override { dialogs_.Pause(CompletionPauseMs); }
 
     std::string folder;             // the output folder chosen
     std::set<std::string> written;  // what this run wrote, kept files left out
     std::optional<crypto::TSecret> AskPassword(bool twice) override
     {
         for (;;) {
-            std::optional<TPasswordEntry> entry = view_.AskPassword(twice);
+            std::optional<TPasswordEntry> entry = dialogs_.AskPassword(twice);
             if (!entry)
                 return std::nullopt;
             if (entry->password.Empty())
-                view_.ShowMessage(texts::ProgramTitle, std::string(texts::PasswordEmptyMessage), TIcon::Error);
+                dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordEmptyMessage, TIcon::Error);
             else if (twice && entry->password.View() != entry->repeat.View())
-                view_.ShowMessage(texts::ProgramTitle, std::string(texts::PasswordMismatchMessage), TIcon::Error);
+                dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordMismatchMessage, TIcon::Error);
             else
                 return std::move(entry->password);
         }
@@ -86,9 +86,10 @@ private:
 
     TMainForm& form_;
     TFormView& view_;
+    TDialogs& dialogs_;
 };
 
-TMainForm::TMainForm(TFormView& view) : view_(view)
+TMainForm::TMainForm(TFormView& view, TDialogs& dialogs) : view_(view), dialogs_(dialogs)
 {
     // The window stops at the first failure and encrypts what the companion refuses without --force.
     options_.keepGoing = false;
@@ -102,6 +103,70 @@ TMainForm::TMainForm(TFormView& view) : view_(view)
             for (const TMenuItem& choice : item.items)
                 if (choice.command == TCommand::FallbackCharset && choice.checkedAtStart)
                     options_.fallbackCharset = choice.charset;
+}
+
+void TMainForm::Execute(const TMenuItem& item)
+{
+    switch (item.command) {
+    case TCommand::None:
+        break;
+    case TCommand::ChooseFiles:
+        ChooseFiles();
+        break;
+    case TCommand::ChooseFolders:
+        ChooseFolders();
+        break;
+    case TCommand::Exit:
+        view_.CloseWindow();
+        break;
+    case TCommand::Encrypt:
+        Run(TBatchDirection::Encrypt);
+        break;
+    case TCommand::Decrypt:
+        Run(TBatchDirection::Decrypt);
+        break;
+    case TCommand::ModernLayout:
+        SetModernLayout(!ModernLayout());
+        break;
+    case TCommand::LockedLayout:
+        SetLockedLayout(!LockedLayout());
+        break;
+    case TCommand::FallbackCharset:
+        SetFallbackCharset(item.charset);
+        break;
+    case TCommand::CheckPages:
+        CheckLastRun();
+        break;
+    case TCommand::HelpFile:
+        view_.OpenHelpFile();
+        break;
+    case TCommand::About:
+        view_.ShowAboutBox();
+        break;
+    }
+}
+
+bool TMainForm::Checked(const TMenuItem& item) const
+{
+    switch (item.command) {
+    case TCommand::ModernLayout:
+        return ModernLayout();
+    case TCommand::LockedLayout:
+        return LockedLayout();
+    case TCommand::FallbackCharset:
+        return item.charset == FallbackCharset();
+    case TCommand::None:
+    case TCommand::ChooseFiles:
+    case TCommand::ChooseFolders:
+    case TCommand::Exit:
+    case TCommand::Encrypt:
+    case TCommand::Decrypt:
+    case TCommand::CheckPages:
+    case TCommand::HelpFile:
+    case TCommand::About:
+        break;
+    }
+    return false;
 }
 
 void TMainForm::SetModernLayout(bool modern)
@@ -133,6 +198,11 @@ void TMainForm::ShowHint(std::string_view hint)
     view_.StatusChanged();
 }
 
+void TMainForm::ChooseFiles()
+{
+    FilesChosen(dialogs_.ChooseOpenFiles(texts::OpenDialogFilter, lastChoiceFirst_));
+}
+
 void TMainForm::FilesChosen(std::vector<std::string> chosen)
 {
     if (!chosen.empty())
@@ -144,7 +214,7 @@ void TMainForm::FilesChosen(std::vector<std::string> chosen)
 
 void TMainForm::ChooseFolders()
 {
-    AddInputs(view_.ChooseInputFolders(texts::InputFoldersInstruction));
+    AddInputs(dialogs_.ChooseFolders(texts::InputFoldersInstruction));
 }
 
 void TMainForm::AddInputs(const std::vector<std::string>& paths)
@@ -182,12 +252,12 @@ TBatchOutcome TMainForm::Run(TBatchDirection direction)
 void TMainForm::CheckLastRun()
 {
     if (lastRunPages_.empty()) {
-        view_.ShowMessage(texts::ProgramTitle, std::string(texts::NothingToCheckMessage), TIcon::Information);
+        dialogs_.ShowMessage(texts::ProgramTitle, texts::NothingToCheckMessage, TIcon::Information);
         return;
     }
-    const std::optional<std::vector<TCheckedPage>> checked = view_.CheckPages(lastRunPages_);
+    const std::optional<std::vector<TCheckedPage>> checked = dialogs_.CheckPages(lastRunPages_);
     if (!checked) {
-        view_.ShowMessage(texts::ProgramTitle, std::string(texts::NoBrowserMessage), TIcon::Error);
+        dialogs_.ShowMessage(texts::ProgramTitle, texts::NoBrowserMessage, TIcon::Error);
         return;
     }
     std::size_t differing = 0;
@@ -209,19 +279,18 @@ void TMainForm::CheckLastRun()
 void TMainForm::OpenSelectedOutput(TViewer viewer)
 {
     if (output_.Selected() == TFileList::NoSelection) {
-        view_.ShowMessage(texts::InformationCaption,
-                          std::string(viewer == TViewer::WebBrowser ? texts::NothingToViewMessage
-                                                                    : texts::NothingToEditMessage),
-                          TIcon::Information);
+        dialogs_.ShowMessage(texts::InformationCaption,
+                             viewer == TViewer::WebBrowser ? texts::NothingToViewMessage : texts::NothingToEditMessage,
+                             TIcon::Information);
         return;
     }
-    view_.OpenWith(viewer, output_.PathAt(output_.Selected()));
+    dialogs_.OpenWith(viewer, output_.PathAt(output_.Selected()));
 }
 
 void TMainForm::ReportFailure(std::string_view message)
 {
     try {
-        view_.ShowMessage(texts::ProgramTitle, FailureReportText(message), TIcon::Error);
+        dialogs_.ShowMessage(texts::ProgramTitle, FailureReportText(message), TIcon::Error);
     } catch (const std::exception&) {
         // Nothing is left to tell the user with; the window goes on.
     }

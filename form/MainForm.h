@@ -7,72 +7,27 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "Dialogs.h"
 #include "FileList.h"
 #include "Gauge.h"
+#include "Menu.h"
 #include "PasswordEntry.h"
 #include "SiteWalk.h"
 
 // The main window without a toolkit: its lists, its gauge and its status bar as state, and what each command and
 // each call of the run flow does to them. A window (Qt, Windows API) owns one TMainForm, implements TFormView to
-// draw that state and show its boxes, and calls the commands from its buttons and menu items.
+// draw that state, hands it the platform's TDialogs, and passes every menu item and button to it.
 namespace vantrell::form {
 
-enum class TIcon { Question, Information, Error };
-enum class TViewer { WebBrowser, TextEditor };
 enum class TListId { Input, Output };
 
-// One page of a run as the browser showed it beside its original.
-enum class TCheckVerdict { Same, Differs, Unchecked };
-struct TCheckedPage {
-    std::string page;
-    TCheckVerdict verdict = TCheckVerdict::Same;
-    std::string description;  // what differs, or why it could not be compared; "" when the same
-};
-
-// What the form asks of the window that draws it. Captions and texts are UTF-8, but a text may hold a path, and a
-// path is bytes as the system gave them (on Linux they need not be UTF-8): decode them as file names.
+// What the form asks of the window that draws it: drawing, and the commands that are the window's own.
 class TFormView {
 public:
     virtual ~TFormView() = default;
 
-    // A modal box with one OK button, owned by the main window.
-    virtual void ShowMessage(std::string_view caption, const std::string& text, TIcon icon) = 0;
-    // A modal Yes/No box with a question mark, Yes the default; true on Yes.
-    virtual bool AskYesNo(std::string_view caption, const std::string& text) = 0;
-    // The folder chooser; "" on Cancel or for a choice without a file-system path.
-    virtual std::string ChooseFolder(std::string_view instruction) = 0;
-    // The chooser of input folders, several at once where the system allows; empty on Cancel. A window that
-    // has none keeps this.
-    virtual std::vector<std::string> ChooseInputFolders(std::string_view instruction)
-    {
-        static_cast<void>(instruction);
-        return {};
-    }
-    // Shows each page job's output and its input in a browser, one result per job in order; nothing when no
-    // browser starts. A window without a browser keeps this, and the user is told none is there.
-    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs)
-    {
-        static_cast<void>(jobs);
-        return std::nullopt;
-    }
     // The result of a check: the summary above one line per page, in order.
-    virtual void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines)
-    {
-        static_cast<void>(summary);
-        static_cast<void>(lines);
-    }
-    // Starts the viewer on one file, detached; failures are ignored.
-    virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
-    // Blocks; the run does not return to the window's message loop meanwhile.
-    virtual void Pause(int milliseconds) = 0;
-
-    // The small password dialog, masked fields, owned by the main window: one field, or two when `twice`
-    // (Encrypt). Nothing on Cancel. A window without one keeps this, so its locked runs stop unwritten.
-    virtual std::optional<TPasswordEntry> AskPassword(bool twice)
-    {
-        static_cast<void>(twice);
-        return std::nullopt;
-    }
+    virtual void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines) = 0;
 
     // Width in pixels of `path` as the list draws it, in the list's font.
     virtual int TextWidth(TListId list, std::string_view path) = 0;
@@ -82,13 +37,24 @@ public:
     virtual void ListChanged(TListId list) = 0;
     virtual void GaugeChanged() = 0;
     virtual void StatusChanged() = 0;
+
+    // The commands that are windows rather than state: closing the main window, showing the About box, and the
+    // help file, found where each system keeps it.
+    virtual void CloseWindow() = 0;
+    virtual void ShowAboutBox() = 0;
+    virtual void OpenHelpFile() = 0;
 };
 
 class TMainForm {
 public:
     static constexpr int CompletionPauseMs = 1000;
 
-    explicit TMainForm(TFormView& view);
+    TMainForm(TFormView& view, TDialogs& dialogs);
+
+    // What choosing `item` of the menu table does, its check marks included; a button does what its item does.
+    void Execute(const TMenuItem& item);
+    // Whether `item` shows its check mark now: both layout checks and the character-set choices follow the form.
+    bool Checked(const TMenuItem& item) const;
 
     TFileList& InputList() { return input_; }
     TFileList& OutputList() { return output_; }
@@ -104,8 +70,10 @@ public:
     std::string_view PanelText(int panel) const;
     void ShowHint(std::string_view hint);
 
-    // BitBtn1 and mnuFileAdd1, after the open dialog: the chosen files replace the input list, so a Cancel (an
-    // empty choice) empties it. The dialog starts next time at the first file of the last non-empty choice.
+    // BitBtn1 and mnuFileAdd1: the open dialog, then FilesChosen. The chosen files replace the input list, so a
+    // Cancel (an empty choice) empties it. The dialog starts next time at the first file of the last non-empty
+    // choice.
+    void ChooseFiles();
     void FilesChosen(std::vector<std::string> chosen);
     const std::string& LastChoiceFirst() const { return lastChoiceFirst_; }
 
@@ -115,7 +83,7 @@ public:
     void AddInputs(const std::vector<std::string>& paths);
 
     // Button1/mnuOperateE1 and Button2/mnuOperateU1: the run over the input list (RunBatch), each of its calls
-    // answered as TFormView's comments say: the empty-list and no-folder messages in a question-mark box captioned
+    // answered as TDialogs's comments say: the empty-list and no-folder messages in a question-mark box captioned
     // with the title; the folder chooser with "请选择保存目录："; the overwrite question as the path, a line end, and
     // "此文件已存在，是否覆盖？"; each output written or kept appended to the output list (its selection kept) and
     // the extent fitted; the gauge 0..count stepped per file, a done run paused 1000 ms then set back to 0, a
@@ -133,12 +101,10 @@ public:
     TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
     void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
 
-    // mnuOperateK1: the pages the last run wrote, each beside its input, checked through the view and listed;
-    // a box says so when no run wrote a page yet or no browser starts. A run that foresaw a message and wrote
-    // nothing leaves the last run's pages as they were.
+    // mnuOperateK1: the pages the last run wrote (in run order), each beside its input, checked through the
+    // dialogs and listed; a box says so when no run wrote a page yet or no browser starts. A run that foresaw a
+    // message and wrote nothing leaves the last run's pages as they were.
     void CheckLastRun();
-    // The jobs CheckLastRun hands the view: the pages of the last run that wrote, in run order.
-    const std::vector<TJob>& LastRunPages() const { return lastRunPages_; }
 
     // Button3 and Button4: the selected output in the viewer, or the information box when nothing is selected.
     void OpenSelectedOutput(TViewer viewer);
@@ -154,6 +120,7 @@ private:
     class TRunHost;
 
     TFormView& view_;
+    TDialogs& dialogs_;
     TFileList input_;
     TFileList output_;
     TGaugeState gauge_;

@@ -68,14 +68,22 @@ constexpr TMenu Menus[] = {
     {"mnuHelp1", texts::HelpMenuCaption, HelpItems},
 };
 
-const TMenuItem* FindIn(std::span<const TMenuItem> items, std::string_view name)
+template <typename TMatch> const TMenuItem* FindIn(std::span<const TMenuItem> items, const TMatch& match)
 {
     for (const TMenuItem& item : items) {
-        if (item.name == name)
+        if (match(item))
             return &item;
-        if (const TMenuItem* inner = FindIn(item.items, name))
+        if (const TMenuItem* inner = FindIn(item.items, match))
             return inner;
     }
+    return nullptr;
+}
+
+template <typename TMatch> const TMenuItem* FindInBar(const TMatch& match)
+{
+    for (const TMenu& menu : Menus)
+        if (const TMenuItem* item = FindIn(menu.items, match))
+            return item;
     return nullptr;
 }
 
@@ -103,10 +111,13 @@ std::span<const TMenu> MainMenu()
 
 const TMenuItem* FindMenuItem(std::string_view name)
 {
-    for (const TMenu& menu : Menus)
-        if (const TMenuItem* item = FindIn(menu.items, name))
-            return item;
-    return nullptr;
+    return FindInBar([name](const TMenuItem& item) { return item.name == name; });
+}
+
+const TMenuItem* FindMenuItem(TCommand command)
+{
+    return FindInBar(
+        [command](const TMenuItem& item) { return command != TCommand::None && item.command == command; });
 }
 
 std::span<const std::string_view> MenuPictures()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 // The main menu as a table: each window builds its menu bar from it, in this order, and names each item after it.
 namespace vantrell::form {
 
-// What choosing an item does; each window maps these to its handlers.
+// What choosing an item does: TMainForm::Execute does it, for every window alike.
 enum class TCommand {
     None,
     ChooseFiles,    // the open dialog, as BitBtn1
@@ -25,6 +26,9 @@ enum class TCommand {
     CheckPages,     // the pages of the last run beside their originals, in a browser
     LockedLayout,   // toggles the check, which excludes ModernLayout's; read when Encrypt runs
 };
+
+// Tables indexed by command are this long: one past the last command above.
+inline constexpr std::size_t CommandCount = static_cast<std::size_t>(TCommand::LockedLayout) + 1;
 
 enum class TItemKind {
     Command,
@@ -68,6 +72,9 @@ std::span<const TMenu> MainMenu();
 
 // An item anywhere in the menu bar, submenus included, by name; nullptr when there is none.
 const TMenuItem* FindMenuItem(std::string_view name);
+
+// The first item anywhere in the menu bar that gives `command`, for the button that shares it; nullptr for none.
+const TMenuItem* FindMenuItem(TCommand command);
 
 // ImageList1: the menu's pictures in their original order (index 0 is "menu-open").
 std::span<const std::string_view> MenuPictures();

@@ -15,8 +15,9 @@ struct TPasswordEntry {
     crypto::TSecret repeat;
 };
 
-// The dialog's typed text (password, second entry) as secrets, nothing on Cancel. The typed text is wiped, so the
-// password stays only in the secrets; whether the entries will do is the form's to judge.
+// The dialog's typed text (password, second entry) as secrets, taken as typed (crypto/TypedPassword.h), nothing on
+// Cancel. The typed text is wiped, so the password stays only in the secrets; whether the entries will do is the
+// form's to judge.
 std::optional<TPasswordEntry> TakePasswordEntry(std::optional<std::pair<std::string, std::string>>& typed);
 
 } // namespace vantrell::form

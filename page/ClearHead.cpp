@@ -14,11 +14,12 @@ namespace {
 using chars::IsSpace;
 using chars::StartsWithNoCase;
 
-// Before the page's own script: every node ahead of it in its parent goes, so the DOM holds the original's alone.
-// No quote in it: the modern page's reading finds its body between the last two.
+// Before the page's own script: every node ahead of it in its parent goes, so the DOM holds the original's alone;
+// its variables are a function's, so no global is left either. No quote in it: the modern page's reading finds its
+// body between the last two.
 constexpr std::string_view kRemover =
-    "<SCRIPT>for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)p.removeChild(p.firstChild)"
-    "</SCRIPT>";
+    "<SCRIPT>new function(){for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)"
+    "p.removeChild(p.firstChild)}</SCRIPT>";
 
 constexpr std::string_view kNamedMetas[] = {"description", "keywords", "author", "robots"};
 constexpr std::string_view kLinkRels[] = {"canonical", "icon", "shortcut", "apple-touch-icon", "alternate",

@@ -5,11 +5,13 @@
 #include <charconv>
 
 #include "Base64.h"
+#include "CharClass.h"
 #include "Exception.h"
-#include "ModernPage.h"
 #include "PageBlocks.h"
+#include "PageHead.h"
 #include "PageLayout.h"
 #include "PageStream.h"
+#include "SecretMemory.h"
 
 namespace vantrell {
 namespace {
@@ -28,15 +30,78 @@ constexpr std::string_view kForm =
     "#vl-message{color:#b00020;min-height:1.5em}</style></head><body>"
     "<form id=\"vl-form\" autocomplete=\"off\"><p><label for=\"vl-password\">"
     "&#x6B64;&#x9875;&#x9762;&#x5DF2;&#x52A0;&#x5BC6;&#xFF0C;&#x8BF7;&#x8F93;&#x5165;&#x5BC6;&#x7801;&#xFF1A;"
+    "</label></p><input type=\"password\" id=\"vl-password\">"
+    "<p><label><input type=\"checkbox\" id=\"vl-remember\"> "
+    "&#x5728;&#x672C;&#x6B21;&#x6D4F;&#x89C8;&#x5668;&#x4F1A;&#x8BDD;&#x4E2D;&#x8BB0;&#x4F4F;&#xFF08;&#x5173;"
+    "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
+    "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>";
+constexpr std::string_view kScriptStart = "<script>new function(){var Lock={format:";
+// After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
+// the run opens with it and the password itself is never stored. The original is written as a new document only
+// once the lock page has loaded (an open while it still loads would add the original to the form), and its
+// autofocus field is given the focus that a written document does not get by itself; the function keeps every
+// name of ours out of the page's globals. A page shown in a frame asks its parent for the run's key (by the
+// salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
+// origin, or from file://, whose origins are opaque and cannot be told apart, only its own frames. The key so
+// given stays in the tab, and a wrong one opens nothing (the cipher's tag). The password field, and the original's
+// autofocus field, take the focus only in a page of its own, as a browser lets no frame take it by itself.
+constexpr std::string_view kSuffix =
+    "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
+    "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
+    "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
+    "function say(t){m.textContent=t}"
+    "function bin(s){var t=atob(s),a=new Uint8Array(t.length);for(var i=0;i<t.length;i++)a[i]=t.charCodeAt(i);"
+    "return a}"
+    "function b64(a){a=new Uint8Array(a);var s=\"\";for(var i=0;i<a.length;i++)s+=String.fromCharCode(a[i]);"
+    "return btoa(s)}"
+    "if(!c){say(\"\\u6B64\\u9875\\u9762\\u9700\\u8981\\u901A\\u8FC7 https:// \\u6216\\u672C\\u5730\\u6587\\u4EF6"
+    "\\u6253\\u5F00\\uFF1A\\u6D4F\\u89C8\\u5668\\u53EA\\u5728\\u5B89\\u5168\\u8FDE\\u63A5\\u4E2D\\u63D0\\u4F9B"
+    "\\u89E3\\u5BC6\\u6240\\u9700\\u7684 Web Crypto\\u3002\");p.disabled=b.disabled=r.disabled=true;"
+    "f.onsubmit=function(){return false};return}"
+    "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
+    "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
+    "var local=location.protocol==\"file:\";"
+    "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
+    "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
+    "function w(){d.open();d.write(t);d.close();var a=d.querySelector(\"[autofocus]\");"
+    "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
+    "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
+    "if(local?!ours(e.source):e.origin!==location.origin)return;"
+    "e.source.postMessage({vantrellKey:n,key:key},local?\"*\":e.origin)})}"
+    "if(d.readyState==\"complete\")w();else addEventListener(\"load\",function(){setTimeout(w)})}"
+    "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
+    "if(s)unlock(bin(s)).then(function(t){show(t,s)},function(){try{sessionStorage.removeItem(n)}catch(e){}});"
+    "else if(parent!==window){addEventListener(\"message\",function(e){var q=e.data;"
+    "if(e.source!==parent||!q||q.vantrellKey!==n||typeof q.key!==\"string\")return;"
+    "unlock(bin(q.key)).then(function(t){show(t,q.key)},function(){})});parent.postMessage({vantrellAsk:n},\"*\")}"
+    "if(parent===window)p.focus();"
+    "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"\\u8BF7\\u8F93\\u5165\\u5BC6\\u7801\\u3002\");"
+    "return}b.disabled=true;say(\"\\u6B63\\u5728\\u89E3\\u5BC6\\u2026\");var k;"
+    "c.importKey(\"raw\",new TextEncoder().encode(p.value),\"PBKDF2\",false,[\"deriveBits\"]).then(function(w){"
+    "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
+    ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
+    "catch(e){}show(t,b64(k))},function(){b.disabled=false;"
+    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()}"
+    "</script></body></html>";
+
+// The form, the script's start and its end as earlier versions wrote them (an autofocus field, a global Lock, the
+// original written while the lock page might still load, no frames let in): their pages are still read back,
+// never written.
+constexpr std::string_view kFormerForm =
+    "<meta name=\"viewport\" content=\"width=device-width\">"
+    "<title>&#x53D7;&#x5BC6;&#x7801;&#x4FDD;&#x62A4;&#x7684;&#x9875;&#x9762;</title>"
+    "<style>body{font:16px sans-serif;margin:3em auto;max-width:30em;padding:0 1em}"
+    "#vl-password{width:100%;box-sizing:border-box;font-size:16px;padding:.4em;margin:.5em 0}"
+    "#vl-message{color:#b00020;min-height:1.5em}</style></head><body>"
+    "<form id=\"vl-form\" autocomplete=\"off\"><p><label for=\"vl-password\">"
+    "&#x6B64;&#x9875;&#x9762;&#x5DF2;&#x52A0;&#x5BC6;&#xFF0C;&#x8BF7;&#x8F93;&#x5165;&#x5BC6;&#x7801;&#xFF1A;"
     "</label></p><input type=\"password\" id=\"vl-password\" autofocus>"
     "<p><label><input type=\"checkbox\" id=\"vl-remember\"> "
     "&#x5728;&#x672C;&#x6B21;&#x6D4F;&#x89C8;&#x5668;&#x4F1A;&#x8BDD;&#x4E2D;&#x8BB0;&#x4F4F;&#xFF08;&#x5173;"
     "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
-    "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>"
-    "<script>var Lock={format:";
-// After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
-// the run opens with it and the password itself is never stored.
-constexpr std::string_view kSuffix =
+    "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>";
+constexpr std::string_view kFormerScriptStart = "<script>var Lock={format:";
+constexpr std::string_view kFormerSuffix =
     "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
     "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
     "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
@@ -63,50 +128,17 @@ constexpr std::string_view kSuffix =
     "catch(e){}show(t)},function(){b.disabled=false;"
     "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
     "</script></body></html>";
+static_assert(kFormerSuffix.size() <= kSuffix.size(), "the reader bounds a page's end by the longer suffix");
 
-// A page claiming more than this is refused rather than left to derive for hours.
-constexpr std::uint32_t kMostIterations = 100'000'000;
-constexpr std::size_t kHeadLook = 2048;
-
-bool IsLabelByte(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
-}
-
-std::string SafeLabel(std::string_view label)
-{
-    std::string out;
-    std::copy_if(label.begin(), label.end(), std::back_inserter(out), IsLabelByte);
-    return out;
-}
-
-bool AnyHighByte(TByteSource& file, std::size_t blockSize)
-{
-    TBlockReader reader(file, blockSize);
-    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-        if (std::any_of(block.begin(), block.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return true;
-    return false;
-}
-
-// The set the page declares: the one the original shows in, where a browser could not tell it from the locked
-// page's ASCII alone. Empty where the browser's own guess for ASCII is what the original gets.
-std::string DeclaredLabel(TByteSource& file, const TPageCharset& found, std::string_view head, std::size_t blockSize)
-{
-    const bool mark = head.starts_with(kByteOrderMark);
-    TPageCharset charset = found;
-    if (std::string xml = XmlDeclarationEncoding(mark ? head.substr(kByteOrderMark.size()) : head);
-        charset.source == TCharsetSource::Guess && !xml.empty())
-        charset = {std::move(xml), TCharsetSource::Declaration, TDoubleByteSet::None};
-    if (charset.source == TCharsetSource::Guess && charset.set == TDoubleByteSet::None) {
-        // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
-        if (charset.label == "utf-8" && AnyHighByte(file, blockSize))
-            return "utf-8";
-        return {};
-    }
-    return SafeLabel(charset.label);
-}
+// The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
+// claiming more than ten times what this program writes is refused rather than left to derive for minutes.
+constexpr std::uint32_t kMostIterations = 10 * DefaultLockIterations;
+// The longest character-set label written; a longer one names no set a browser knows, so it is left out.
+constexpr std::size_t kMostLabel = 64;
+constexpr std::size_t kMostSalt = 64;
+// All a head can hold: the fixed text, the longest label, the numbers, salt and nonce in Base64.
+constexpr std::size_t kHeadLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() +
+                                  kMark.size() + kForm.size() + 256 + (kMostSalt + 2) / 3 * 4;
 
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
@@ -167,6 +199,7 @@ const crypto::TSecret* TLockKeyring::Password(bool twice, const std::string& nam
 {
     if (!asked_) {
         asked_ = true;
+        crypto::KeepSecretsOutOfDumps();
         if (ask_)
             password_ = ask_(twice);
     }
@@ -235,14 +268,27 @@ void TLockKeyring::FixForTests(std::string salt, std::string firstNonce)
     nextNonce_->resize(crypto::NonceSize, '\0');
 }
 
-void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, const std::string& name)
+TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name)
 {
     if (options.keyring == nullptr)
         throw Exception(NoPasswordMessage(name));
-    const std::shared_ptr<const TLockKey> key = options.keyring->RunKey(name);
-    const std::string nonce = options.keyring->NextNonce();
-    const std::string label = DeclaredLabel(file, found, head, options.blockSize);
+    TLockedSeal seal;
+    seal.key = options.keyring->RunKey(name);
+    seal.nonce = options.keyring->NextNonce();
+    return seal;
+}
+
+void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal)
+{
+    const std::shared_ptr<const TLockKey>& key = seal.key;
+    const std::string& nonce = seal.nonce;
+    // The set the original shows in, where a browser could not tell it from the locked page's ASCII alone.
+    const bool mark = head.starts_with(kByteOrderMark);
+    std::string label =
+        DeclaredLabel(OriginalCharset(found, mark ? head.substr(kByteOrderMark.size()) : head), false, anyNonAscii);
+    if (label.size() > kMostLabel)
+        label.clear();
 
     std::string& page = out.Bytes();
     page.append(kStart);
@@ -253,6 +299,7 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
     }
     page.append(kMark);
     page.append(kForm);
+    page.append(kScriptStart);
     AppendNumber(page, LockedFormat);
     page.append(",iterations:");
     AppendNumber(page, key->iterations);
@@ -292,13 +339,17 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     if (!Expect(text, at, kStart))
         return std::nullopt;
     if (Expect(text, at, kCharsetOpen)) {
-        while (at < text.size() && IsLabelByte(text[at]))
+        const std::size_t from = at;
+        while (at < text.size() && chars::IsLabelByte(text[at]))
             ++at;
+        if (at - from > kMostLabel)
+            return std::nullopt;
         if (!Expect(text, at, kCharsetClose))
             return std::nullopt;
     }
     TLockedHead head;
-    if (!Expect(text, at, kMark) || !Expect(text, at, kForm))
+    if (!Expect(text, at, kMark) || !((Expect(text, at, kForm) && Expect(text, at, kScriptStart)) ||
+                                      (Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
         return std::nullopt;
     const std::optional<std::uint32_t> format = Number(text, at);
     if (!format || *format != LockedFormat || !Expect(text, at, ",iterations:"))
@@ -307,7 +358,7 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     if (!iterations || *iterations > kMostIterations || !Expect(text, at, ",salt:\""))
         return std::nullopt;
     std::optional<std::string> salt = QuotedBase64(text, at);
-    if (!salt || salt->empty() || !Expect(text, at, "\",nonce:\""))
+    if (!salt || salt->empty() || salt->size() > kMostSalt || !Expect(text, at, "\",nonce:\""))
         return std::nullopt;
     std::optional<std::string> nonce = QuotedBase64(text, at);
     if (!nonce || nonce->size() != crypto::NonceSize || !Expect(text, at, "\",data:\""))
@@ -359,7 +410,8 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
         }
     }
     const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
-    if (!closed || end != kSuffix || !base64.Finish() || pending.size() != crypto::TagSize)
+    if (!closed || (end != kSuffix && end != kFormerSuffix) || !base64.Finish() ||
+        pending.size() != crypto::TagSize)
         throw Exception(NotScriptPageMessage(name));
     if (!gcm.FinishDecrypt(pending, out.Bytes()))
         throw Exception(WrongPasswordMessage(name));

@@ -93,10 +93,18 @@ private:
 class TPageOut;
 struct TMakeStreamOptions;
 
-// Writes the locked page of `file` with the key of `options.keyring`; `found` is its character set, `head` its
-// first bytes. Throws NoPasswordMessage(name) when the run has no password.
+// The key of `options.keyring` and a fresh nonce for one page, drawn once however often its page is made (the
+// same bytes under the same nonce). Throws NoPasswordMessage(name) when the run has no password.
+struct TLockedSeal {
+    std::shared_ptr<const TLockKey> key;
+    std::string nonce;
+};
+TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name);
+
+// Writes the locked page of `file` under `seal`; `found` is its character set, `head` its first bytes and
+// `anyNonAscii` whether it has a byte above 127.
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, const std::string& name);
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal);
 
 // What a locked page's head says.
 struct TLockedHead {

@@ -8,6 +8,7 @@
 
 #include "ByteStream.h"
 #include "PageCharset.h"
+#include "PageHead.h"
 
 namespace vantrell {
 
@@ -19,22 +20,18 @@ namespace vantrell {
 // where nothing else declares one) or declares none and was taken for a double-byte set (the browser would guess
 // from the script page otherwise). The body is the encoding of every
 // byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
-// original, DOCTYPE and all; the second DOCTYPE is ignored by the browser. Its own variable name tells the layout
-// apart from the classic one. Its whole-buffer forms (MakeModernPage, RestoreModernPage) are in PageFile.h.
-inline constexpr std::string_view ModernPrefix = "<SCRIPT>var Page=\"";
-inline constexpr std::string_view ModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
-
-// The start of `text` that sets a browser's rendering mode: what a browser passes over ahead of a DOCTYPE (spaces,
-// comments, an XML declaration or other processing instruction, which HTML reads as a comment up to its first
-// '>') up to and with the DOCTYPE. Empty when no DOCTYPE comes before the first other markup or text.
-std::string_view DoctypeHead(std::string_view text);
-
-// The encoding an XML declaration at the very start of `text` names, lower case; empty when there is none. The
-// HTML standard ignores it, but Chromium reads an HTML page by it when nothing else declares a set.
-std::string XmlDeclarationEncoding(std::string_view text);
-
-// True when DoctypeHead(text) gives the same for every text that starts with `text`: more bytes change nothing.
-bool DoctypeHeadSettled(std::string_view text);
+// original, DOCTYPE and all. The script waits for the page to have loaded and then writes the original as a new
+// document (open, write, close), so nothing of ours stays: no element, no text node, no global (the string is
+// local to a function), no listener (the open erases it). Its prefix tells the layout apart from the classic one;
+// the suffix holds no '"', '+' or line end, as the survey finds the body by the last two quotes.
+inline constexpr std::string_view ModernPrefix = "<SCRIPT>new function(){var p=\"";
+inline constexpr std::string_view ModernSuffix =
+    "\";addEventListener('load',function(){setTimeout(function(){var d=document;d.open();d.write(unescape(p));"
+    "d.close()})})}</SCRIPT>";
+// The wrapper earlier versions wrote, whose document.write left it in the document: its pages are still
+// recognised and read back, never written.
+inline constexpr std::string_view FormerModernPrefix = "<SCRIPT>var Page=\"";
+inline constexpr std::string_view FormerModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 
 // The modern layout's steps of the page stream (PageStream.cpp), over the front-cached source.
 class TPageOut;
@@ -51,9 +48,17 @@ bool IsModernPage(const TPageSurvey& survey);
 
 // The page's last bytes rule out the modern layout, read without a pass over the page; false also when the source
 // cannot tell its size.
-bool EndsNotModern(TByteSource& page);
+class TFrontCache;
+bool EndsNotModern(TFrontCache& page);
 
 // Restores the surveyed page, which IsModernPage.
 void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
+
+// Restores a page that ends like a modern page, taken for one whose body follows the first prefix in its front,
+// and surveys it on the way, so that it is read once: Restored where the survey then shows that it is, Surveyed
+// (the survey whole, nothing written) where it shows otherwise. NotTried where the sink cannot start again, the
+// source does not tell its size or no prefix stands in the front.
+enum class TModernGuess { NotTried, Surveyed, Restored };
+TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteSink& file, std::size_t blockSize);
 
 } // namespace vantrell

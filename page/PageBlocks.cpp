@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PageBlocks.h"
 
-#include "ModernPage.h"
+#include "PageHead.h"
 
 namespace vantrell {
 namespace {

@@ -19,6 +19,10 @@
 namespace vantrell {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Thrown inside a page operation's pass when what it guessed of its input proves wrong, to make the output again
+// without the guess.
+struct TGuessFailed {};
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The length of the line end that closes `bytes`: CR LF, a lone CR or LF, or none. A page is written with CR LF,
@@ -84,14 +88,54 @@ public:
     }
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
-        if (!whole_ && offset + size > size_)
-            return source_.ReadAt(offset, buffer, size);
-        if (offset >= size_)
-            return 0;
-        const std::size_t n = std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
-        std::memcpy(buffer, front_.get() + offset, n);
-        return n;
+        // The parts of a read that are kept come from the front and the tail, the rest from the source: no byte is
+        // read twice.
+        const std::size_t n =
+            offset >= size_ ? 0 : std::min<std::size_t>(size, size_ - static_cast<std::size_t>(offset));
+        if (n > 0)
+            std::memcpy(buffer, front_.get() + offset, n);
+        if (whole_ || n == size)
+            return n;
+        offset += n;
+        buffer += n;
+        size -= n;
+        if (tail_.empty() || offset + size <= tailAt_)
+            return n + source_.ReadAt(offset, buffer, size);
+        std::size_t got = 0;
+        if (offset < tailAt_) {
+            const auto before = static_cast<std::size_t>(tailAt_ - offset);
+            got = source_.ReadAt(offset, buffer, before);
+            if (got < before)
+                return n + got;
+        }
+        const std::uint64_t from = offset + got;
+        if (from < tailAt_ + tail_.size()) {
+            const std::size_t k = std::min<std::size_t>(size - got, static_cast<std::size_t>(tailAt_ + tail_.size() - from));
+            std::memcpy(buffer + got, tail_.data() + (from - tailAt_), k);
+            got += k;
+        }
+        return n + got;
     }
+    // The source's last `count` bytes (fewer in a smaller source), read once and kept; nothing where the source
+    // cannot tell its size.
+    std::optional<std::string_view> Tail(std::size_t count)
+    {
+        const std::optional<std::uint64_t> size = Size();
+        if (!size)
+            return std::nullopt;
+        count = static_cast<std::size_t>(std::min<std::uint64_t>(count, *size));
+        if (tail_.size() < count || tailAt_ + tail_.size() != *size) {
+            std::string tail(count, '\0');
+            if (ReadAt(*size - count, tail.data(), count) != count)
+                return std::nullopt; // the source is shorter than it said
+            tail_ = std::move(tail);
+            tailAt_ = *size - count;
+        }
+        return std::string_view(tail_).substr(tail_.size() - std::min(count, tail_.size()));
+    }
+    // The cached first bytes; the whole source when Whole().
+    std::string_view Front() const { return {front_.get(), size_}; }
+    bool Whole() const { return whole_; }
     std::optional<std::uint64_t> Size() override
     {
         return whole_ ? std::optional<std::uint64_t>(size_) : source_.Size();
@@ -102,6 +146,8 @@ private:
     std::unique_ptr<char[]> front_;
     std::size_t size_;
     bool whole_;
+    std::string tail_;
+    std::uint64_t tailAt_ = 0;
 };
 
 // The page as it is made, handed on a block at a time.
@@ -116,15 +162,43 @@ public:
     }
     void Flush()
     {
-        if (!bytes_.empty())
+        if (!bytes_.empty()) {
             sink_.Give(bytes_);
+            given_ = true;
+        }
+    }
+    bool Rewindable() const { return sink_.Rewindable(); }
+    // Drops the page made so far, to be made again.
+    void Rewind()
+    {
+        bytes_.clear();
+        if (given_)
+            sink_.Rewind();
+        given_ = false;
     }
 
 private:
     TByteSink& sink_;
+    bool given_ = false;
     std::size_t limit_;
     std::string bytes_;
 };
+
+// Runs `pass(true)`, a pass that may guess, where `out` can start again, and `pass(false)` where it cannot or where
+// the guess fails.
+template <class Pass>
+void WithGuess(TPageOut& out, Pass pass)
+{
+    if (out.Rewindable()) {
+        try {
+            pass(true);
+            return;
+        } catch (const TGuessFailed&) {
+            out.Rewind();
+        }
+    }
+    pass(false);
+}
 
 // The first bytes of a file that decide its page: what a browser's prescan reads for a declaration (and a
 // byte-order mark in front of it), and more while the DOCTYPE head could still change.

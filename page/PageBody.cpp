@@ -16,12 +16,8 @@
 namespace vantrell {
 namespace {
 
+using chars::IsLetterOrDigit;
 using chars::IsLineEnd;
-
-constexpr bool IsLetterOrDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // A second byte (0x40 to 0x7E) that the codec would escape; a letter stays raw without any mending.
 constexpr bool IsEscapedSecondByte(char c)
@@ -66,7 +62,7 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 static bool TrailDueAfter(bool due, std::string_view high, TDoubleByteSet set)
 {
     std::size_t i = high.size();
-    while (i > 0 && static_cast<unsigned char>(high[i - 1]) >= 0x80)
+    while (i > 0 && chars::IsNonAscii(high[i - 1]))
         --i;
     if (i > 0)
         due = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CharClass.h"
 #include "NMURL.h"
 #include "PageBlocks.h"
 #include "PercentCodec.h"
@@ -11,53 +12,68 @@
 namespace vantrell {
 namespace {
 
+// The codec's rule for one low run, a byte at a time: it decodes unless it meets a malformed escape, a place past
+// the run reading as NUL.
+class TRunCheck {
+public:
+    bool Add(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            if (!Step(static_cast<unsigned char>(c)))
+                return false;
+        return true;
+    }
+    bool End() const { return due_ != 1; }
+
+private:
+    bool Step(unsigned char b)
+    {
+        const auto hex = [](unsigned char c) { return chars::IsHexDigit(static_cast<char>(c)); };
+        if (due_ == 1) {
+            if (!hex(b))
+                return false;
+            due_ = 2;
+        } else if (due_ == 2) {
+            if (b != 0 && !hex(b))
+                return false;
+            due_ = 0;
+        } else if (b == '%') {
+            due_ = 1;
+        }
+        return true;
+    }
+    int due_ = 0; // 1: the first digit of an escape comes next, 2: the second
+};
+
 // Whether the codec decodes the low run that starts at `from`, within bytes that end at `to` and are followed by
-// `extra`, without meeting a malformed escape: the codec's own rule, where a place past the run reads as NUL.
+// `extra`.
 bool LowRunDecodes(TByteSource& source, std::uint64_t from, std::uint64_t to, std::string_view extra,
                    std::size_t blockSize)
 {
-    int due = 0; // 1: the first digit of an escape comes next, 2: the second
-    const auto step = [&due](unsigned char b) {
-        constexpr auto hex = [](unsigned char c) {
-            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-        };
-        if (due == 1) {
-            if (!hex(b))
-                return false;
-            due = 2;
-        } else if (due == 2) {
-            if (b != 0 && !hex(b))
-                return false;
-            due = 0;
-        } else if (b == '%') {
-            due = 1;
-        }
-        return true;
+    TRunCheck check;
+    const auto runOf = [](std::string_view bytes) {
+        return bytes.substr(0, std::find_if(bytes.begin(), bytes.end(), chars::IsHigh) - bytes.begin());
     };
     // Most runs end within a few bytes: a small first read, growing only for a long run.
     TBlockReader reader(source, blockSize, from, to, 1024);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
-        for (const char c : block) {
-            if (IsHigh(c))
-                return due != 1;
-            if (!step(static_cast<unsigned char>(c)))
-                return false;
-        }
-    }
-    for (const char c : extra) {
-        if (IsHigh(c))
-            return due != 1;
-        if (!step(static_cast<unsigned char>(c)))
+        const std::string_view run = runOf(block);
+        if (!check.Add(run))
             return false;
+        if (run.size() < block.size())
+            return check.End();
     }
-    return due != 1;
+    const std::string_view run = runOf(extra);
+    return check.Add(run) && check.End();
 }
 
 } // namespace
 
 void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std::string_view extra,
-                 std::size_t blockSize, const std::function<void(std::string_view decoded)>& emit)
+                 std::size_t blockSize, const std::function<void(std::string_view decoded)>& emit, bool guess)
 {
+    // Guessing, a run that goes on is taken to decode and checked as it comes.
+    TRunCheck goingOn;
     enum class TRun { None, Decodes, Fails };
     const TNMURL codec;
     TRun goesOn = TRun::None; // the low run at the end of the last buffer goes on into this one
@@ -81,6 +97,7 @@ void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std:
     };
     while (!atEnd) {
         const std::uint64_t base = at - carry.size();
+        const std::size_t carried = carry.size(); // checked already, with the buffer before
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, to - at));
         buffer.assign(carry);
         carry.clear();
@@ -98,6 +115,9 @@ void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std:
             while (end < rest.size() && !IsHigh(rest[end]))
                 ++end;
             const bool runEnds = end < rest.size() || atEnd;
+            if (guess && goesOn == TRun::Decodes &&
+                (!goingOn.Add(rest.substr(0, end).substr(std::min(carried, end))) || (runEnds && !goingOn.End())))
+                throw TGuessFailed{};
             if (goesOn == TRun::Fails)
                 decoded.append(rest.substr(0, end));
             else
@@ -126,7 +146,8 @@ void DecodeRange(TByteSource& source, std::uint64_t from, std::uint64_t to, std:
                 codec.AppendDecoded(run, out);
                 return;
             }
-            if (LowRunDecodes(source, base + offset, to, extra, blockSize)) {
+            goingOn = {};
+            if (guess ? goingOn.Add(run) : LowRunDecodes(source, base + offset, to, extra, blockSize)) {
                 goesOn = TRun::Decodes;
                 decodePart(run, false, out);
             } else {

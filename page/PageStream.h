@@ -11,7 +11,6 @@
 
 #include "ByteStream.h"
 #include "PageCharset.h"
-#include "PageFile.h"
 #include "PageLayout.h"
 #include "ScriptPage.h"
 
@@ -22,7 +21,7 @@ class TLockKeyring;
 namespace vantrell {
 
 // The page operations over a file of any size, a block at a time, each layout's steps taken from its own file
-// (ScriptPage.h, ModernPage.h): the same bytes and refusals as the whole-buffer forms in PageFile.h, holding a few blocks. Each reads the source in more than one pass (the character set or
+// (ScriptPage.h, ModernPage.h, LockedPage.h), holding a few blocks. Each reads the source in more than one pass (the character set or
 // the layout is decided by bytes anywhere in the file), so the source must not change meanwhile. Whatever was
 // written to the sink before a refusal is to be dropped by the caller (TSaveFile does so unless committed).
 // Small enough that the blocks in hand stay in the processor's cache and cost few fresh pages of memory.

@@ -2,6 +2,7 @@
 #include "PageSurvey.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ByteScan.h"
 #include "ModernPage.h"
@@ -13,6 +14,18 @@ namespace {
 
 constexpr std::size_t kHeadKept = PagePrefix.size();
 constexpr std::size_t kTailKept = ModernSuffix.size() + kLineEnd.size();
+
+// `kept` followed by `block`, cut to its last `n` bytes.
+void KeepLast(std::string& kept, std::string_view block, std::size_t n)
+{
+    if (block.size() >= n) {
+        kept.assign(block.substr(block.size() - n));
+        return;
+    }
+    kept.append(block);
+    if (kept.size() > n)
+        kept.erase(0, kept.size() - n);
+}
 
 } // namespace
 
@@ -33,7 +46,10 @@ void TPageSurvey::Add(std::string_view block)
         const std::uint64_t at = size + j;
         if (c == '"') {
             beforeLast = last;
-            last = TQuote{at, Before(block, j, ModernPrefix.size() - 1) == ModernPrefix.substr(0, ModernPrefix.size() - 1), true};
+            const auto ends = [&](std::string_view prefix) {
+                return Before(block, j, prefix.size() - 1) == prefix.substr(0, prefix.size() - 1);
+            };
+            last = TQuote{at, ends(ModernPrefix) || ends(FormerModernPrefix), true};
             return;
         }
         if (last)
@@ -52,21 +68,40 @@ void TPageSurvey::Add(std::string_view block)
         }
     });
     size += block.size();
-    constexpr std::size_t kKeep = 64;
-    if (block.size() >= kKeep)
-        recent.assign(block.substr(block.size() - kKeep));
-    else {
-        recent.append(block);
-        if (recent.size() > kKeep)
-            recent.erase(0, recent.size() - kKeep);
-    }
-    if (block.size() >= kTailKept)
-        tail.assign(block.substr(block.size() - kTailKept));
-    else {
-        tail.append(block);
-        if (tail.size() > kTailKept)
-            tail.erase(0, tail.size() - kTailKept);
-    }
+    KeepLast(recent, block, 64);
+    KeepLast(tail, block, kTailKept);
+}
+
+std::size_t TSurveyingSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    if (offset > survey_.size)
+        SurveyTo(offset);
+    if (Stop() && offset >= *Stop())
+        return 0;
+    std::size_t got = page_.ReadAt(offset, buffer, size);
+    if (offset <= survey_.size && offset + got > survey_.size)
+        survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
+    if (Stop() && offset + got > *Stop())
+        got = static_cast<std::size_t>(*Stop() - offset);
+    return got;
+}
+
+void TSurveyingSource::Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
+
+std::optional<std::uint64_t> TSurveyingSource::Stop() const
+{
+    if (!toLineEnd_)
+        return std::nullopt;
+    if (survey_.lineEnd && survey_.nul)
+        return std::min(*survey_.lineEnd, *survey_.nul);
+    return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
+}
+
+void TSurveyingSource::SurveyTo(std::uint64_t end)
+{
+    TBlockReader reader(page_, blockSize_, survey_.size, end);
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        survey_.Add(block);
 }
 
 TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize)

@@ -42,4 +42,28 @@ private:
 
 TPageSurvey SurveyPage(TByteSource& page, std::size_t blockSize);
 
+// A page whose every byte read through this also goes through the survey, once and in order, whichever reads
+// reach it (a read past what was surveyed surveys the gap first), the rest of the page at Finish: restoring it then
+// needs no pass of its own to survey it. With `toLineEnd` its bytes end at its first CR, LF or NUL, where a
+// classic page's line ends.
+class TSurveyingSource final : public TByteSource {
+public:
+    TSurveyingSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize, bool toLineEnd)
+        : page_(page), survey_(survey), blockSize_(blockSize), toLineEnd_(toLineEnd)
+    {
+    }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+    // Surveys what no read reached.
+    void Finish();
+
+private:
+    std::optional<std::uint64_t> Stop() const;
+    void SurveyTo(std::uint64_t end);
+
+    TByteSource& page_;
+    TPageSurvey& survey_;
+    std::size_t blockSize_;
+    bool toLineEnd_;
+};
+
 } // namespace vantrell

@@ -12,6 +12,7 @@
 #include "PageBlocks.h"
 #include "PageBody.h"
 #include "PageDecode.h"
+#include "PageHead.h"
 #include "PageStream.h"
 #include "PageSurvey.h"
 #include "TextForm.h"
@@ -47,7 +48,10 @@ constexpr std::string_view kQuirksPublicStarts[] = {
 // A DOCTYPE that leaves its page in quirks mode: its loss then changes nothing a browser shows.
 bool LeavesQuirksMode(std::string_view doctype)
 {
-    std::string_view rest = doctype.substr(std::string_view("<!DOCTYPE").size());
+    constexpr std::string_view kOpen = "<!doctype";
+    if (doctype.size() < kOpen.size() || chars::ToLower(doctype.substr(0, kOpen.size())) != kOpen)
+        return false;
+    std::string_view rest = doctype.substr(kOpen.size());
     const auto skipSpace = [&rest] {
         while (!rest.empty() && chars::IsSpace(rest.front()))
             rest.remove_prefix(1);
@@ -110,8 +114,8 @@ std::vector<std::string> LimitsOf(std::string_view head, const TPageCharset& cha
         limits.emplace_back(ByteOrderMarkLimit);
     }
     if (const std::string_view doctype = DoctypeHead(text); !doctype.empty()) {
-        // Past what comes before it (comments, an XML declaration).
-        if (!LeavesQuirksMode(doctype.substr(doctype.rfind('<'))))
+        // Past what comes before it (comments, an XML declaration); its name may hold a '<' of its own.
+        if (!LeavesQuirksMode(doctype.substr(std::min(chars::ToLower(doctype).rfind("<!doctype"), doctype.size()))))
             limits.emplace_back(DoctypeLimit);
     }
     if (charset.source == TCharsetSource::Guess && charset.label != "utf-8")
@@ -176,59 +180,21 @@ private:
 void RestoreRange(TByteSource& page, std::uint64_t to, std::string_view extra, TByteSink& file, std::size_t blockSize)
 {
     TPageOut out(file, blockSize);
-    TTextFormWriter form;
-    TRestoreCuts cuts;
-    DecodeRange(page, 0, to, extra, blockSize, [&](std::string_view decoded) {
-        cuts.Add(form.Add(decoded), out.Bytes());
-        out.Pass();
+    WithGuess(out, [&](bool guess) {
+        TTextFormWriter form;
+        TRestoreCuts cuts;
+        DecodeRange(
+            page, 0, to, extra, blockSize,
+            [&](std::string_view decoded) {
+                cuts.Add(form.Add(decoded), out.Bytes());
+                out.Pass();
+            },
+            guess);
+        cuts.Add(form.End(), out.Bytes());
+        cuts.End(out.Bytes());
     });
-    cuts.Add(form.End(), out.Bytes());
-    cuts.End(out.Bytes());
     out.Flush();
 }
-
-// A page's bytes up to its first CR, LF or NUL, where a classic page's line ends, each byte read on the way also
-// going through the survey, the rest of the page at Finish: decoding the line then needs no pass of its own.
-class TLineSource final : public TByteSource {
-public:
-    TLineSource(TByteSource& page, TPageSurvey& survey, std::size_t blockSize)
-        : page_(page), survey_(survey), blockSize_(blockSize)
-    {
-    }
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        if (offset > survey_.size)
-            SurveyTo(offset);
-        if (Stop() && offset >= *Stop())
-            return 0;
-        std::size_t got = page_.ReadAt(offset, buffer, size);
-        if (offset <= survey_.size && offset + got > survey_.size)
-            survey_.Add(std::string_view(buffer + (survey_.size - offset), offset + got - survey_.size));
-        if (Stop() && offset + got > *Stop())
-            got = static_cast<std::size_t>(*Stop() - offset);
-        return got;
-    }
-    // Surveys what no read reached.
-    void Finish() { SurveyTo(std::numeric_limits<std::uint64_t>::max()); }
-
-private:
-    std::optional<std::uint64_t> Stop() const
-    {
-        if (survey_.lineEnd && survey_.nul)
-            return std::min(*survey_.lineEnd, *survey_.nul);
-        return survey_.lineEnd ? survey_.lineEnd : survey_.nul;
-    }
-    void SurveyTo(std::uint64_t end)
-    {
-        TBlockReader reader(page_, blockSize_, survey_.size, end);
-        for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
-            survey_.Add(block);
-    }
-
-    TByteSource& page_;
-    TPageSurvey& survey_;
-    std::size_t blockSize_;
-};
 
 } // namespace
 
@@ -292,7 +258,7 @@ void RestoreClassicLine(TByteSource& page, std::uint64_t line, TByteSink& file, 
 bool RestoreClassicStream(TByteSource& page, TByteSink& file, std::size_t blockSize)
 {
     TPageSurvey survey;
-    TLineSource line(page, survey, blockSize);
+    TSurveyingSource line(page, survey, blockSize, true);
     RestoreRange(line, std::numeric_limits<std::uint64_t>::max(), kLineEnd, file, blockSize);
     line.Finish();
     return ClassicLine(survey).has_value();

@@ -15,7 +15,7 @@ namespace vantrell {
 
 // The classic layout, the script page readers have always known: one line, the prefix, the body of the file's
 // text form (TextForm.h: cut at a NUL, every line end CR LF, the last line closed), the suffix, CR LF. Its restore
-// cuts by position alone. Its whole-buffer forms (MakeScriptPageFrom, RestorePageFrom, ...) are in PageFile.h.
+// cuts by position alone.
 inline constexpr std::string_view PagePrefix = "<SCRIPT>var Words=\"";
 inline constexpr std::string_view PageSuffix = "\";document.write(unescape(Words))</SCRIPT>";
 

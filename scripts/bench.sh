@@ -64,3 +64,17 @@ python3 bench/stream_rows.py "$cli" "$corpora/gb2312.htm" "$disk" 64 1024
 say "locked layout beside modern: 1,000 small pages and a 64 MiB page in $disk"
 echo
 python3 bench/locked_rows.py "$cli" "$corpora/gb2312.htm" "$disk" 1000 64
+
+# The page check side by side: verify at -j 1 and -j 4 over 1,000 small pages (needs Debian's chromium).
+if [ -x "${VANTRELL_CHROMIUM:-/usr/bin/chromium}" ]; then
+    say "verify at -j 1 and -j 4 over 1,000 small pages"
+    echo
+    python3 bench/verify_rows.py "$cli" "$scratch_base" 1000 3
+else
+    say "no chromium: the verify rows are left out"
+fi
+
+# How many times each layout reads its input, both ways, small and big pages, declared or not (strace counts).
+say "bytes read over the input's size, every layout, in $disk"
+echo
+python3 bench/read_rows.py "$cli" "$disk" 16 4096

@@ -23,8 +23,9 @@ packages=(
     libglib2.0-dev
     # the screenshots vantrell-cli verify compares
     libpng-dev
-    # the browser stage of the tests (headless)
-    chromium
+    # the browser stage of the tests (headless): Chromium; Firefox over its WebDriver BiDi; WebKitGTK's
+    # MiniBrowser through WebKitWebDriver, on an Xvfb display (xvfb above)
+    chromium firefox-esr webkit2gtk-driver
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
 # "measure" (python3, GNU time and rsync, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for

@@ -17,10 +17,17 @@ build=$(realpath -m "${VANTRELL_WINDOWS_BUILD_DIR:-build/windows}")
 linux_build=$(realpath -m "${VANTRELL_BUILD_DIR:-build/test}")
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
+# The fixed-lock test switch, which the page comparison needs in both companions, goes into the builds that are
+# tested only, never into one that is packaged.
+fixed_lock=ON
+[ "${1:-}" = package ] && fixed_lock=OFF
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
     cmake --preset test -B "$linux_build" || exit 1
 fi
-cmake --build "$linux_build" --target vantrell-cli || exit 1
+if [ "$fixed_lock" = ON ]; then
+    cmake -S . -B "$linux_build" -DVANTRELL_TEST_FIXED_LOCK=ON >/dev/null || exit 1
+    cmake --build "$linux_build" --target vantrell-cli || exit 1
+fi
 
 # CLI11, the TOML library and xxhash are header-only; the cross build sees their folders alone, never the rest of the
 # host's /usr/include.
@@ -28,7 +35,7 @@ mkdir -p "$build/cli11" && ln -sfn /usr/include/CLI "$build/cli11/CLI"
 mkdir -p "$build/tomlplusplus" && ln -sfn /usr/include/toml++ "$build/tomlplusplus/toml++"
 mkdir -p "$build/xxhash" && ln -sfn /usr/include/xxhash.h "$build/xxhash/xxhash.h"
 cmake --preset windows -B "$build" -DCLI11_INCLUDE_DIR="$build/cli11" -DTOMLPP_INCLUDE_DIR="$build/tomlplusplus" \
-    -DXXHASH_INCLUDE_DIR="$build/xxhash" \
+    -DXXHASH_INCLUDE_DIR="$build/xxhash" -DVANTRELL_TEST_FIXED_LOCK=$fixed_lock \
     -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0

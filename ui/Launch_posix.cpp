@@ -55,14 +55,14 @@ bool Spawn(std::vector<std::string> command)
 
 } // namespace
 
-bool LaunchViewer(TPlatform::TViewer viewer, const std::string& path)
+bool LaunchViewer(form::TViewer viewer, const std::string& path)
 {
     const TRef<GFile> file(g_file_new_for_path(path.c_str()));
     const TText absolute(g_file_get_path(file.get()));
     const TText url(g_file_get_uri(file.get()));
     if (!absolute || !url)
         return false;
-    if (viewer == TPlatform::TViewer::WebBrowser) {
+    if (viewer == form::TViewer::WebBrowser) {
         if (LaunchDefaultFor("text/html", file.get()) || LaunchDefaultFor("x-scheme-handler/http", file.get()))
             return true;
         for (const char* program : {"x-www-browser", "xdg-open", "sensible-browser"}) {

@@ -32,9 +32,9 @@ QLineEdit* AddMaskedField(QFormLayout& layout, std::string_view label, const cha
 
 } // namespace
 
-std::optional<std::pair<std::string, std::string>> TQtPlatform::AskPassword(QWidget* owner, bool twice)
+std::optional<form::TPasswordEntry> TQtPlatform::AskPassword(bool twice)
 {
-    QDialog dialog(owner);
+    QDialog dialog(owner_);
     dialog.setObjectName(QStringLiteral("PasswordDialog"));
     dialog.setWindowTitle(QtText(texts::PasswordCaption));
     auto* layout = new QFormLayout(&dialog);
@@ -54,7 +54,7 @@ std::optional<std::pair<std::string, std::string>> TQtPlatform::AskPassword(QWid
     first->clear();
     if (second != nullptr)
         second->clear();
-    return typed;
+    return form::TakePasswordEntry(typed);
 }
 
 } // namespace vantrell

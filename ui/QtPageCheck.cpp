@@ -49,7 +49,7 @@ std::optional<std::vector<form::TCheckedPage>> CheckInBrowser(const std::vector<
 
 } // namespace
 
-std::optional<std::vector<form::TCheckedPage>> TQtPlatform::CheckPages(QWidget*, const std::vector<TJob>& jobs)
+std::optional<std::vector<form::TCheckedPage>> TQtPlatform::CheckPages(const std::vector<TJob>& jobs)
 {
     // The browser takes a second or so a page: the window keeps drawing, but takes no input until it is done.
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);

@@ -16,14 +16,14 @@ namespace vantrell {
 
 namespace {
 
-QMessageBox::Icon QtIcon(TPlatform::TIcon icon)
+QMessageBox::Icon QtIcon(form::TIcon icon)
 {
     switch (icon) {
-    case TPlatform::TIcon::Question:
+    case form::TIcon::Question:
         return QMessageBox::Question;
-    case TPlatform::TIcon::Information:
+    case form::TIcon::Information:
         return QMessageBox::Information;
-    case TPlatform::TIcon::Error:
+    case form::TIcon::Error:
         return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
@@ -57,25 +57,32 @@ TQtPlatform::TQtPlatform()
     KeepNoSettings();
 }
 
-void TQtPlatform::ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon)
+void TQtPlatform::SetOwner(void* window)
 {
-    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::Ok, owner);
+    owner_ = static_cast<QWidget*>(window);
+}
+
+void TQtPlatform::ShowMessage(std::string_view caption, std::string_view text, form::TIcon icon)
+{
+    QMessageBox box(QtIcon(icon), QtText(caption), BytesToText(text), QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool TQtPlatform::AskYesNo(QWidget* owner, const QString& caption, const QString& text)
+bool TQtPlatform::AskYesNo(std::string_view caption, std::string_view text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    // A Qt label breaks only on LF, which is what the form puts between the path and the question.
+    QMessageBox box(QMessageBox::Question, QtText(caption), BytesToText(text), QMessageBox::Yes | QMessageBox::No,
+                    owner_);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-std::string TQtPlatform::ChooseFolder(QWidget* owner, const QString& instruction)
+std::string TQtPlatform::ChooseFolder(std::string_view instruction)
 {
     // The tree starts at the top of the user's own files, nothing chosen.
-    return TextToBytes(QFileDialog::getExistingDirectory(owner, instruction, QDir::homePath()));
+    return TextToBytes(QFileDialog::getExistingDirectory(owner_, QtText(instruction), QDir::homePath()));
 }
 
 namespace {
@@ -105,16 +112,16 @@ public:
 
 } // namespace
 
-QList<std::string> TQtPlatform::ChooseFolders(QWidget* owner, const QString& instruction)
+std::vector<std::string> TQtPlatform::ChooseFolders(std::string_view instruction)
 {
-    QFileDialog dialog(owner, instruction, QDir::homePath());
+    QFileDialog dialog(owner_, QtText(instruction), QDir::homePath());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     // Qt's own dialog, whose views can be told to take several folders; a desktop's chooser takes one.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QList<std::string> chosen;
+    std::vector<std::string> chosen;
     if (dialog.exec() == QDialog::Accepted) {
         for (const QString& folder : dialog.selectedFiles())
             chosen.push_back(TextToBytes(folder));
@@ -122,14 +129,14 @@ QList<std::string> TQtPlatform::ChooseFolders(QWidget* owner, const QString& ins
     return chosen;
 }
 
-QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt)
+std::vector<std::string> TQtPlatform::ChooseOpenFiles(std::string_view filter, const std::string& startAt)
 {
-    TOpenDialog dialog(owner);
+    TOpenDialog dialog(owner_);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries show their names exactly as written; the patterns behind them stay out of sight.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = QtNameFilters(filter);
+    const QStringList filters = QtNameFilters(QtText(filter));
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.front());
@@ -139,7 +146,7 @@ QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& f
     else
         dialog.selectFile(BytesToText(startAt));
 
-    QList<std::string> chosen;
+    std::vector<std::string> chosen;
     if (dialog.exec() == QDialog::Accepted) {
         for (const QString& file : dialog.selectedFiles())
             chosen.push_back(TextToBytes(file));
@@ -147,14 +154,14 @@ QList<std::string> TQtPlatform::ChooseOpenFiles(QWidget* owner, const QString& f
     return chosen;
 }
 
-void TQtPlatform::OpenWith(TViewer viewer, const std::string& path)
+void TQtPlatform::OpenWith(form::TViewer viewer, const std::string& path)
 {
     LaunchViewer(viewer, path);
 }
 
-bool TQtPlatform::OpenDocument(const QString& pathOrUrl)
+bool TQtPlatform::OpenDocument(const std::string& document)
 {
-    return LaunchDocument(TextToBytes(pathOrUrl));
+    return LaunchDocument(document);
 }
 
 void TQtPlatform::Pause(int milliseconds)

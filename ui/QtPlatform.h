@@ -1,26 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Platform.h"
+#include <QStringList>
+
+#include "Dialogs.h"
+
+class QWidget;
 
 namespace vantrell {
 
-// The real boxes, dialogs and launches: Qt's own dialogs, the operating system's launcher.
-class TQtPlatform : public TPlatform {
+// The real boxes, dialogs and launches: Qt's own dialogs, the operating system's launcher. The boxes are modal to
+// the owner the window gives (a QWidget*).
+class TQtPlatform : public form::TDialogs {
 public:
     TQtPlatform();
 
-    void ShowMessage(QWidget* owner, const QString& caption, const QString& text, TIcon icon) override;
-    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
-    std::string ChooseFolder(QWidget* owner, const QString& instruction) override;
-    QList<std::string> ChooseFolders(QWidget* owner, const QString& instruction) override;
-    QList<std::string> ChooseOpenFiles(QWidget* owner, const QString& filter, const std::string& startAt) override;
-    void OpenWith(TViewer viewer, const std::string& path) override;
-    bool OpenDocument(const QString& pathOrUrl) override;
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(QWidget* owner,
-                                                              const std::vector<TJob>& jobs) override;
+    void SetOwner(void* window) override;
+    void ShowMessage(std::string_view caption, std::string_view text, form::TIcon icon) override;
+    bool AskYesNo(std::string_view caption, std::string_view text) override;
+    std::string ChooseFolder(std::string_view instruction) override;
+    std::vector<std::string> ChooseFolders(std::string_view instruction) override;
+    std::vector<std::string> ChooseOpenFiles(std::string_view filter, const std::string& startAt) override;
+    void OpenWith(form::TViewer viewer, const std::string& path) override;
+    bool OpenDocument(const std::string& document) override;
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override;
     void Pause(int milliseconds) override;
-    std::optional<std::pair<std::string, std::string>> AskPassword(QWidget* owner, bool twice) override;
+    std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
+
+private:
+    QWidget* owner_ = nullptr;
 };
 
 // "Name|*.A;*.B|Name|*.*" as Qt's file dialog wants it: one "Name (*.A *.a *.B *.b)" entry per pair. "*.*" means

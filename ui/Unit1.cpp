@@ -19,8 +19,10 @@
 
 namespace vantrell {
 
-TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform), form_(*this)
+TfrmMain::TfrmMain(form::TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), form_(*this, dialogs)
 {
+    dialogs_.SetOwner(static_cast<QWidget*>(this));
     hints_ = new THintTracker(this);
     BuildFrame();
     FileListBox1_->Bind(form_.InputList());
@@ -31,7 +33,10 @@ TfrmMain::TfrmMain(TPlatform& platform, QWidget* parent) : QMainWindow(parent), 
     FixClientSize();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    dialogs_.SetOwner(nullptr);
+}
 
 bool TfrmMain::event(QEvent* event)
 {
@@ -58,78 +63,52 @@ void TfrmMain::DisplayHint()
     form_.ShowHint(hints_->CurrentHint().toStdString());
 }
 
-void TfrmMain::Dispatch(THandler handler)
+void TfrmMain::Dispatch(const std::function<void()>& command)
 {
     try {
-        (this->*handler)();
+        command();
     } catch (const Exception& failure) {
-        ReportFailure(failure.Message());
+        form_.ReportFailure(failure.Message());
     } catch (const std::exception& failure) {
-        ReportFailure(failure.what());
+        form_.ReportFailure(failure.what());
     }
 }
 
-void TfrmMain::ReportFailure(std::string_view message)
+void TfrmMain::Execute(form::TCommand command)
 {
-    form_.ReportFailure(message);
-}
-
-void TfrmMain::BitBtn1Click()
-{
-    const QList<std::string> chosen =
-        platform_.ChooseOpenFiles(this, QtText(texts::OpenDialogFilter), form_.LastChoiceFirst());
-    form_.FilesChosen({chosen.begin(), chosen.end()});
-}
-
-void TfrmMain::mnuFileAddDir1Click()
-{
-    form_.ChooseFolders();
+    if (const form::TMenuItem* item = form::FindMenuItem(command))
+        Dispatch([this, item] { form_.Execute(*item); });
 }
 
 void TfrmMain::FileListBox1DragDrop()
 {
-    form_.AddInputs({dropped_.begin(), dropped_.end()});
+    Dispatch([this] { form_.AddInputs({dropped_.begin(), dropped_.end()}); });
     dropped_.clear();
-}
-
-void TfrmMain::mnuOperateE1Click()
-{
-    form_.Run(TBatchDirection::Encrypt);
-}
-
-void TfrmMain::mnuOperateU1Click()
-{
-    form_.Run(TBatchDirection::Decrypt);
-}
-
-void TfrmMain::mnuOperateK1Click()
-{
-    form_.CheckLastRun();
 }
 
 void TfrmMain::Button3Click()
 {
-    form_.OpenSelectedOutput(form::TViewer::WebBrowser);
+    Dispatch([this] { form_.OpenSelectedOutput(form::TViewer::WebBrowser); });
 }
 
 void TfrmMain::Button4Click()
 {
-    form_.OpenSelectedOutput(form::TViewer::TextEditor);
+    Dispatch([this] { form_.OpenSelectedOutput(form::TViewer::TextEditor); });
 }
 
-void TfrmMain::mnuHelpFile1Click()
+void TfrmMain::OpenHelpFile()
 {
     // Without the help file F1 does nothing at all: no viewer started on a missing file, no message.
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString helpFile = LocateHelpFile(QDir::currentPath(), programDir);
-    if (!QFileInfo(helpFile).isFile() || platform_.OpenDocument(helpFile))
+    if (!QFileInfo(helpFile).isFile() || dialogs_.OpenDocument(TextToBytes(helpFile)))
         return;
     const QString helpIndex = LocateHelpIndex(programDir);
     if (QFileInfo(helpIndex).isFile())
-        platform_.OpenWith(TPlatform::TViewer::WebBrowser, TextToBytes(helpIndex));
+        dialogs_.OpenWith(form::TViewer::WebBrowser, TextToBytes(helpIndex));
 }
 
-void TfrmMain::mnuHelpAbout1Click()
+void TfrmMain::ShowAboutBox()
 {
     if (AboutBox_ == nullptr)
         return;
@@ -138,66 +117,9 @@ void TfrmMain::mnuHelpAbout1Click()
     AboutBox_->activateWindow();
 }
 
-void TfrmMain::mnuFileExit1Click()
+void TfrmMain::CloseWindow()
 {
     close();
-}
-
-namespace {
-
-TPlatform::TIcon PlatformIcon(form::TIcon icon)
-{
-    switch (icon) {
-    case form::TIcon::Information:
-        return TPlatform::TIcon::Information;
-    case form::TIcon::Error:
-        return TPlatform::TIcon::Error;
-    case form::TIcon::Question:
-        break;
-    }
-    return TPlatform::TIcon::Question;
-}
-
-} // namespace
-
-void TfrmMain::ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon)
-{
-    platform_.ShowMessage(this, QtText(caption), BytesToText(text), PlatformIcon(icon));
-}
-
-bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
-{
-    // A Qt label breaks only on LF, which is what the form puts between the path and the question.
-    return platform_.AskYesNo(this, QtText(caption), BytesToText(text));
-}
-
-std::optional<form::TPasswordEntry> TfrmMain::AskPassword(bool twice)
-{
-    std::optional<std::pair<std::string, std::string>> typed = platform_.AskPassword(this, twice);
-    return form::TakePasswordEntry(typed);
-}
-
-std::string TfrmMain::ChooseFolder(std::string_view instruction)
-{
-    return platform_.ChooseFolder(this, QtText(instruction));
-}
-
-std::vector<std::string> TfrmMain::ChooseInputFolders(std::string_view instruction)
-{
-    const QList<std::string> chosen = platform_.ChooseFolders(this, QtText(instruction));
-    return {chosen.begin(), chosen.end()};
-}
-
-void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
-{
-    platform_.OpenWith(viewer == form::TViewer::WebBrowser ? TPlatform::TViewer::WebBrowser
-                                                           : TPlatform::TViewer::TextEditor,
-                       path);
-}
-
-std::optional<std::vector<form::TCheckedPage>> TfrmMain::CheckPages(const std::vector<TJob>& jobs)
-{
-    return platform_.CheckPages(this, jobs);
 }
 
 void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines)
@@ -211,11 +133,6 @@ void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std
     CheckBox_->show();
     CheckBox_->raise();
     CheckBox_->activateWindow();
-}
-
-void TfrmMain::Pause(int milliseconds)
-{
-    platform_.Pause(milliseconds);
 }
 
 int TfrmMain::TextWidth(form::TListId list, std::string_view path)

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <QList>
-#include <span>
 #include <QMainWindow>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "BatchRun.h"
+#include "Dialogs.h"
 #include "MainForm.h"
 #include "Menu.h"
-#include "Platform.h"
 
 class QAction;
 class QActionGroup;
@@ -28,32 +30,25 @@ class TCheckResultBox;
 class TStatusBar;
 class TXPMenu;
 
-// The main window. It draws a form::TMainForm, which holds the lists, the gauge and the status bar and decides what
-// each command does to them. Every command is a handler below; each runs inside Dispatch, which shows the failure
-// report for whatever a handler throws, so no exception ever reaches the Qt event loop.
+// The main window. It draws a form::TMainForm, which holds the lists, the gauge and the status bar and does every
+// command; its boxes and dialogs are the form's, through the dialogs the window is given. Every menu item and button
+// runs inside Dispatch, which shows the failure report for whatever a command throws, so no exception ever reaches
+// the Qt event loop.
 class TfrmMain : public QMainWindow, private form::TFormView {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 529;
     static constexpr int ClientHeight = 380;
 
-    explicit TfrmMain(TPlatform& platform, QWidget* parent = nullptr);
+    explicit TfrmMain(form::TDialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     void SetAboutBox(QWidget* aboutBox) { AboutBox_ = aboutBox; }
 
 public slots:
-    void BitBtn1Click();
-    void mnuFileAddDir1Click();
     void FileListBox1DragDrop();
-    void mnuOperateE1Click();
-    void mnuOperateU1Click();
-    void mnuOperateK1Click();
     void Button3Click();
     void Button4Click();
-    void mnuHelpFile1Click();
-    void mnuHelpAbout1Click();
-    void mnuFileExit1Click();
     void FormActivate();
     void DisplayHint();
 
@@ -61,8 +56,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    using THandler = void (TfrmMain::*)();
-
     void BuildFrame();
     void BuildHeader(QWidget& client);
     void BuildInputGroup(QWidget& client);
@@ -71,31 +64,28 @@ private:
     void BuildMenu();
     void AddMenuItems(QMenu& menu, std::span<const form::TMenuItem> items, QList<QMenu*>& tracked);
     QAction* AddMenuItem(QMenu& menu, const form::TMenuItem& item);
-    // The modern and locked layout items exclude each other: their checks follow the form's layout.
-    void SyncLayoutChecks();
+    // Every check mark of the menu as the form has it, after each command.
+    void SyncChecks();
     void SetTabOrder();
     void FixClientSize();
 
-    void Dispatch(THandler handler);
-    void ReportFailure(std::string_view message);
+    void Dispatch(const std::function<void()>& command);
+    // What the button that shares `command`'s menu item does.
+    void Execute(form::TCommand command);
 
     // form::TFormView
-    void ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon) override;
-    bool AskYesNo(std::string_view caption, const std::string& text) override;
-    std::string ChooseFolder(std::string_view instruction) override;
-    std::vector<std::string> ChooseInputFolders(std::string_view instruction) override;
-    void OpenWith(form::TViewer viewer, const std::string& path) override;
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override;
     void ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines) override;
-    void Pause(int milliseconds) override;
-    std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
     int TextWidth(form::TListId list, std::string_view path) override;
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;
     void StatusChanged() override;
+    void CloseWindow() override;
+    void ShowAboutBox() override;
+    void OpenHelpFile() override;
 
-    TPlatform& platform_;
+    form::TDialogs& dialogs_;
     form::TMainForm form_;
+    QList<std::pair<QAction*, const form::TMenuItem*>> checks_;  // the menu's check and choice items
     THintTracker* hints_ = nullptr;
     TXPMenu* XPMenu1_ = nullptr;
     QWidget* AboutBox_ = nullptr;

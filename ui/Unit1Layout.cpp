@@ -118,22 +118,22 @@ void TfrmMain::BuildInputGroup(QWidget& client)
                            QtText(texts::ChooseFilesHint));
     BitBtn1_->setIcon(FolderGlyph());
     BitBtn1_->setIconSize(QSize(14, 14));
-    connect(BitBtn1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::BitBtn1Click); });
+    connect(BitBtn1_, &QPushButton::clicked, this, [this] { Execute(form::TCommand::ChooseFiles); });
 
     GroupBox1_ = Place<QGroupBox>(client, "GroupBox1", QRect(8, 85, 249, 244), QtText(texts::GroupBox1Caption));
     FileListBox1_ = Place<TFileListBox>(*GroupBox1_, "FileListBox1", QRect(9, 16, 232, 193));
     FileListBox1_->AcceptFileDrops();
     connect(FileListBox1_, &TFileListBox::FilesDropped, this, [this](const QList<std::string>& paths) {
         dropped_ = paths;
-        Dispatch(&TfrmMain::FileListBox1DragDrop);
+        FileListBox1DragDrop();
     });
     NameAfterGroup(*FileListBox1_, *GroupBox1_);
     Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QtText(texts::EncryptCaption),
                            QtText(texts::EncryptHint));
     Button2_ = PlaceButton(*GroupBox1_, "Button2", QRect(104, 216, 90, 22), QtText(texts::DecryptCaption),
                            QtText(texts::DecryptHint));
-    connect(Button1_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateE1Click); });
-    connect(Button2_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::mnuOperateU1Click); });
+    connect(Button1_, &QPushButton::clicked, this, [this] { Execute(form::TCommand::Encrypt); });
+    connect(Button2_, &QPushButton::clicked, this, [this] { Execute(form::TCommand::Decrypt); });
 }
 
 void TfrmMain::BuildOutputGroup(QWidget& client)
@@ -145,8 +145,8 @@ void TfrmMain::BuildOutputGroup(QWidget& client)
                            QtText(texts::ViewHint));
     Button4_ = PlaceButton(*GroupBox2_, "Button4", QRect(104, 244, 90, 22), QtText(texts::EditCaption),
                            QtText(texts::EditHint));
-    connect(Button3_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button3Click); });
-    connect(Button4_, &QPushButton::clicked, this, [this] { Dispatch(&TfrmMain::Button4Click); });
+    connect(Button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4_, &QPushButton::clicked, this, [this] { Button4Click(); });
 }
 
 void TfrmMain::BuildFooter(QWidget& client)

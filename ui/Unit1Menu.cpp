@@ -24,24 +24,17 @@ QMenu* AddMenu(QMenuBar& bar, std::string_view name, const QString& caption)
     return menu;
 }
 
-// The handler of each command the menu table names; the check items keep their state in the form.
-using THandler = void (TfrmMain::*)();
-
 } // namespace
 
-void TfrmMain::SyncLayoutChecks()
+void TfrmMain::SyncChecks()
 {
-    const struct {
-        const char* name;
-        bool checked;
-    } checks[] = {{"mnuOperateM1", form_.ModernLayout()}, {"mnuOperateL1", form_.LockedLayout()}};
-    for (const auto& check : checks)
-        if (auto* action = findChild<QAction*>(QString::fromLatin1(check.name)); action != nullptr) {
-            const QSignalBlocker blocker(action);
-            action->setChecked(check.checked);
-        }
+    for (const auto& [action, item] : checks_) {
+        const QSignalBlocker blocker(action);
+        action->setChecked(form_.Checked(*item));
+    }
 }
 
+// Every item does what the form does for it: one binding for the whole table.
 QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
 {
     auto* action = menu.addAction(QtText(item.caption));
@@ -50,62 +43,15 @@ QAction* TfrmMain::AddMenuItem(QMenu& menu, const form::TMenuItem& item)
     action->setStatusTip(QtText(item.hint));
     if (!item.picture.empty())
         action->setIcon(QIcon(QStringLiteral(":/vantrell/") + QtText(item.picture) + QStringLiteral(".xpm")));
-
-    THandler handler = nullptr;
-    switch (item.command) {
-    case form::TCommand::ChooseFiles:
-        handler = &TfrmMain::BitBtn1Click;
-        break;
-    case form::TCommand::ChooseFolders:
-        handler = &TfrmMain::mnuFileAddDir1Click;
-        break;
-    case form::TCommand::Exit:
-        handler = &TfrmMain::mnuFileExit1Click;
-        break;
-    case form::TCommand::Encrypt:
-        handler = &TfrmMain::mnuOperateE1Click;
-        break;
-    case form::TCommand::Decrypt:
-        handler = &TfrmMain::mnuOperateU1Click;
-        break;
-    case form::TCommand::CheckPages:
-        handler = &TfrmMain::mnuOperateK1Click;
-        break;
-    case form::TCommand::HelpFile:
-        handler = &TfrmMain::mnuHelpFile1Click;
-        break;
-    case form::TCommand::About:
-        handler = &TfrmMain::mnuHelpAbout1Click;
-        break;
-    case form::TCommand::ModernLayout:
+    if (item.kind == form::TItemKind::Check || item.kind == form::TItemKind::Choice) {
         action->setCheckable(true);
-        action->setChecked(form_.ModernLayout());
-        connect(action, &QAction::toggled, this, [this](bool on) {
-            form_.SetModernLayout(on);
-            SyncLayoutChecks();
-        });
-        break;
-    case form::TCommand::LockedLayout:
-        action->setCheckable(true);
-        action->setChecked(form_.LockedLayout());
-        connect(action, &QAction::toggled, this, [this](bool on) {
-            form_.SetLockedLayout(on);
-            SyncLayoutChecks();
-        });
-        break;
-    case form::TCommand::FallbackCharset:
-        action->setCheckable(true);
-        action->setChecked(item.charset == form_.FallbackCharset());
-        connect(action, &QAction::toggled, this, [this, set = item.charset](bool on) {
-            if (on)
-                form_.SetFallbackCharset(set);
-        });
-        break;
-    case form::TCommand::None:
-        break;
+        action->setChecked(form_.Checked(item));
+        checks_.push_back({action, &item});
     }
-    if (handler != nullptr)
-        connect(action, &QAction::triggered, this, [this, handler] { Dispatch(handler); });
+    connect(action, &QAction::triggered, this, [this, &item] {
+        Dispatch([this, &item] { form_.Execute(item); });
+        SyncChecks();
+    });
     return action;
 }
 

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 
 #include "LinkLabel.h"
-#include "Platform.h"
 #include "RawText.h"
 #include "Texts.h"
 
@@ -15,7 +14,7 @@
 
 namespace vantrell {
 
-TAboutBox::TAboutBox(TPlatform& platform, QWidget* parent) : QDialog(parent), platform_(platform)
+TAboutBox::TAboutBox(form::TDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
 {
     BuildFrame();
     BuildControls();
@@ -80,7 +79,7 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Label1Click()
 {
-    platform_.OpenDocument(QtText(texts::AboutMailUrl));
+    dialogs_.OpenDocument(std::string(texts::AboutMailUrl));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

@@ -3,19 +3,20 @@
 
 #include <QDialog>
 
+#include "Dialogs.h"
+
 class QLabel;
 class QPushButton;
 
 namespace vantrell {
 
 class TLinkLabel;
-class TPlatform;
 
 // The About box: created hidden at start-up, shown without a modal loop, hidden (never destroyed) when closed.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(TPlatform& platform, QWidget* parent = nullptr);
+    explicit TAboutBox(form::TDialogs& dialogs, QWidget* parent = nullptr);
 
 public slots:
     void OKButtonClick();
@@ -31,7 +32,7 @@ private:
     QLabel* AddLabel(const char* name, int left, int top, const QString& text);
     QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top);
 
-    TPlatform& platform_;
+    form::TDialogs& dialogs_;
     TLinkLabel* Label1_ = nullptr;
     QPushButton* OKButton_ = nullptr;
     bool placed_ = false;

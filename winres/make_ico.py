@@ -4,15 +4,18 @@
 
     make_ico.py program.xpm vantrell.ico
 
-The icon holds the picture at 16, 32, 48 and 64 pixels as 32-bit images with alpha. The drawing is pixel art at
-32 pixels: larger sizes repeat pixels, smaller ones average them, so each size stays crisp where it can. Only
+The icon holds the picture at 16, 24, 32, 48, 64, 128 and 256 pixels as 32-bit images with alpha, the 256 one
+as PNG (as Windows stores its own; a bitmap would be 256 KiB). The drawing is pixel art at 32 pixels: larger
+sizes repeat pixels, smaller ones average them, so each size stays crisp where it can. Only
 the XPM that resources/draw_pictures.py writes is read: one character a pixel, colours "#RRGGBB" or None.
 """
 import re
 import struct
 import sys
+import zlib
 
-SIZES = (16, 32, 48, 64)
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+PNG_FROM = 256
 
 
 def read_xpm(path):
@@ -74,11 +77,23 @@ def dib(pixels):
     return header + colour + bytes(mask)
 
 
+def png(pixels):
+    """An icon image as a PNG file: 8-bit RGBA, no filter."""
+    size = len(pixels)
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit("usage: make_ico.py in.xpm out.ico")
     pixels = read_xpm(sys.argv[1])
-    images = [(size, dib(scaled(pixels, size))) for size in SIZES]
+    images = [(size, (png if size >= PNG_FROM else dib)(scaled(pixels, size))) for size in SIZES]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     entries, data = b"", b""

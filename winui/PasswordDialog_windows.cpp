@@ -65,8 +65,9 @@ void WipeWide(std::wstring& text)
 
 } // namespace
 
-std::optional<std::pair<std::string, std::string>> TSystemPlatform::AskPassword(HWND owner, bool twice)
+std::optional<form::TPasswordEntry> TSystemPlatform::AskPassword(bool twice)
 {
+    HWND owner = owner_;
     static const wchar_t* const ClassName = L"VantrellPasswordDialog";
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
@@ -138,7 +139,7 @@ std::optional<std::pair<std::string, std::string>> TSystemPlatform::AskPassword(
         typed.emplace(Narrow(state.first), Narrow(state.second));
     WipeWide(state.first);
     WipeWide(state.second);
-    return typed;
+    return form::TakePasswordEntry(typed);
 }
 
 } // namespace vantrell

@@ -50,23 +50,26 @@ std::vector<std::wstring> JoinChosenNames(const std::vector<std::wstring>& parts
 
 namespace {
 
-UINT IconFlag(TWinPlatform::TIcon icon)
+UINT IconFlag(form::TIcon icon)
 {
     switch (icon) {
-    case TWinPlatform::TIcon::Information:
+    case form::TIcon::Information:
         return MB_ICONINFORMATION;
-    case TWinPlatform::TIcon::Error:
+    case form::TIcon::Error:
         return MB_ICONERROR;
-    case TWinPlatform::TIcon::Question:
+    case form::TIcon::Question:
         break;
     }
     return MB_ICONQUESTION;
 }
 
-void ShellOpen(HWND owner, const std::wstring& file, const std::wstring& parameters, const std::wstring& folder)
+bool ShellOpen(HWND owner, const std::wstring& file, const std::wstring& parameters, const std::wstring& folder)
 {
-    ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                  folder.empty() ? nullptr : folder.c_str(), SW_SHOW);
+    const HINSTANCE started =
+        ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                      folder.empty() ? nullptr : folder.c_str(), SW_SHOW);
+    // Above 32 is success, as the call has always reported it.
+    return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 std::wstring FolderOf(const std::wstring& path)
@@ -79,22 +82,27 @@ std::wstring FolderOf(const std::wstring& path)
 
 } // namespace
 
-void TSystemPlatform::ShowMessage(HWND owner, std::string_view caption, std::string_view text, TIcon icon)
+void TSystemPlatform::SetOwner(void* window)
 {
-    MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | IconFlag(icon));
+    owner_ = static_cast<HWND>(window);
 }
 
-bool TSystemPlatform::AskYesNo(HWND owner, std::string_view caption, std::string_view text)
+void TSystemPlatform::ShowMessage(std::string_view caption, std::string_view text, form::TIcon icon)
 {
-    return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(),
+    MessageBoxW(owner_, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | IconFlag(icon));
+}
+
+bool TSystemPlatform::AskYesNo(std::string_view caption, std::string_view text)
+{
+    return MessageBoxW(owner_, Wide(text).c_str(), Wide(caption).c_str(),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
-std::string TSystemPlatform::ChooseFolder(HWND owner, std::string_view instruction)
+std::string TSystemPlatform::ChooseFolder(std::string_view instruction)
 {
     const std::wstring title = Wide(instruction);
     BROWSEINFOW browse{};
-    browse.hwndOwner = owner;
+    browse.hwndOwner = owner_;
     browse.lpszTitle = title.c_str();
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
     if (chosen == nullptr)
@@ -108,7 +116,7 @@ std::string TSystemPlatform::ChooseFolder(HWND owner, std::string_view instructi
     return result;
 }
 
-std::vector<std::string> TSystemPlatform::ChooseFolders(HWND owner, std::string_view instruction)
+std::vector<std::string> TSystemPlatform::ChooseFolders(std::string_view instruction)
 {
     // SHBrowseForFolderW takes one folder only; the Vista dialog takes several. COM is up on this thread (wWinMain).
     std::vector<std::string> paths;
@@ -121,7 +129,7 @@ std::vector<std::string> TSystemPlatform::ChooseFolders(HWND owner, std::string_
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM);
     dialog->SetTitle(Wide(instruction).c_str());
     IShellItemArray* chosen = nullptr;
-    if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResults(&chosen))) {
+    if (SUCCEEDED(dialog->Show(owner_)) && SUCCEEDED(dialog->GetResults(&chosen))) {
         DWORD count = 0;
         chosen->GetCount(&count);
         for (DWORD i = 0; i < count; ++i) {
@@ -141,8 +149,7 @@ std::vector<std::string> TSystemPlatform::ChooseFolders(HWND owner, std::string_
     return paths;
 }
 
-std::vector<std::string> TSystemPlatform::ChooseOpenFiles(HWND owner, std::string_view filter,
-                                                          const std::string& startAt)
+std::vector<std::string> TSystemPlatform::ChooseOpenFiles(std::string_view filter, const std::string& startAt)
 {
     // "A|a|B|b" becomes "A\0a\0B\0b\0\0".
     std::wstring filters = Wide(filter);
@@ -157,7 +164,7 @@ std::vector<std::string> TSystemPlatform::ChooseOpenFiles(HWND owner, std::strin
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
+    dialog.hwndOwner = owner_;
     dialog.lpstrFilter = filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = names.data();
@@ -175,26 +182,26 @@ std::vector<std::string> TSystemPlatform::ChooseOpenFiles(HWND owner, std::strin
     return paths;
 }
 
-void TSystemPlatform::OpenWith(HWND owner, TViewer viewer, const std::string& path)
+void TSystemPlatform::OpenWith(form::TViewer viewer, const std::string& path)
 {
     const std::wstring file = Wide(path);
     const std::wstring quoted = L"\"" + file + L"\"";
-    if (viewer == TViewer::TextEditor) {
-        ShellOpen(owner, L"notepad.exe", quoted, FolderOf(file));
+    if (viewer == form::TViewer::TextEditor) {
+        ShellOpen(owner_, L"notepad.exe", quoted, FolderOf(file));
         return;
     }
     // The browser is whatever opens web pages here: the file itself may bear any name, so ask for .htm's program.
     std::wstring browser(MAX_PATH * 4, L'\0');
     DWORD size = static_cast<DWORD>(browser.size());
     if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L".htm", L"open", browser.data(), &size) == S_OK)
-        ShellOpen(owner, browser.c_str(), quoted, FolderOf(file));
+        ShellOpen(owner_, browser.c_str(), quoted, FolderOf(file));
     else
-        ShellOpen(owner, file, {}, FolderOf(file));
+        ShellOpen(owner_, file, {}, FolderOf(file));
 }
 
-void TSystemPlatform::OpenDocument(HWND owner, const std::string& document)
+bool TSystemPlatform::OpenDocument(const std::string& document)
 {
-    ShellOpen(owner, Wide(document), {}, {});
+    return ShellOpen(owner_, Wide(document), {}, {});
 }
 
 void TSystemPlatform::Pause(int milliseconds)

@@ -3,8 +3,8 @@
 
 #include <commctrl.h>
 
-// What the form asks of the main window during a run and after: its boxes and dialogs through the platform, and
-// the lists, gauge and status bar redrawn from the form's state.
+// What the form asks of the main window during a run and after: the lists, gauge and status bar redrawn from the
+// form's state.
 namespace vantrell {
 
 namespace {
@@ -15,42 +15,6 @@ WORD ListControl(form::TListId list)
 }
 
 } // namespace
-
-void TfrmMain::ShowMessage(std::string_view caption, const std::string& text, form::TIcon icon)
-{
-    platform_.ShowMessage(hwnd_, caption, text, icon);
-}
-
-bool TfrmMain::AskYesNo(std::string_view caption, const std::string& text)
-{
-    return platform_.AskYesNo(hwnd_, caption, text);
-}
-
-std::string TfrmMain::ChooseFolder(std::string_view instruction)
-{
-    return platform_.ChooseFolder(hwnd_, instruction);
-}
-
-std::vector<std::string> TfrmMain::ChooseInputFolders(std::string_view instruction)
-{
-    return platform_.ChooseFolders(hwnd_, instruction);
-}
-
-void TfrmMain::OpenWith(form::TViewer viewer, const std::string& path)
-{
-    platform_.OpenWith(hwnd_, viewer, path);
-}
-
-std::optional<form::TPasswordEntry> TfrmMain::AskPassword(bool twice)
-{
-    std::optional<std::pair<std::string, std::string>> typed = platform_.AskPassword(hwnd_, twice);
-    return form::TakePasswordEntry(typed);
-}
-
-void TfrmMain::Pause(int milliseconds)
-{
-    platform_.Pause(milliseconds);
-}
 
 int TfrmMain::TextWidth(form::TListId list, std::string_view path)
 {

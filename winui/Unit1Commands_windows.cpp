@@ -10,7 +10,8 @@
 #include "Texts.h"
 #include "Unit2_windows.h"
 
-// The main window's commands: each menu item, button, accelerator and drop, run inside Dispatch.
+// The main window's commands: each menu item, button, accelerator and drop handed to the form inside Dispatch, and
+// the commands that are the window's own.
 namespace vantrell {
 
 template <typename Handler>
@@ -25,41 +26,37 @@ void TfrmMain::Dispatch(Handler handler)
     }
 }
 
-void TfrmMain::OnCommand(WORD command)
+void TfrmMain::OnCommand(WORD id)
 {
-    switch (command) {
-    case cmdFileAdd:
-        Dispatch([this] { BitBtn1Click(); });
+    const form::TMenuItem* item = nullptr;
+    switch (id) {
+    case idButton3:
+        Dispatch([this] { form_.OpenSelectedOutput(form::TViewer::WebBrowser); });
+        return;
+    case idButton4:
+        Dispatch([this] { form_.OpenSelectedOutput(form::TViewer::TextEditor); });
+        return;
+    case idBitBtn1:
+        item = form::FindMenuItem(form::TCommand::ChooseFiles);
         break;
-    case cmdFileExit:
-        mnuFileExit1Click();
+    case idButton1:
+        item = form::FindMenuItem(form::TCommand::Encrypt);
         break;
-    case cmdFileAddDir:
-        Dispatch([this] { form_.ChooseFolders(); });
+    case idButton2:
+        item = form::FindMenuItem(form::TCommand::Decrypt);
         break;
-    case cmdEncrypt:
-        Dispatch([this] { mnuOperateE1Click(); });
-        break;
-    case cmdDecrypt:
-        Dispatch([this] { mnuOperateU1Click(); });
-        break;
-    case cmdView:
-        Dispatch([this] { Button3Click(); });
-        break;
-    case cmdEdit:
-        Dispatch([this] { Button4Click(); });
-        break;
-    case cmdHelpFile:
-        Dispatch([this] { mnuHelpFile1Click(); });
-        break;
-    case cmdHelpAbout:
-        mnuHelpAbout1Click();
-        break;
-    default:
-        if (command >= cmdMenuFirst)
-            OnMenuItem(command);
+    default: {
+        const auto found = menuItems_.find(id);
+        item = found == menuItems_.end() ? nullptr : found->second;
         break;
     }
+    }
+    if (item == nullptr)
+        return;
+    Dispatch([this, item] { form_.Execute(*item); });
+    // Exit may have ended the window.
+    if (hwnd_ != nullptr)
+        SyncChecks();
 }
 
 void TfrmMain::FilesDropped(HDROP drop)
@@ -76,32 +73,12 @@ void TfrmMain::FilesDropped(HDROP drop)
     Dispatch([&] { form_.AddInputs(paths); });
 }
 
-void TfrmMain::BitBtn1Click()
+void TfrmMain::ShowCheckResult(const std::string&, const std::vector<std::string>&)
 {
-    form_.FilesChosen(platform_.ChooseOpenFiles(hwnd_, texts::OpenDialogFilter, form_.LastChoiceFirst()));
+    // No browser is driven here, so no check ends with a result (the form tells the user so).
 }
 
-void TfrmMain::mnuOperateE1Click()
-{
-    form_.Run(TBatchDirection::Encrypt);
-}
-
-void TfrmMain::mnuOperateU1Click()
-{
-    form_.Run(TBatchDirection::Decrypt);
-}
-
-void TfrmMain::Button3Click()
-{
-    form_.OpenSelectedOutput(form::TViewer::WebBrowser);
-}
-
-void TfrmMain::Button4Click()
-{
-    form_.OpenSelectedOutput(form::TViewer::TextEditor);
-}
-
-void TfrmMain::mnuHelpFile1Click()
+void TfrmMain::OpenHelpFile()
 {
     // The current folder first (the open dialog may have moved it), then the program's own; nothing when neither
     // holds the file, as no message is to be shown.
@@ -119,18 +96,18 @@ void TfrmMain::mnuHelpFile1Click()
         candidate += L"Help.chm";
         const DWORD attributes = GetFileAttributesW(candidate.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            platform_.OpenDocument(hwnd_, Narrow(candidate));
+            dialogs_.OpenDocument(Narrow(candidate));
             return;
         }
     }
 }
 
-void TfrmMain::mnuHelpAbout1Click()
+void TfrmMain::ShowAboutBox()
 {
     AboutBox_->Show();
 }
 
-void TfrmMain::mnuFileExit1Click()
+void TfrmMain::CloseWindow()
 {
     DestroyWindow(hwnd_);
 }

@@ -38,36 +38,13 @@ HICON PictureNamed(std::string_view name)
     return nullptr;
 }
 
-// The commands a button shares keep the button's number.
-WORD FixedCommand(form::TCommand command)
-{
-    switch (command) {
-    case form::TCommand::ChooseFiles:
-        return cmdFileAdd;
-    case form::TCommand::Exit:
-        return cmdFileExit;
-    case form::TCommand::ChooseFolders:
-        return cmdFileAddDir;
-    case form::TCommand::Encrypt:
-        return cmdEncrypt;
-    case form::TCommand::Decrypt:
-        return cmdDecrypt;
-    case form::TCommand::HelpFile:
-        return cmdHelpFile;
-    case form::TCommand::About:
-        return cmdHelpAbout;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void TfrmMain::BuildMenu()
 {
     menuItems_.clear();
     menuDraw_.clear();
-    WORD next = cmdMenuFirst;
+    WORD next = idMenuFirst;
     HMENU bar = CreateMenu();
     const auto add = [&](auto& self, HMENU menu, const form::TMenuItem& item) -> void {
         auto draw = std::make_unique<TMenuDrawItem>();
@@ -82,15 +59,13 @@ void TfrmMain::BuildMenu()
             info.fMask = MIIM_FTYPE | MIIM_DATA;
             info.fType = MFT_OWNERDRAW | MFT_SEPARATOR;
         } else {
-            WORD command = FixedCommand(item.command);
-            if (command == 0)
-                command = next++;
+            const WORD command = next++;
             menuItems_[command] = &item;
             // The text stays in the item too, for screen readers and for whoever reads the menu back.
             std::wstring text = draw->caption + (draw->shortcut.empty() ? L"" : L"\t" + draw->shortcut);
             info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING | MIIM_STATE;
             info.fType = MFT_OWNERDRAW | (draw->radio ? MFT_RADIOCHECK : 0);
-            info.fState = item.checkedAtStart ? MFS_CHECKED : MFS_UNCHECKED;
+            info.fState = form_.Checked(item) ? MFS_CHECKED : MFS_UNCHECKED;
             info.wID = command;
             info.dwTypeData = text.data();
             if (item.kind == form::TItemKind::Submenu) {
@@ -139,7 +114,7 @@ void TfrmMain::MakeAccelerators()
             key.fVirt |= FALT;
         keys.push_back(key);
     }
-    for (WORD button : {cmdEncrypt, cmdDecrypt, cmdView, cmdEdit}) {
+    for (WORD button : {idButton1, idButton2, idButton3, idButton4}) {
         const std::wstring caption = [&] {
             HWND control = Control(button);
             std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -164,58 +139,39 @@ WORD TfrmMain::MenuCommand(std::string_view name) const
     return 0;
 }
 
-std::string_view TfrmMain::HintOf(WORD command) const
+std::string_view TfrmMain::HintOf(WORD id) const
 {
-    switch (command) {
-    case cmdView:
+    // A button that shares an item shows the item's hint.
+    const form::TMenuItem* shared = nullptr;
+    switch (id) {
+    case idButton3:
         return texts::ViewHint;
-    case cmdEdit:
+    case idButton4:
         return texts::EditHint;
-    default:
+    case idBitBtn1:
+        shared = form::FindMenuItem(form::TCommand::ChooseFiles);
+        break;
+    case idButton1:
+        shared = form::FindMenuItem(form::TCommand::Encrypt);
+        break;
+    case idButton2:
+        shared = form::FindMenuItem(form::TCommand::Decrypt);
+        break;
+    default: {
+        const auto found = menuItems_.find(id);
+        shared = found == menuItems_.end() ? nullptr : found->second;
         break;
     }
-    const auto found = menuItems_.find(command);
-    return found == menuItems_.end() ? std::string_view{} : found->second->hint;
+    }
+    return shared == nullptr ? std::string_view{} : shared->hint;
 }
 
-void TfrmMain::OnMenuItem(WORD command)
+void TfrmMain::SyncChecks()
 {
-    const auto found = menuItems_.find(command);
-    if (found == menuItems_.end())
-        return;
-    const form::TMenuItem& item = *found->second;
     HMENU bar = GetMenu(hwnd_);
-    if (item.kind == form::TItemKind::Check &&
-        (item.command == form::TCommand::ModernLayout || item.command == form::TCommand::LockedLayout)) {
-        const bool checked = (GetMenuState(bar, command, MF_BYCOMMAND) & MF_CHECKED) == 0;
-        if (item.command == form::TCommand::ModernLayout)
-            form_.SetModernLayout(checked);
-        else
-            form_.SetLockedLayout(checked);
-        // The two layouts exclude each other: both checks follow the form.
-        for (const auto& [id, entry] : menuItems_)
-            if (entry->kind == form::TItemKind::Check)
-                CheckMenuItem(bar, id,
-                              MF_BYCOMMAND | ((entry->command == form::TCommand::ModernLayout ? form_.ModernLayout()
-                                                                                               : form_.LockedLayout())
-                                                  ? MF_CHECKED
-                                                  : MF_UNCHECKED));
-    } else if (item.kind == form::TItemKind::Choice && item.command == form::TCommand::FallbackCharset) {
-        // One of its group: the items of the same submenu, numbered in a row.
-        WORD first = command;
-        WORD last = command;
-        while (menuItems_.count(static_cast<WORD>(first - 1)) != 0 &&
-               menuItems_.at(static_cast<WORD>(first - 1))->kind == form::TItemKind::Choice)
-            --first;
-        while (menuItems_.count(static_cast<WORD>(last + 1)) != 0 &&
-               menuItems_.at(static_cast<WORD>(last + 1))->kind == form::TItemKind::Choice)
-            ++last;
-        CheckMenuRadioItem(bar, first, last, command, MF_BYCOMMAND);
-        form_.SetFallbackCharset(item.charset);
-    } else if (item.command == form::TCommand::CheckPages) {
-        // No browser is driven here yet: the form's view says so.
-        form_.CheckLastRun();
-    }
+    for (const auto& [id, item] : menuItems_)
+        if (item->kind == form::TItemKind::Check || item->kind == form::TItemKind::Choice)
+            CheckMenuItem(bar, id, MF_BYCOMMAND | (form_.Checked(*item) ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void TfrmMain::MeasureMenuItem(MEASUREITEMSTRUCT& item)

@@ -195,9 +195,9 @@ void TfrmMain::DisplayHint(std::string_view hint)
         form_.ShowHint(hint);
 }
 
-int RunProgram(HINSTANCE, TWinPlatform& platform)
+int RunProgram(HINSTANCE, form::TDialogs& dialogs)
 {
-    TfrmMain frmMain(platform);
+    TfrmMain frmMain(dialogs);
     ShowWindow(frmMain.Handle(), SW_SHOW);
     UpdateWindow(frmMain.Handle());
     MSG message{};

@@ -26,15 +26,15 @@ struct TPlace {
 // The group boxes' children stand in the window itself, placed over their boxes, so that their commands and
 // keyboard navigation reach the window directly.
 constexpr TPlace Places[] = {
-    {cmdFileAdd, 8, 56, 249, 22},
+    {idBitBtn1, 8, 56, 249, 22},
     {idGroupBox1, 8, 85, 249, 244},
     {idFileListBox1, 8 + 9, 85 + 16, 232, 193},
-    {cmdEncrypt, 8 + 8, 85 + 216, 90, 22},
-    {cmdDecrypt, 8 + 104, 85 + 216, 90, 22},
+    {idButton1, 8 + 8, 85 + 216, 90, 22},
+    {idButton2, 8 + 104, 85 + 216, 90, 22},
     {idGroupBox2, 272, 56, 249, 273},
     {idFileListBox2, 272 + 8, 56 + 16, 233, 222},
-    {cmdView, 272 + 8, 56 + 244, 90, 22},
-    {cmdEdit, 272 + 104, 56 + 244, 90, 22},
+    {idButton3, 272 + 8, 56 + 244, 90, 22},
+    {idButton4, 272 + 104, 56 + 244, 90, 22},
     {idGauge1, 8, 336, 513, 17},
 };
 
@@ -72,7 +72,7 @@ HFONT MakeFont(int pixelHeight, int weight, const wchar_t* face)
 
 } // namespace
 
-TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform), form_(*this)
+TfrmMain::TfrmMain(form::TDialogs& dialogs) : dialogs_(dialogs), form_(*this, dialogs)
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
@@ -96,6 +96,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform), form_(*this)
                             this);
     if (hwnd_ == nullptr)
         throw Exception("Cannot create the main window");
+    dialogs_.SetOwner(hwnd_);
     dpi_ = DpiOf(hwnd_);
     MakeFonts();
     BuildMenu();
@@ -108,6 +109,7 @@ TfrmMain::TfrmMain(TWinPlatform& platform) : platform_(platform), form_(*this)
 
 TfrmMain::~TfrmMain()
 {
+    dialogs_.SetOwner(nullptr);
     delete AboutBox_;
     AboutBox_ = nullptr;
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {
@@ -133,16 +135,16 @@ void TfrmMain::CreateControls()
     constexpr DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD list = WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
     // Made in tab order; the group boxes take no focus.
-    HWND bitBtn = MakeChild(hwnd_, L"BUTTON", texts::BitBtn1Caption, button, cmdFileAdd);
+    HWND bitBtn = MakeChild(hwnd_, L"BUTTON", texts::BitBtn1Caption, button, idBitBtn1);
     SendMessageW(bitBtn, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(PictureIcon(TPicture::FolderGlyph)));
     MakeChild(hwnd_, L"BUTTON", texts::GroupBox1Caption, BS_GROUPBOX, idGroupBox1);
     MakeChild(hwnd_, L"LISTBOX", {}, list, idFileListBox1, WS_EX_CLIENTEDGE);
-    MakeChild(hwnd_, L"BUTTON", texts::EncryptCaption, button, cmdEncrypt);
-    MakeChild(hwnd_, L"BUTTON", texts::DecryptCaption, button, cmdDecrypt);
+    MakeChild(hwnd_, L"BUTTON", texts::EncryptCaption, button, idButton1);
+    MakeChild(hwnd_, L"BUTTON", texts::DecryptCaption, button, idButton2);
     MakeChild(hwnd_, L"BUTTON", texts::GroupBox2Caption, BS_GROUPBOX, idGroupBox2);
     MakeChild(hwnd_, L"LISTBOX", {}, list, idFileListBox2, WS_EX_CLIENTEDGE);
-    MakeChild(hwnd_, L"BUTTON", texts::ViewCaption, button, cmdView);
-    MakeChild(hwnd_, L"BUTTON", texts::EditCaption, button, cmdEdit);
+    MakeChild(hwnd_, L"BUTTON", texts::ViewCaption, button, idButton3);
+    MakeChild(hwnd_, L"BUTTON", texts::EditCaption, button, idButton4);
     HWND gauge = MakeChild(hwnd_, PROGRESS_CLASSW, texts::GaugeName, PBS_SMOOTH, idGauge1);
     SendMessageW(gauge, PBM_SETRANGE32, 0, 100);
     HWND status = MakeChild(hwnd_, STATUSCLASSNAMEW, {}, 0, idSB1);
@@ -154,7 +156,7 @@ void TfrmMain::CreateControls()
     // The group boxes stand behind what they frame, or they would draw over it.
     for (WORD id : {idGroupBox1, idGroupBox2})
         SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (WORD id : {cmdFileAdd, cmdEncrypt, cmdDecrypt, cmdView, cmdEdit})
+    for (WORD id : {idBitBtn1, idButton1, idButton2, idButton3, idButton4})
         SetWindowSubclass(Control(id), &TfrmMain::HintedButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(gauge, &TfrmMain::GaugeProc, 1, reinterpret_cast<DWORD_PTR>(this));
     // Files and folders from a file manager land on the input list, and there alone.

@@ -190,7 +190,7 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Label1Click()
 {
-    owner_.Platform().OpenDocument(hwnd_, texts::AboutMailUrl);
+    owner_.Dialogs().OpenDocument(std::string(texts::AboutMailUrl));
 }
 
 bool TAboutBox::PreTranslate(MSG& message)

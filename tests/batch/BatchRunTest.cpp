@@ -195,8 +195,9 @@ TEST_F(BatchRun, OutputFolderOfTheInputYesWritesTheFormLoadedBeforeTheQuestionNo
     host.outputDir = in;
     const std::string a = Input("a.html", "a");
     const std::string b = Input("b.html", "b");
-    host.answers = {true, false};
-    // The input changes while the first question is up; Yes must still write what was loaded before it.
+    // The input changes while the first question is up, which asks again; Yes must still write what was loaded
+    // before it.
+    host.answers = {true, true, false};
     host.onAsk = [&] {
         if (host.questions.size() == 1)
             WriteBytes(a, "changed meanwhile");

@@ -11,14 +11,17 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 
+#include "EngineBrowsers.h"
 #include "FixturePages.h"
 #include "HeadlessBrowser.h"
 #include "LockedForm.h"
 #include "LockedPage.h"
 #include "PageLook.h"
 #include "PageStream.h"
+#include "ScriptPages.h"
 #include "StageRun.h"
 
 namespace {
@@ -76,15 +79,17 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
     // One run's keyring for every page, as a companion run has.
     vantrell::TLockKeyring keyring(
         [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
-    std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode", "charset",
-                "pixels", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
-    for (const Fixture& fixture : vantrell::test::Fixtures()) {
+    vantrell::test::TSummary summary;
+    std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-5s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode",
+                "charset", "pixels", "DOM", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
+    for (const Fixture& fixture : vantrell::test::StageFixtures()) {
         // Shown only as the browser guesses a page made with the wrong --charset (the classic stage's case).
         if (fixture.classicOnly)
             continue;
         const std::filesystem::path original = root / (fixture.name + ".html");
         WriteBytes(original, fixture.bytes);
         const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
+        const std::string wantShape = vantrell::test::DocumentShape(browser);
 
         vantrell::TViewSource source(fixture.bytes);
         const std::string page = vantrell::MakePageString(source, original.string(),
@@ -131,15 +136,37 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
         }
         const vantrell::TPageLook got = vantrell::LookAtShown(browser, true);
         const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
-        const bool kept = text && title && mode && charset && pixels && bytes && nothingShown && clean;
+        const std::string gotShape = vantrell::test::DocumentShape(browser);
+        const bool sameDom = gotShape == wantShape;
+        // Where the engine itself guesses an undeclared original's set otherwise, the original is no measure of
+        // what shows; the row says so and only the rest is counted.
+        const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
+        const bool looks = text && title && mode && charset && pixels;
+        // WebKit reads a file that looks like XHTML as XML, and the unlocked page as HTML: the same pixels, another
+        // document.
+        const bool asXml = vantrell::test::StageEngine() == "webkit" && vantrell::test::StageScheme() == "file" &&
+                           vantrell::test::WebKitReadsAsXml(fixture.bytes);
+        const bool kept = ((looks && (sameDom || asXml)) || !guessed.empty()) && bytes && nothingShown && clean;
         failures += kept ? 0 : 1;
-        std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
-                    Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(bytes),
+        if (guessed.empty())
+            for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
+                                               {"charset", charset}, {"pixels", pixels}, {"DOM", sameDom || asXml}})
+                summary.Add("locked", column, same);
+        const std::string why = !kept ? "   << short of its promise"
+                                : !looks   ? "   (not measured: the engine guesses the original as " + guessed + ")"
+                                : !sameDom ? "   (DOM not measured: WebKit reads the file as XML)"
+                                           : "";
+        std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-5s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
+                    Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(sameDom), Mark(bytes),
                     Mark(nothingShown), Mark(clean), want.mode.c_str(), want.charset.c_str(), got.mode.c_str(),
-                    got.charset.c_str(), kept ? "" : "   << short of its promise");
+                    got.charset.c_str(), why.c_str());
         if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
             std::printf("  original: %s\n  page:     %s\n", want.text.c_str(), got.text.c_str());
+        if (!sameDom && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+            std::printf("  original's document: %s\n  page's document:     %s\n", wantShape.c_str(),
+                        gotShape.c_str());
     }
+    summary.Print();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The check a window or the companion runs over a run's pages, against a browser that shows what each test
 // tells it to: which pages are paired, what each result says, a locked page opened with its password.
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,8 +29,12 @@ public:
     std::map<std::string, TPageLook> looks;
     std::vector<std::string> loaded;
 
+    std::function<void()> beforeLoad;
+
     void Load(const std::string& url) override
     {
+        if (beforeLoad)
+            beforeLoad();
         loaded.push_back(url);
         const auto found = looks.find(url);
         if (found == looks.end())
@@ -171,6 +179,75 @@ TEST_F(PageCheck, StopsBeforeThePageAfterAStop)
     const std::vector<TPageCheck> checks = CheckPages(browser, pairs, options);
     EXPECT_EQ(checks.size(), 1u);
     EXPECT_EQ(browser.loaded.size(), 2u);
+}
+
+TEST_F(PageCheck, GivesNoPasswordToAPageItsVouchTurnsDownAndLoadsNeitherOfThePair)
+{
+    const TPageLook form{"form", "", "CSS1Compat", "UTF-8", {}};
+    const std::vector<TPagePair> pairs = {{Page("a.html", Standard), Page("a.page.html", form)},
+                                          {Page("b.html", Standard), Page("b.page.html", form)},
+                                          {Page("c.html", Standard), Page("c.page.html", form)}};
+    std::vector<std::string> typedInto;
+    TCheckOptions options;
+    options.password = "secret";
+    options.unlock = [&](THeadlessBrowser&, const std::string&) {
+        typedInto.push_back(browser.loaded.back());
+        browser.shown = Standard;
+    };
+    options.vouch = [&](const std::string& page) -> std::optional<std::pair<TPageVerdict, std::string>> {
+        if (page == pairs[1].page)
+            return std::pair{TPageVerdict::Differs, std::string("a look-alike")};
+        if (page == pairs[2].page)
+            return std::pair{TPageVerdict::Failed, std::string("the password did not open it")};
+        return std::nullopt;
+    };
+    const std::vector<TPageCheck> checks = CheckPages(browser, pairs, options);
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_EQ(checks[0].verdict, TPageVerdict::Same);
+    EXPECT_EQ(checks[1].verdict, TPageVerdict::Differs);
+    EXPECT_EQ(DescribeCheck(checks[1]), "a look-alike");
+    EXPECT_EQ(checks[2].verdict, TPageVerdict::Failed);
+    EXPECT_EQ(DescribeCheck(checks[2]), "the password did not open it");
+    EXPECT_EQ(typedInto, std::vector<std::string>{FileUrl(pairs[0].page)});
+    EXPECT_EQ(browser.loaded.size(), 2u);
+}
+
+TEST_F(PageCheck, SideBySideGivesTheResultsInTheOrderOfThePages)
+{
+    TPageLook other = Standard;
+    other.text = "other words";
+    std::vector<TPagePair> pairs;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = std::to_string(i);
+        pairs.push_back({Page(name + ".html", Standard), Page(name + ".page.html", i % 3 == 0 ? other : Standard)});
+    }
+    // The slow browser holds the first page it takes while the other one, which starts only once it has, does
+    // every page after it.
+    TFakeBrowser slow;
+    slow.looks = browser.looks;
+    std::atomic<bool> slowStarted{false};
+    slow.beforeLoad = [&] {
+        const bool first = !slowStarted.exchange(true);
+        if (first)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    browser.beforeLoad = [&] {
+        while (!slowStarted)
+            std::this_thread::yield();
+    };
+    std::vector<std::string> heard;
+    const auto hear = [&](const TPageCheck& check) { heard.push_back(check.pair.page); };
+    const std::vector<TPageCheck> checks =
+        CheckPages(std::vector<THeadlessBrowser*>{&slow, &browser}, pairs, {}, hear);
+    ASSERT_EQ(checks.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ(heard[i], pairs[i].page);
+        EXPECT_EQ(checks[i].pair.page, pairs[i].page);
+        EXPECT_EQ(checks[i].verdict, i % 3 == 0 ? TPageVerdict::Differs : TPageVerdict::Same) << i;
+    }
+    EXPECT_FALSE(slow.loaded.empty());
+    EXPECT_GT(browser.loaded.size(), slow.loaded.size());
+    EXPECT_EQ(browser.loaded.size() + slow.loaded.size(), 2 * pairs.size());
 }
 
 } // namespace

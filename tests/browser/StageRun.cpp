@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <system_error>
+#include <utility>
+
+#include "EngineBrowsers.h"
 
 namespace vantrell::test {
 
@@ -21,18 +25,24 @@ int RunStage(std::string_view name, std::string_view folderPrefix,
              const std::function<void(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)>&
                  pages)
 {
-    const std::string stage(name);
+    const std::string engine = StageEngine();
+    const std::string scheme = StageScheme();
+    const std::string stage = std::string(name) + " (" + engine + ", " + scheme + ")";
     ::signal(SIGPIPE, SIG_IGN);
-    std::string whyNot;
-    std::unique_ptr<THeadlessBrowser> browser = THeadlessBrowser::Start(whyNot);
-    if (!browser) {
-        std::printf("%s skipped: %s\n", stage.c_str(), whyNot.c_str());
-        return kSkipped;
-    }
     std::string folder = (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "-XXXXXX")).string();
     if (::mkdtemp(folder.data()) == nullptr)
         return 1;
     const std::filesystem::path root = folder;
+    std::string whyNot;
+    std::unique_ptr<THeadlessBrowser> browser = StartEngine(engine, whyNot);
+    if (!browser) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        std::printf("%s skipped: %s\n", stage.c_str(), whyNot.c_str());
+        return kSkipped;
+    }
+    if (scheme == "http")
+        browser = OverHttp(std::move(browser), root);
     int failures = 0;
     try {
         pages(*browser, root, failures);
@@ -40,6 +50,7 @@ int RunStage(std::string_view name, std::string_view folderPrefix,
         std::printf("%s failed: %s\n", stage.c_str(), e.what());
         failures += 1;
     }
+    browser.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     std::printf("%s: %d page(s) short of their layout's promise\n", stage.c_str(), failures);
@@ -50,6 +61,55 @@ std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page)
 {
     const TLookDifference differs = CompareLooks(original, page);
     return {!differs.text, !differs.title, !differs.mode, !differs.charset, !differs.pixels};
+}
+
+std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallback, const TPageLook& original)
+{
+    const TPageCharset found = FindPageCharset(bytes, fallback);
+    if (found.source != TCharsetSource::Guess)
+        return {};
+    std::string shown = original.charset;
+    for (char& c : shown)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return shown == found.label ? std::string() : original.charset;
+}
+
+bool WebKitReadsAsXml(std::string_view bytes)
+{
+    const std::string_view head = bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0, 1024);
+    return head.starts_with("<?xml") || head.find("DTD XHTML") != std::string_view::npos;
+}
+
+std::string DocumentShape(THeadlessBrowser& browser)
+{
+    return browser.Evaluate(
+        "(function(){var d=document,o=[];"
+        "for(var n=d.firstChild;n;n=n.nextSibling)o.push(n.nodeType+':'+n.nodeName+(n.nodeType==8?'<'+n.data+'>':''));"
+        "o.push(d.documentElement?d.documentElement.outerHTML:'');o.push('scripts '+d.scripts.length);"
+        "o.push('globals '+Object.keys(window).filter(function(k){return !/^[0-9]+$/.test(k)}).sort().join(','));"
+        "return o.join('\\n')})()");
+}
+
+void TSummary::Add(const std::string& layout, const std::string& column, bool same)
+{
+    auto row = std::find_if(layouts_.begin(), layouts_.end(), [&](const auto& l) { return l.first == layout; });
+    if (row == layouts_.end())
+        row = layouts_.insert(layouts_.end(), {layout, {}});
+    auto cell = std::find_if(row->second.begin(), row->second.end(), [&](const auto& c) { return c.first == column; });
+    if (cell == row->second.end())
+        row->second.emplace_back(column, same);
+    else
+        cell->second = cell->second && same;
+}
+
+void TSummary::Print() const
+{
+    for (const auto& [layout, columns] : layouts_) {
+        std::string line = "summary (" + StageEngine() + ", " + StageScheme() + ") " + layout + ":";
+        for (const auto& [column, same] : columns)
+            line += " " + column + " " + Mark(same);
+        std::printf("%s\n", line.c_str());
+    }
 }
 
 const char* Mark(bool same) { return same ? "=" : "DIFF"; }

@@ -6,8 +6,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "HeadlessBrowser.h"
+#include "PageCharset.h"
 #include "PageLook.h"
 #include "TempDir.h"
 
@@ -26,6 +29,31 @@ int RunStage(std::string_view name, std::string_view folderPrefix,
 // What a reader sees of a page, each true where it shows like the original's, in the order of a stage's table:
 // text, title, mode, charset, pixels.
 std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
+
+// Where the engine shows an original that declares no character set in a set of its own guessing, other than the
+// one the program took it for (`fallback` deciding a page that is not UTF-8): the original is then itself shown
+// garbled or as the engine pleases, and is no measure of its page. Firefox and WebKit read an undeclared file in
+// their default set where Chromium's detector finds the page's. Gives the engine's guess, else nothing.
+std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallback, const TPageLook& original);
+
+// Whether WebKit, which takes a file's type from its bytes, reads `bytes` from a file as an XML document: an XML
+// declaration or an XHTML DOCTYPE.
+bool WebKitReadsAsXml(std::string_view bytes);
+
+// What the shown document holds, as its scripts see it: the document's own children (a DOCTYPE, comments before
+// <html>), the whole markup, the number of scripts and the window's own globals.
+std::string DocumentShape(THeadlessBrowser& browser);
+
+// A stage's closing summary: per layout, each column equal in every measured row or not.
+class TSummary {
+public:
+    void Add(const std::string& layout, const std::string& column, bool same);
+    // "summary (<engine>, <scheme>) <layout>: text = title DIFF ..." a line per layout, in the order first added.
+    void Print() const;
+
+private:
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> layouts_;
+};
 
 // A column of a stage's table: "=" where the page shows like its original.
 const char* Mark(bool same);

@@ -228,6 +228,30 @@ TEST_F(Verify, StopsAfterThePageInHandOnCtrlC)
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+TEST_F(Verify, SideBySidePrintsWhatOneBrowserPrintsInTheSameOrder)
+{
+    // Every third page changed after the run: its line names it, in the order of the pages, whatever -j is.
+    std::vector<std::string> args = {"verify", "-o", out};
+    std::vector<std::string> want;
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "p" + std::to_string(10 + i) + ".html";
+        args.push_back(Input(name, "<title>" + name + "</title><p>page " + name + "</p>"));
+        WriteBytes(out + "/" + name, "<title>" + name + "</title><p>page " + name + (i % 3 == 0 ? " changed" : "") +
+                                         "</p>");
+        if (i % 3 == 0)
+            want.push_back(out + "/" + name + ": text");
+    }
+    want.push_back("6 pages of 16 show differently from their originals");
+    for (const char* workers : {"1", "4"}) {
+        std::vector<std::string> run = args;
+        run.insert(run.begin() + 1, {"-j", workers});
+        const TRunResult result = Run(run);
+        EXPECT_EQ(result.exitCode, 1) << workers << result.err;
+        EXPECT_EQ(Lines(result.out), want) << "-j " << workers;
+        EXPECT_EQ(result.err, "") << "-j " << workers;
+    }
+}
+
 TEST_F(Verify, LeavesNoProfileBehind)
 {
     const std::string page = FixtureInput("no-doctype");

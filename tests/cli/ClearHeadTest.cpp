@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CompanionFiles.h"
+#include "ModernPage.h"
 #include "PageFile.h"
 #include "ProcessRunner.h"
 #include "TempDir.h"
@@ -109,12 +110,12 @@ TEST_F(ClearHead, OnlyTheHeadsPreviewElementsGoIntoTheClearEachOnce)
     auto run = RunProgram(Cli, {"encrypt", "--layout", "modern", "--clear-head", "-o", out, input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string page = ReadBytes(out + "/a.html");
-    const std::string clear = page.substr(0, page.find("<SCRIPT>var Page="));
+    const std::string clear = page.substr(0, page.find(ModernPrefix));
     EXPECT_EQ(clear, "<!DOCTYPE html><title>T</title><meta name=\"description\" content=\"d\">"
                      "<meta name=\"twitter:card\" content=\"summary\"><link rel=\"canonical\" "
                      "href=\"https://example.org/\"><link rel=\"shortcut icon\" href=\"f.ico\">"
-                     "<SCRIPT>for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)"
-                     "p.removeChild(p.firstChild)</SCRIPT>");
+                     "<SCRIPT>new function(){for(var s=document.currentScript,p=s.parentNode;"
+                     "p.firstChild!==s;)p.removeChild(p.firstChild)}</SCRIPT>");
 
     // Nothing to preview: the modern page as without the option.
     const std::string bare = Input("bare.html", "<p>no head</p>\n");

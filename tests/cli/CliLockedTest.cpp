@@ -34,6 +34,8 @@ protected:
         ::unsetenv(PasswordVariable);
         password = temp / "password";
         WriteBytes(password, "correct horse battery\nsecond line ignored\n");
+        // As a password file should be: only its owner may read it.
+        std::filesystem::permissions(password, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     void TearDown() override { ::unsetenv(PasswordVariable); }
 

@@ -346,6 +346,7 @@ TEST_F(Misuse, WhatCannotApplyIsRefusedBeforeAnythingIsWritten)
         {{"decrypt", "--layout=classic", "-r", "-o", fresh, site}, "--layout applies only to encrypt"},
         {{"decrypt", "--charset", "big5", "-o", fresh, page}, "--charset applies only to encrypt"},
         {{"decrypt", "-f", "--in-place", page}, "--force applies only to encrypt"},
+        {{"encrypt", "--in-place=", page}, "--in-place= names no SUFFIX: give one (--in-place=.orig) or none (--in-place)"},
         {{"encrypt", "--in-place=/tmp/x", page},
          "--in-place=SUFFIX is added to the page's name, so it cannot hold a folder: /tmp/x"},
         {{"encrypt", "-r", "--in-place=old/", site},

@@ -194,6 +194,40 @@ TEST_F(Project, ThePasswordComesFromTheFileOrTheVariableItNames)
     ::unsetenv("VANTRELL_PASSWORD");
 }
 
+// The project's sources are taken as every other password is: as typed, a mark and line end dropped, never empty
+// and UTF-8 only.
+TEST_F(Project, ThePasswordsItNamesAreTakenAsTyped)
+{
+    WriteBytes(root + "/pw.txt", "correct horse battery\n");
+    WriteBytes(root + "/marked.txt", "\xEF\xBB\xBF" "correct horse battery\r\n");
+    Toml("inputs = [\"site\"]\noutput = \"public\"\nlayout = \"locked\"\n[password]\nfile = \"marked.txt\"\n");
+    auto run = RunHere({"encrypt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string back = temp / "back";
+    run = RunProgram(Cli, {"decrypt", "--password-file", root + "/pw.txt", "-o", back, root + "/public/a.html"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(back + "/a.html"), Page);
+
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"file = \"empty.txt\"", "the password in "},
+        {"file = \"latin1.txt\"", "is not UTF-8 text"},
+        {"variable = \"SITE_PW\"", "the password in SITE_PW is not UTF-8 text"},
+    };
+    WriteBytes(root + "/empty.txt", "\r\n");
+    WriteBytes(root + "/latin1.txt", "caf\xE9\n");
+    ::setenv("SITE_PW", "caf\xE9", 1);
+    for (const auto& [source, why] : refused) {
+        SCOPED_TRACE(source);
+        std::filesystem::remove_all(root + "/public");
+        Toml("inputs = [\"site\"]\noutput = \"public\"\nlayout = \"locked\"\n[password]\n" + source + "\n");
+        run = RunHere({"encrypt"});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_THAT(run.err, HasSubstr(why));
+        EXPECT_FALSE(std::filesystem::exists(root + "/public/a.html"));
+    }
+    ::unsetenv("SITE_PW");
+}
+
 // The salt and nonce of a locked page, as its head says.
 std::pair<std::string, std::string> SaltAndNonceOf(const std::string& path)
 {

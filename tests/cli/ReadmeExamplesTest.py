@@ -35,7 +35,8 @@ def make_site(root):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
-    with open(os.path.join(root, "pw.txt"), "w") as f:
+    # Readable by its owner only, as a password file should be (the companion warns otherwise).
+    with open(os.open(os.path.join(root, "pw.txt"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
         f.write("a long example password\n")
 
 

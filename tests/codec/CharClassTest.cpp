@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "CharClass.h"
@@ -46,6 +47,37 @@ TEST(CharClassTest, ClassesAreThoseOfThePageRules)
         EXPECT_EQ(IsLineEnd(c), LineEndChars.find(c) != std::string_view::npos) << b;
         EXPECT_EQ(IsHigh(c), b >= 127) << b;  // DEL stays raw with the high bytes
     }
+}
+
+// Each table against the ranges it stands for, over every byte: a slip in building one (a range one short, a bit
+// shared by two classes) shows at the byte it hits.
+TEST(CharClassTest, TablesHoldTheirRangesAndNothingElse)
+{
+    const auto in = [](int b, std::string_view set) { return b != 0 && set.find(static_cast<char>(b)) != set.npos; };
+    constexpr std::string_view kDigits = "0123456789";
+    constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    constexpr std::string_view kLower = "abcdefghijklmnopqrstuvwxyz";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const bool digit = in(b, kDigits);
+        const bool letter = in(b, kUpper) || in(b, kLower);
+        EXPECT_EQ(IsDigit(c), digit) << b;
+        EXPECT_EQ(IsUpper(c), in(b, kUpper)) << b;
+        EXPECT_EQ(IsLower(c), in(b, kLower)) << b;
+        EXPECT_EQ(IsLetterOrDigit(c), digit || letter) << b;
+        EXPECT_EQ(IsHexDigit(c), in(b, "0123456789abcdefABCDEF")) << b;
+        EXPECT_EQ(IsLabelByte(c), digit || letter || in(b, "-_.:")) << b;
+        EXPECT_EQ(IsNonAscii(c), b >= 128) << b;
+        const auto lower = kLower.find(static_cast<char>(b));
+        const auto upper = kUpper.find(static_cast<char>(b));
+        EXPECT_EQ(Upper(c), in(b, kLower) ? kUpper[lower] : c) << b;
+        EXPECT_EQ(Lower(c), in(b, kUpper) ? kLower[upper] : c) << b;
+    }
+    const std::pair<char, int> values[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'A', 10}, {'f', 15}, {'F', 15},
+                                           {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1},
+                                           {'\0', -1}, {'\xC1', -1}};
+    for (const auto& [c, value] : values)
+        EXPECT_EQ(HexValue(c), value) << static_cast<int>(c);
 }
 
 } // namespace

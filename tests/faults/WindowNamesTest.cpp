@@ -46,9 +46,9 @@ private slots:
         for (int row = 0; row < inputs.size(); ++row)
             QCOMPARE(f.InputList().PathAt(row), inputs[row]);
 
-        f.platform.folders = {out};
+        f.dialogs.nextFolders = {out};
         f.Action("mnuOperateE1").trigger();
-        QVERIFY2(f.platform.messages.isEmpty(), "the run reported a failure");
+        QVERIFY2(f.dialogs.messages.empty(), "the run reported a failure");
 
         TFileListBox& output = f.OutputList();
         QCOMPARE(output.count(), inputs.size());
@@ -59,14 +59,14 @@ private slots:
             QCOMPARE(ReadBytes(written), MakeScriptPageFrom(SplitLines(faults::ContentFor(name))).TextForm());
 
             output.setCurrentRow(row);
-            f.platform.launches.clear();
+            f.dialogs.launches.clear();
             f.Button("Button3").click();
             f.Button("Button4").click();
-            QCOMPARE(f.platform.launches.size(), 2);
-            QCOMPARE(f.platform.launches[0].first, TPlatform::TViewer::WebBrowser);
-            QCOMPARE(f.platform.launches[0].second, written);
-            QCOMPARE(f.platform.launches[1].first, TPlatform::TViewer::TextEditor);
-            QCOMPARE(f.platform.launches[1].second, written);
+            QCOMPARE(f.dialogs.launches.size(), 2);
+            QCOMPARE(f.dialogs.launches[0].first, form::TViewer::WebBrowser);
+            QCOMPARE(f.dialogs.launches[0].second, written);
+            QCOMPARE(f.dialogs.launches[1].first, form::TViewer::TextEditor);
+            QCOMPARE(f.dialogs.launches[1].second, written);
         }
     }
 };

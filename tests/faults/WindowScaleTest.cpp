@@ -41,13 +41,13 @@ private slots:
             inputs.push_back(in + "/" + NameOf(i));
         }
         f.ChooseInputs(inputs);
-        f.platform.folders = {out, out};
+        f.dialogs.nextFolders = {out, out};
 
         f.Action("mnuOperateE1").trigger();
 
-        QVERIFY(f.platform.messages.isEmpty());
-        QVERIFY(f.platform.questions.isEmpty());
-        QCOMPARE(f.platform.pauses, QList<int>{1000});
+        QVERIFY(f.dialogs.messages.empty());
+        QVERIFY(f.dialogs.questions.empty());
+        QCOMPARE(f.dialogs.pauses, std::vector<int>{form::TMainForm::CompletionPauseMs});
         QCOMPARE(f.Gauge().State().Progress(), 0);
         QCOMPARE(f.Gauge().State().MaxValue(), count);
         TFileListBox& output = f.OutputList();
@@ -60,12 +60,12 @@ private slots:
 
         // The same list again, answering No to every question: every file is kept, yet listed and counted.
         for (int i = 0; i < count; ++i)
-            f.platform.answers.push_back(false);
+            f.dialogs.nextAnswers.push_back(false);
         WriteBytes(out + "/" + NameOf(count / 2), "kept");
         f.Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f.platform.questions.size(), count);
-        QVERIFY(f.platform.messages.isEmpty());
+        QCOMPARE(f.dialogs.questions.size(), count);
+        QVERIFY(f.dialogs.messages.empty());
         QCOMPARE(output.count(), 2 * count);
         QCOMPARE(output.PathAt(2 * count - 1), out + "/" + NameOf(count - 1));
         QCOMPARE(ReadBytes(out + "/" + NameOf(count / 2)), std::string("kept"));

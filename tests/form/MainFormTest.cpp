@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,8 +66,8 @@ TEST_F(MainForm, RunStepsTheGaugeAsksAboutAnExistingFileAndListsEveryOutput)
     WriteBytes(out + "/b.htm", "old");
     form.FilesChosen({a, b});
     view.events.clear();
-    view.folders = {out};
-    view.answers = {false};
+    view.dialogs.nextFolders = {out};
+    view.dialogs.SetNextAnswer(false);
 
     const TBatchOutcome outcome = form.Run(TBatchDirection::Encrypt);
     EXPECT_EQ(outcome.end, TBatchEnd::Done);
@@ -87,7 +88,7 @@ TEST_F(MainForm, AFailureStopsTheRunLeavesTheGaugeAndIsReportedOnce)
     form.FilesChosen({Page("a.htm", "a"), temp / "missing.htm", Page("c.htm", "c")});
     form.OutputList().Select(TFileList::NoSelection);
     view.events.clear();
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
 
     const TBatchOutcome outcome = form.Run(TBatchDirection::Encrypt);
     ASSERT_EQ(outcome.end, TBatchEnd::Failed);
@@ -120,7 +121,7 @@ TEST_F(MainForm, FoldersChosenOrDroppedAreAddedEachOnce)
     form.FilesChosen({"/p/a.htm"});
     form.InputList().Select(0);
     view.events.clear();
-    view.inputFolders = {{"/site", "/p/a.htm"}};
+    view.dialogs.nextFolderChoices = {{"/site", "/p/a.htm"}};
     form.ChooseFolders();
     form.ChooseFolders();  // cancelled
     form.AddInputs({"/b.htm", "/site", "", "/b.htm"});
@@ -140,7 +141,7 @@ TEST_F(MainForm, AListedFolderIsWalkedAsATree)
     WriteBytes(site + "/.git/HEAD", "ref");
     const std::string out = Folder("out");
     form.AddInputs({site});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     EXPECT_EQ(ReadBytes(out + "/note.txt"), "note");
     EXPECT_NE(ReadBytes(out + "/sub/a.htm"), "<p>a</p>");
@@ -157,7 +158,7 @@ TEST_F(MainForm, APageListedByItselfAndInsideAListedFolderIsRefusedBeforeAnythin
     WriteBytes(site + "/b.htm", "<p>b</p>");
     const std::string out = Folder("out");
     form.AddInputs({site, site + "/a.htm"});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     view.events.clear();
     EXPECT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Foreseen);
     EXPECT_THAT(view.events, ElementsAre("folder|请选择保存目录：", "message|Vantrell|两个输入会写到同一个文件：" +
@@ -186,13 +187,13 @@ TEST_F(MainForm, CheckWithoutAPageWrittenSaysSoAndAsksNoBrowser)
     const std::string out = Folder("out");
     WriteBytes(out + "/a.htm", "old");
     form.FilesChosen({a});
-    view.folders = {out};
-    view.answers = {false};
+    view.dialogs.nextFolders = {out};
+    view.dialogs.nextAnswers = {false};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     view.events.clear();
     form.CheckLastRun();
     EXPECT_THAT(view.events, ElementsAre(nothing));
-    EXPECT_TRUE(view.checkedJobs.empty());
+    EXPECT_TRUE(view.dialogs.checkedJobs.empty());
 }
 
 TEST_F(MainForm, CheckWithoutABrowserNamesThePackage)
@@ -200,7 +201,7 @@ TEST_F(MainForm, CheckWithoutABrowserNamesThePackage)
     const std::string a = Page("a.htm", "<p>a</p>");
     const std::string out = Folder("out");
     form.FilesChosen({a});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     view.events.clear();
     form.CheckLastRun();
@@ -218,12 +219,12 @@ TEST_F(MainForm, CheckListsEachPageOfTheLastRunInOrderUnderItsSummary)
     const std::string c = Page("c.htm", "<p>c</p>");
     const std::string out = Folder("out");
     form.FilesChosen({b, a, c});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     const std::string outA = ComposeOutputPath(out, a, NativePathRules);
     const std::string outB = ComposeOutputPath(out, b, NativePathRules);
     const std::string outC = ComposeOutputPath(out, c, NativePathRules);
-    view.checks.push_back({{outB, TCheckVerdict::Differs, "text, title"},
+    view.dialogs.nextChecks.push_back({{outB, TCheckVerdict::Differs, "text, title"},
                            {outA, TCheckVerdict::Same, ""},
                            {outC, TCheckVerdict::Unchecked, "the page is missing"}});
     view.events.clear();
@@ -231,7 +232,8 @@ TEST_F(MainForm, CheckListsEachPageOfTheLastRunInOrderUnderItsSummary)
     EXPECT_THAT(view.events, ElementsAre("check 3", "result|共检查 3 个页面，1 个显示不同，1 个无法比较。",
                                          "line|" + outB + ": text, title", "line|" + outA + ": 显示相同",
                                          "line|" + outC + ": the page is missing"));
-    EXPECT_THAT(Pairs(view.checkedJobs.at(0)), ElementsAre(b + " -> " + outB, a + " -> " + outA, c + " -> " + outC));
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs.at(0)),
+                ElementsAre(b + " -> " + outB, a + " -> " + outA, c + " -> " + outC));
 }
 
 // A folder's copied files are no pages, a kept file is not the run's, and each run replaces the pages before.
@@ -245,21 +247,21 @@ TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
     const std::string out = Folder("out");
     const std::string loose = Page("loose.htm", "<p>l</p>");
     form.FilesChosen({loose});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
 
     form.FilesChosen({});
     form.AddInputs({site});
     WriteBytes(out + "/b.htm", "old");
-    view.folders = {out};
-    view.answers = {false};
+    view.dialogs.nextFolders = {out};
+    view.dialogs.nextAnswers = {false};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     form.FilesChosen({});
     form.Run(TBatchDirection::Decrypt);  // foreseen: the last run's pages stay
     form.CheckLastRun();
-    ASSERT_EQ(view.checkedJobs.size(), 1U);
+    ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
     // The walk joins what it finds with "/"; an output is named with the system's own separator.
-    EXPECT_THAT(Pairs(view.checkedJobs[0]),
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]),
                 ElementsAre(site + "/sub/a.htm -> " + OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
 }
 
@@ -270,13 +272,13 @@ TEST_F(MainForm, CheckTakesThePlanTheRunWentByNotAWalkMadeAfterIt)
     WriteBytes(site + "/a.htm", "<p>a</p>");
     const std::string out = Folder("out");
     form.AddInputs({site});
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     std::filesystem::rename(site, temp / "moved");
     view.events.clear();
     form.CheckLastRun();
-    ASSERT_EQ(view.checkedJobs.size(), 1U);
-    EXPECT_THAT(Pairs(view.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
+    ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
@@ -302,7 +304,7 @@ TEST_F(MainForm, ModernAndCharsetSettingsReachTheRun)
     form.FilesChosen({Page("p.htm", "\xA4@")});
     form.SetModernLayout(true);
     form.SetFallbackCharset(TDoubleByteSet::Big5);
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     const std::string written = ReadBytes(out + "/p.htm");
     EXPECT_NE(written.find("charset=\"big5\""), std::string::npos) << written.substr(0, 120);
@@ -332,8 +334,9 @@ TEST_F(MainForm, LockedRunAsksAgainOnDifferingOrEmptyEntriesAndDecryptAsksOnce)
     form.FilesChosen({Page("a.htm", originals[0]), Page("b.htm", originals[1])});
     form.SetLockedLayout(true);
     const std::string locked = Folder("locked");
-    view.folders = {locked};
-    view.passwords = {std::pair{"secret-1", "secret-2"}, std::pair{"", ""}, std::pair{"secret-1", "secret-1"}};
+    view.dialogs.nextFolders = {locked};
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-2"}, std::pair{"", ""},
+                                  std::pair{"secret-1", "secret-1"}};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
     std::vector<std::string> asked;
     std::copy_if(view.events.begin(), view.events.end(), std::back_inserter(asked), [](const std::string& event) {
@@ -347,8 +350,8 @@ TEST_F(MainForm, LockedRunAsksAgainOnDifferingOrEmptyEntriesAndDecryptAsksOnce)
     view.events.clear();
     form.FilesChosen({locked + "/a.htm", locked + "/b.htm"});
     const std::string back = Folder("back");
-    view.folders = {back};
-    view.passwords = {std::pair{"secret-1", ""}};
+    view.dialogs.nextFolders = {back};
+    view.dialogs.nextPasswords = {std::pair{"secret-1", ""}};
     ASSERT_EQ(form.Run(TBatchDirection::Decrypt).end, TBatchEnd::Done);
     EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password once"), 1);
     EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password twice"), 0);
@@ -361,11 +364,113 @@ TEST_F(MainForm, CancelledPasswordStopsTheRunWithNothingWritten)
     form.FilesChosen({Page("a.htm", "<p>a</p>")});
     form.SetLockedLayout(true);
     const std::string out = Folder("out");
-    view.folders = {out};
+    view.dialogs.nextFolders = {out};
     EXPECT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Foreseen);
     EXPECT_TRUE(std::filesystem::is_empty(out));
     EXPECT_EQ(form.OutputList().Size(), 0);
     EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "password twice"), 1);
+}
+
+// What each command of the menu table does on a form with empty lists; a command added without its row here fails
+// to build (-Wswitch), and one Execute leaves undone fails its row.
+std::vector<std::string> ExpectedEvents(TCommand command)
+{
+    switch (command) {
+    case TCommand::None:
+    case TCommand::ModernLayout:
+    case TCommand::LockedLayout:
+    case TCommand::FallbackCharset:
+        return {};
+    case TCommand::ChooseFiles:
+        return {"open|HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*|", "input 0 extent 0"};
+    case TCommand::ChooseFolders:
+        return {"folders|请选择要加密解密的文件夹："};
+    case TCommand::Exit:
+        return {"close"};
+    case TCommand::Encrypt:
+        return {"message|Vantrell|请先选择选择要加密的文件。|question"};
+    case TCommand::Decrypt:
+        return {"message|Vantrell|请先选择选择要解密的文件。|question"};
+    case TCommand::CheckPages:
+        return {"message|Vantrell|还没有可检查的页面：请先加密或解密文件。|information"};
+    case TCommand::HelpFile:
+        return {"help"};
+    case TCommand::About:
+        return {"about"};
+    }
+    return {"no such command"};
+}
+
+void ExecuteEach(std::span<const TMenuItem> items)
+{
+    for (const TMenuItem& item : items) {
+        if (item.kind == TItemKind::Separator)
+            continue;
+        if (item.kind == TItemKind::Submenu) {
+            ExecuteEach(item.items);
+            continue;
+        }
+        SCOPED_TRACE(std::string(item.name));
+        form::test::TRecordingView view;
+        const bool checkedBefore = view.form.Checked(item);
+        EXPECT_EQ(checkedBefore, item.checkedAtStart);
+        view.form.Execute(item);
+        EXPECT_EQ(view.events, ExpectedEvents(item.command));
+        // A check toggles, a choice is checked; a command has no check mark.
+        const bool checkedAfter = view.form.Checked(item);
+        if (item.kind == TItemKind::Check)
+            EXPECT_NE(checkedAfter, checkedBefore);
+        else
+            EXPECT_EQ(checkedAfter, item.kind == TItemKind::Choice);
+    }
+}
+
+TEST(MainFormCommands, EveryItemOfTheMenuTableDoesItsCommand)
+{
+    for (const TMenu& menu : MainMenu())
+        ExecuteEach(menu.items);
+}
+
+TEST(MainFormCommands, BothLayoutChecksFollowTheFormAndTheCharsetChoicesAreOneGroup)
+{
+    form::test::TRecordingView view;
+    const TMenuItem& modern = *FindMenuItem("mnuOperateM1");
+    const TMenuItem& locked = *FindMenuItem("mnuOperateL1");
+    const TMenuItem& gbk = *FindMenuItem("mnuCharsetG1");
+    const TMenuItem& big5 = *FindMenuItem("mnuCharsetB1");
+    const auto marks = [&] {
+        return std::vector<bool>{view.form.Checked(modern), view.form.Checked(locked), view.form.Checked(gbk),
+                                 view.form.Checked(big5)};
+    };
+    view.form.Execute(modern);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, false}));
+    view.form.Execute(locked);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, true, false}));
+    view.form.Execute(big5);
+    view.form.Execute(big5);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(view.form.FallbackCharset(), TDoubleByteSet::Big5);
+    view.form.Execute(locked);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(view.events.empty());
+}
+
+TEST(MainFormCommands, EachButtonSharesTheItemOfItsCommand)
+{
+    const struct {
+        TCommand command;
+        const char* item;
+    } rows[] = {{TCommand::ChooseFiles, "mnuFileAdd1"},
+                {TCommand::Encrypt, "mnuOperateE1"},
+                {TCommand::Decrypt, "mnuOperateU1"},
+                {TCommand::None, nullptr}};
+    for (const auto& row : rows) {
+        const TMenuItem* item = FindMenuItem(row.command);
+        if (row.item == nullptr)
+            EXPECT_EQ(item, nullptr);
+        else
+            EXPECT_EQ(item, FindMenuItem(row.item));
+    }
 }
 
 TEST_F(MainForm, HintGoesToPanelOneOnlyWhenItChanges)
@@ -379,10 +484,11 @@ TEST_F(MainForm, HintGoesToPanelOneOnlyWhenItChanges)
 
 TEST_F(MainForm, AFailingFailureBoxIsSwallowed)
 {
-    struct TBrokenView : form::test::TRecordingView {
-        void ShowMessage(std::string_view, const std::string&, TIcon) override { throw std::runtime_error("gone"); }
+    struct TBrokenDialogs : vantrell::test::TScriptedDialogs {
+        void ShowMessage(std::string_view, std::string_view, TIcon) override { throw std::runtime_error("gone"); }
     } broken;
-    EXPECT_NO_THROW(broken.form.ReportFailure("Cannot open file x"));
+    form::test::TRecordingView brokenView(broken);
+    EXPECT_NO_THROW(brokenView.form.ReportFailure("Cannot open file x"));
 }
 
 } // namespace

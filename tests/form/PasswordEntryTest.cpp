@@ -41,6 +41,17 @@ TEST(TakePasswordEntry, EntriesBecomeSecretsByteForByteAndTheTypedTextIsWiped)
     }
 }
 
+// A byte-order mark or line end pasted in is dropped as the companion drops it from a password file, so a page
+// locked in the window opens with what the companion was given, and the other way round.
+TEST(TakePasswordEntry, EntriesAreTakenAsTheCompanionTakesAPassword)
+{
+    TTyped typed{{"\xEF\xBB\xBFsecret\r\n", "secret\n"}};
+    const std::optional<TPasswordEntry> entry = TakePasswordEntry(typed);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->password.View(), "secret");
+    EXPECT_EQ(entry->repeat.View(), "secret");
+}
+
 TEST(TakePasswordEntry, CancelGivesNothing)
 {
     TTyped cancelled;

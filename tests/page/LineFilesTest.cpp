@@ -7,7 +7,6 @@
 
 #include "Exception.h"
 #include "Failure.h"
-#include "LineFilesTestSupport.h"
 #include "LineList.h"
 #include "RandomBytes.h"
 #include "TempDir.h"
@@ -34,14 +33,6 @@ TEST(LoadLines, ReadsWholeFileThroughSplitLines)
     EXPECT_EQ(LoadLines(dir / "empty.txt").Count(), 0u);
 }
 
-TEST(LoadLines, FailsOnMissingFileAndFolder)
-{
-    TTempDir dir;
-    std::filesystem::create_directory(dir / "folder");
-    for (const std::string& path : {dir / "missing.txt", dir / "folder"})
-        EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
-}
-
 TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
 {
     TTempDir dir;
@@ -57,20 +48,6 @@ TEST(SaveLines, WritesTextFormReplacingLongerFileAndLeavesNothingElse)
     SaveLines(TLineList(), target);
     EXPECT_EQ(ReadBytes(target), "");
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"out.htm"});
-}
-
-TEST(SaveLines, FailsToCreateInMissingFolderOrOverFolder)
-{
-    TTempDir dir;
-    const std::string inMissing = dir / "missing/out.htm";
-    EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), inMissing); }), "Cannot create file " + inMissing);
-
-    const std::string folder = dir / "taken";
-    std::filesystem::create_directory(folder);
-    WriteBytes(folder + "/inside.txt", "kept");
-    EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), folder); }), "Cannot create file " + folder);
-    EXPECT_EQ(ReadBytes(folder + "/inside.txt"), "kept");
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"taken"});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Base64.h"
 #include "Exception.h"
 #include "LockedPage.h"
+#include "PageFile.h"
 #include "PageStream.h"
 #include "RandomBytes.h"
 
@@ -252,6 +253,66 @@ TEST(LockedPage, DeclaresTheSetTheOriginalShowsInWhereItsAsciiCannotTell)
             at == std::string::npos ? "" : page.substr(at + 15, page.find('"', at + 15) - at - 15);
         EXPECT_EQ(declared, c.declared) << c.name;
         EXPECT_LT(at == std::string::npos ? 0 : at, 1024u) << c.name;
+    }
+}
+
+// Every page written reads back, whatever label the original declares: one too long to name a set (none has more
+// than 64 characters) is left out rather than pushing the head past what a reader looks at.
+TEST(LockedPage, EveryDeclaredLabelReadsBackAndOnlyOneThatCanNameASetIsWritten)
+{
+    const auto keyring = Keyring("right password");
+    for (const std::size_t length : {std::size_t{1}, std::size_t{40}, std::size_t{64}, std::size_t{65},
+                                     std::size_t{923}, std::size_t{924}, std::size_t{5000}}) {
+        const std::string label = "x-" + std::string(length - std::min<std::size_t>(length, 2), 'a');
+        const std::string file = "<meta charset=\"" + label.substr(0, length) + "\"><p>\xC4\xE3</p>";
+        const std::string page = Lock(file, *keyring);
+        EXPECT_EQ(page.find("<meta charset=\"" + label.substr(0, length) + "\">") != std::string::npos, length <= 64)
+            << length;
+        EXPECT_EQ(Unlock(page, keyring.get()), file) << length;
+    }
+}
+
+// What a head may claim is bounded, so that a hostile page cannot cost minutes of derivation or a long look.
+TEST(LockedPage, AHeadClaimingMoreThanTheBoundsIsNoLockedPage)
+{
+    const auto keyring = Keyring("right password");
+    const std::string page = Lock("<meta charset=\"utf-8\"><p>a</p>", *keyring);
+    const std::string rounds = "iterations:" + std::to_string(kRounds);
+    const std::string salt = "salt:\"";
+    const std::string label = "<meta charset=\"utf-8\">";
+    ASSERT_NE(page.find(rounds), std::string::npos);
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string copy = page;
+        return copy.replace(copy.find(from), from.size(), to);
+    };
+    const auto withSalt = [&](std::size_t size) {
+        const std::size_t from = page.find(salt) + salt.size();
+        std::string base64;
+        crypto::AppendBase64(std::string(size, 's'), base64);
+        std::string copy = page;
+        return copy.replace(from, page.find('"', from) - from, base64);
+    };
+    const struct {
+        const char* what;
+        std::string page;
+        std::optional<std::uint32_t> rounds;  // nothing: refused
+    } cases[] = {
+        {"as written", page, kRounds},
+        {"ten times what is written", edited(rounds, "iterations:6000000"), 6'000'000},
+        {"one more", edited(rounds, "iterations:6000001"), std::nullopt},
+        {"a hundred million", edited(rounds, "iterations:100000000"), std::nullopt},
+        {"a 64-character label", edited(label, "<meta charset=\"" + std::string(64, 'a') + "\">"), kRounds},
+        {"a 65-character label", edited(label, "<meta charset=\"" + std::string(65, 'a') + "\">"), std::nullopt},
+        {"a 64-byte salt", withSalt(64), kRounds},
+        {"a 65-byte salt", withSalt(65), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TViewSource source(c.page);
+        const std::optional<TLockedHead> head = ReadLockedHead(source);
+        EXPECT_EQ(head.has_value(), c.rounds.has_value()) << c.what;
+        if (head && c.rounds) {
+            EXPECT_EQ(head->iterations, *c.rounds) << c.what;
+        }
     }
 }
 

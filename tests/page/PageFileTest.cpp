@@ -124,6 +124,9 @@ TEST(PageFile, ClassicLayoutLimitsNameWhatABrowserWouldShowDifferently)
         {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>", {}},
         {"<!doctype html public '-//W3C//DTD HTML 3.2 Final//EN'><p>", {}},
         {"<!DOCTYPE svg><p>", {}},
+        // A '<' before the DOCTYPE's '>' belongs to its name, which is not html.
+        {"<!DOCTYPE x<p><p>", {}},
+        {"<!DOCTYPE\xD3\";go<SCRIPT>var Words=\"t.write(\n", {guessed}},
         {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">",
          {quirks}},
         {"<!DOCTYPE html SYSTEM \"about:legacy-compat\"><p>", {quirks}},

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "Unit2.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -115,7 +115,7 @@ private slots:
 
     void aboutBoxAddressIsALinkThatOpensMail()
     {
-        TAboutBox box(f->platform, f->window.get());
+        TAboutBox box(f->dialogs, f->window.get());
         auto* label = box.findChild<QLabel*>(QStringLiteral("Label1"));
         QVERIFY(label != nullptr);
         QAccessibleInterface& iface = Interface(*label);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(actions != nullptr);
         QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(f->platform.documents, QList<QString>{QStringLiteral("mailto:vantrell@example.org")});
+        QCOMPARE(f->dialogs.documents, std::vector<std::string>{"mailto:vantrell@example.org"});
         QCOMPARE(Interface(*box.findChild<QLabel*>(QStringLiteral("ProgramIcon"))).text(QAccessible::Name),
                  QStringLiteral("Vantrell 图标"));
     }

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -81,13 +81,13 @@ private slots:
         });
 
         f->ChooseInputs({shortName, longName});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         f->Action("mnuOperateE1").trigger();
         const int afterFirstRun = list.HorizontalExtent();
         QCOMPARE(afterFirstRun, ExpectedExtent(list));
 
         f->ChooseInputs({shortName});
-        f->platform.folders = {f->MakeFolder("o")};
+        f->dialogs.nextFolders = {f->MakeFolder("o")};
         f->Action("mnuOperateE1").trigger();
         QCOMPARE(list.count(), 3);
         // A shorter entry later on keeps the widest one's extent.

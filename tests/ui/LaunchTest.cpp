@@ -101,7 +101,7 @@ protected:
 TEST_F(LaunchViewerTest, BrowserGetsTheFileAsOneUrlThatIsNoOption)
 {
     StandIn("x-www-browser");
-    ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::WebBrowser, "-my page\xC4\xE3.htm"));
+    ASSERT_TRUE(LaunchViewer(form::TViewer::WebBrowser, "-my page\xC4\xE3.htm"));
     EXPECT_EQ(Recorded(), std::vector<std::string>{"file://" + Path("cwd") + "/-my%20page%C4%E3.htm"});
 }
 
@@ -113,7 +113,7 @@ TEST_F(LaunchViewerTest, EditorIsTheDesktopDefaultForPlainText)
     Entry("fake.desktop", "Exec=fake-editor --new %F\n");
     const std::string file = Path("cwd") + "/a b; c&d.htm";
 
-    ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::TextEditor, file));
+    ASSERT_TRUE(LaunchViewer(form::TViewer::TextEditor, file));
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"--new", file}));
 }
 
@@ -124,7 +124,7 @@ TEST_F(LaunchViewerTest, TerminalDefaultGivesWayToAGraphicalEditor)
     Write("config/mimeapps.list", "[Default Applications]\ntext/plain=vi.desktop\n");
     Entry("vi.desktop", "Exec=vi %f\nTerminal=true\n");
 
-    ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::TextEditor, "page.htm"));
+    ASSERT_TRUE(LaunchViewer(form::TViewer::TextEditor, "page.htm"));
     EXPECT_EQ(Recorded(), std::vector<std::string>{Path("cwd") + "/page.htm"});
 }
 
@@ -136,14 +136,14 @@ TEST_F(LaunchViewerTest, BrowserIsTheDesktopDefaultForWebPages)
     Entry("browser.desktop", "Exec=fake-browser %u\n");
 
     // Even to a program that takes URLs, GIO hands a local file over as its path.
-    ASSERT_TRUE(LaunchViewer(TPlatform::TViewer::WebBrowser, "a b;&c.htm"));
+    ASSERT_TRUE(LaunchViewer(form::TViewer::WebBrowser, "a b;&c.htm"));
     EXPECT_EQ(Recorded(), std::vector<std::string>{Path("cwd") + "/a b;&c.htm"});
 }
 
 TEST_F(LaunchViewerTest, NothingToStartIsNoFailure)
 {
-    EXPECT_FALSE(LaunchViewer(TPlatform::TViewer::WebBrowser, "/page.htm"));
-    EXPECT_FALSE(LaunchViewer(TPlatform::TViewer::TextEditor, "/page.htm"));
+    EXPECT_FALSE(LaunchViewer(form::TViewer::WebBrowser, "/page.htm"));
+    EXPECT_FALSE(LaunchViewer(form::TViewer::TextEditor, "/page.htm"));
     EXPECT_FALSE(LaunchDocument(Path("cwd") + "/Help.chm"));
 }
 

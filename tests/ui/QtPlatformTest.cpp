@@ -53,7 +53,11 @@ class QtPlatformTest : public QObject {
     QWidget owner;
 
 private slots:
-    void initTestCase() { owner.show(); }
+    void initTestCase()
+    {
+        owner.show();
+        platform.SetOwner(&owner);
+    }
 
     void messageBoxHasOneOkAndTheGivenIcon()
     {
@@ -68,8 +72,7 @@ private slots:
             buttons = box.buttons().size();
             box.button(QMessageBox::Ok)->click();
         });
-        platform.ShowMessage(&owner, QStringLiteral("Vantrell"), QStringLiteral("<b>x</b>"),
-                             TPlatform::TIcon::Error);
+        platform.ShowMessage("Vantrell", "<b>x</b>", form::TIcon::Error);
         QVERIFY(answer.Answered());
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(title, QStringLiteral("Vantrell"));
@@ -92,7 +95,7 @@ private slots:
             yesIsDefault = box.defaultButton() == box.button(QMessageBox::Yes);
             box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        QCOMPARE(platform.AskYesNo(&owner, QStringLiteral("Vantrell"), QStringLiteral("q")), yes);
+        QCOMPARE(platform.AskYesNo("Vantrell", "q"), yes);
         QVERIFY(yesIsDefault);
     }
 
@@ -121,12 +124,12 @@ private slots:
             name->setText(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(page).fileName(), QFileInfo(other).fileName()));
             static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
         });
-        const QList<std::string> chosen = platform.ChooseOpenFiles(
-            &owner, QStringLiteral("HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*"), page.toStdString());
+        const std::vector<std::string> chosen =
+            platform.ChooseOpenFiles("HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*", page.toStdString());
         QVERIFY(answer.Answered());
         QCOMPARE(shownFilters, (QStringList{"HTML 文件(*.HTM,*.HTML)", "所有文件(*.*)"}));
         QCOMPARE(preselected, QStringList{page});
-        QCOMPARE(chosen, (QList<std::string>{page.toStdString(), other.toStdString()}));
+        QCOMPARE(chosen, (std::vector<std::string>{page.toStdString(), other.toStdString()}));
     }
 
     // A typed name of a file that is not there is taken; the run reports it later.
@@ -163,12 +166,12 @@ private slots:
             if (dialog.isVisible())
                 dialog.reject();
         });
-        const QList<std::string> chosen = platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {});
+        const std::vector<std::string> chosen = platform.ChooseOpenFiles("All|*.*", {});
         QVERIFY(answer.Answered());
         QVERIFY(!refused);
-        QList<std::string> paths;
+        std::vector<std::string> paths;
         for (const QString& name : expected)
-            paths << dir.filePath(name).toStdString();
+            paths.push_back(dir.filePath(name).toStdString());
         QCOMPARE(chosen, paths);
     }
 
@@ -193,11 +196,11 @@ private slots:
             if (dialog.isVisible())
                 dialog.reject();
         });
-        const QList<std::string> chosen = platform.ChooseFolders(&owner, QStringLiteral("请选择要加密解密的文件夹："));
+        const std::vector<std::string> chosen = platform.ChooseFolders("请选择要加密解密的文件夹：");
         QVERIFY(answer.Answered());
         QCOMPARE(title, QStringLiteral("请选择要加密解密的文件夹："));
-        QCOMPARE(chosen, (QList<std::string>{dir.filePath(QStringLiteral("one")).toStdString(),
-                                             dir.filePath(QStringLiteral("two")).toStdString()}));
+        QCOMPARE(chosen, (std::vector<std::string>{dir.filePath(QStringLiteral("one")).toStdString(),
+                                                   dir.filePath(QStringLiteral("two")).toStdString()}));
     }
 
     // Masked fields named for screen readers, two on Encrypt and one on Decrypt; Cancel gives nothing.
@@ -214,27 +217,27 @@ private slots:
                 }
                 dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             });
-            const auto typed = platform.AskPassword(&owner, twice);
+            const auto typed = platform.AskPassword(twice);
             QVERIFY(answer.Answered());
             QVERIFY(typed.has_value());
-            QCOMPARE(typed->first, std::string("密码 1"));
-            QCOMPARE(typed->second, std::string(twice ? "密码 2" : ""));
+            QCOMPARE(std::string(typed->password.View()), std::string("密码 1"));
+            QCOMPARE(std::string(typed->repeat.View()), std::string(twice ? "密码 2" : ""));
             QCOMPARE(names, twice ? QStringList({"密码", "再次输入密码"}) : QStringList({"密码"}));
         }
         TAnswerer<QDialog> cancel([](QDialog& dialog) {
             dialog.findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         });
-        QVERIFY(!platform.AskPassword(&owner, true).has_value());
+        QVERIFY(!platform.AskPassword(true).has_value());
         QVERIFY(cancel.Answered());
     }
 
     void cancelledDialogsGiveNothing()
     {
         TAnswerer<QFileDialog> cancelFiles([](QFileDialog& dialog) { dialog.reject(); });
-        QVERIFY(platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {}).isEmpty());
+        QVERIFY(platform.ChooseOpenFiles("All|*.*", {}).empty());
         TAnswerer<QFileDialog> cancelFolder([](QFileDialog& dialog) { dialog.reject(); });
-        QCOMPARE(platform.ChooseFolder(&owner, QStringLiteral("请选择保存目录：")), std::string());
+        QCOMPARE(platform.ChooseFolder("请选择保存目录："), std::string());
     }
 
     void folderChooserShowsItsInstructionAndGivesTheFolder()
@@ -249,7 +252,7 @@ private slots:
             dialog.selectFile(QString());
             static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
         });
-        const std::string chosen = platform.ChooseFolder(&owner, QStringLiteral("请选择保存目录："));
+        const std::string chosen = platform.ChooseFolder("请选择保存目录：");
         QCOMPARE(QString::fromStdString(chosen), dir.path());
         QCOMPARE(title, QStringLiteral("请选择保存目录："));
     }
@@ -263,14 +266,14 @@ private slots:
             dialog.selectFile(QString());
             static_cast<QDialog&>(dialog).accept();
         });
-        QCOMPARE(QString::fromStdString(platform.ChooseFolder(&owner, QStringLiteral("x"))), elsewhere.path());
+        QCOMPARE(QString::fromStdString(platform.ChooseFolder("x")), elsewhere.path());
 
         QString openStartedIn;
         TAnswerer<QFileDialog> open([&](QFileDialog& dialog) {
             openStartedIn = dialog.directory().absolutePath();
             dialog.reject();
         });
-        platform.ChooseOpenFiles(&owner, QStringLiteral("All|*.*"), {});
+        platform.ChooseOpenFiles("All|*.*", {});
         QCOMPARE(openStartedIn, QDir::currentPath());
 
         QString folderStartedIn;
@@ -278,7 +281,7 @@ private slots:
             folderStartedIn = dialog.directory().absolutePath();
             dialog.reject();
         });
-        platform.ChooseFolder(&owner, QStringLiteral("x"));
+        platform.ChooseFolder("x");
         QCOMPARE(folderStartedIn, QDir::homePath());
     }
 

@@ -9,7 +9,7 @@
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "ScriptPage.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -62,7 +62,7 @@ private slots:
         const std::string c = f->WriteFile("c.htm", "<p>three</p>\r\n");
         const std::string out = f->MakeFolder("out");
         f->ChooseInputs({a, b, c});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
 
         TGaugeBar& gauge = f->Gauge();
         TPaintCounter counter;
@@ -72,24 +72,24 @@ private slots:
         connect(&gauge, &TGaugeBar::ProgressChanged, this, [&] { paintsAtStep << counter.paints; });
         int progressInPause = -1;
         int maxInPause = -1;
-        f->platform.onPause = [&] {
+        f->dialogs.onPause = [&] {
             progressInPause = gauge.State().Progress();
             maxInPause = gauge.State().MaxValue();
         };
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.folderInstructions, QList<QString>{QStringLiteral("请选择保存目录：")});
+        QCOMPARE(f->dialogs.folderInstructions, std::vector<std::string>{"请选择保存目录："});
         QCOMPARE(Values(steps), (QList<int>{1, 2, 3, 0}));
         QCOMPARE(progressInPause, 3);
         QCOMPARE(maxInPause, 3);
-        QCOMPARE(f->platform.pauses, QList<int>{1000});
+        QCOMPARE(f->dialogs.pauses, std::vector<int>{form::TMainForm::CompletionPauseMs});
         QCOMPARE(gauge.State().Progress(), 0);
         // The run never returns to the event loop, so each shown step must have been painted on the spot.
         QCOMPARE(paintsAtStep.size(), 4);
         for (int i = 1; i < paintsAtStep.size(); ++i)
             QVERIFY2(paintsAtStep[i] > paintsAtStep[i - 1], "the gauge did not repaint when its figure changed");
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
 
         const QStringList expected{Text(out + "/a.htm"), Text(out + "/b.htm"), Text(out + "/c.htm")};
         QCOMPARE(Entries(f->OutputList()), expected);
@@ -105,17 +105,17 @@ private slots:
         const std::string restored = f->MakeFolder("restored");
 
         f->ChooseInputs({page});
-        f->platform.folders = {encrypted};
+        f->dialogs.nextFolders = {encrypted};
         f->Button("Button1").click();
         const QByteArray script = TWindowFixture::ReadFile(encrypted + "/page.htm");
         QVERIFY(script.startsWith(QByteArray(PagePrefix.data())));
         QVERIFY(!script.contains("<b>"));
 
         f->ChooseInputs({encrypted + "/page.htm"});
-        f->platform.folders = {restored};
+        f->dialogs.nextFolders = {restored};
         f->Button("Button2").click();
         QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
     }
 
     // The item follows the first release's items of 操作 (only the page check comes after it), off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
@@ -143,7 +143,7 @@ private slots:
         modern.trigger();
         QVERIFY(modern.isChecked());
         f->ChooseInputs({page});
-        f->platform.folders = {encrypted};
+        f->dialogs.nextFolders = {encrypted};
         f->Button("Button1").click();
         const QByteArray script = TWindowFixture::ReadFile(encrypted + "/page.htm");
         // The page declares no set and is not UTF-8: the set the window takes it for is declared in front.
@@ -152,10 +152,10 @@ private slots:
         // Decrypt needs no choice: the page says which layout it is in.
         modern.trigger();
         f->ChooseInputs({encrypted + "/page.htm"});
-        f->platform.folders = {restored};
+        f->dialogs.nextFolders = {restored};
         f->Button("Button2").click();
         QCOMPARE(TWindowFixture::ReadFile(restored + "/page.htm"), original);
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
     }
 
     // The locked layout's check excludes the modern one's; Encrypt asks for the password twice in the dialog,
@@ -178,21 +178,21 @@ private slots:
         const std::string encrypted = f->MakeFolder("encrypted");
         const std::string restored = f->MakeFolder("restored");
         f->ChooseInputs({a, b});
-        f->platform.folders = {encrypted};
-        f->platform.passwords = {std::pair<std::string, std::string>("口令 one", "口令 one")};
+        f->dialogs.nextFolders = {encrypted};
+        f->dialogs.nextPasswords = {std::pair<std::string, std::string>("口令 one", "口令 one")};
         f->Button("Button1").click();
-        QCOMPARE(f->platform.passwordAsks, QList<bool>({true}));
-        QVERIFY(f->platform.messages.isEmpty());
+        QCOMPARE(f->dialogs.passwordAsks, std::vector<bool>({true}));
+        QVERIFY(f->dialogs.messages.empty());
         QVERIFY(!TWindowFixture::ReadFile(encrypted + "/a.htm").contains("first words"));
 
         f->ChooseInputs({encrypted + "/a.htm", encrypted + "/b.htm"});
-        f->platform.folders = {restored};
-        f->platform.passwords = {std::pair<std::string, std::string>("口令 one", "")};
+        f->dialogs.nextFolders = {restored};
+        f->dialogs.nextPasswords = {std::pair<std::string, std::string>("口令 one", "")};
         f->Button("Button2").click();
-        QCOMPARE(f->platform.passwordAsks, QList<bool>({true, false}));
+        QCOMPARE(f->dialogs.passwordAsks, std::vector<bool>({true, false}));
         QCOMPARE(TWindowFixture::ReadFile(restored + "/a.htm"), first);
         QCOMPARE(TWindowFixture::ReadFile(restored + "/b.htm"), second);
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
 
         // Unchecked again, the run is classic and asks nothing.
         locked.trigger();
@@ -216,7 +216,7 @@ private slots:
         const auto encrypt = [&](const char* folder) {
             const std::string out = f->MakeFolder(folder);
             f->ChooseInputs({page});
-            f->platform.folders = {out};
+            f->dialogs.nextFolders = {out};
             f->Button("Button1").click();
             return TWindowFixture::ReadFile(out + "/page.htm");
         };
@@ -226,7 +226,7 @@ private slots:
         f->Action("mnuCharsetS1").trigger();
         QVERIFY(!f->Action("mnuCharsetG1").isChecked());
         QCOMPARE(encrypt("sjis"), QByteArray(PagePrefix.data()) + "\xA4%40%0D%0A" + PageSuffix.data() + "\r\n");
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
     }
 
     void overwriteQuestion_data()
@@ -249,16 +249,17 @@ private slots:
             file.write(old);
         }
         f->ChooseInputs({input});
-        f->platform.folders = {out};
-        f->platform.answers = {yes};
+        f->dialogs.nextFolders = {out};
+        f->dialogs.SetNextAnswer(yes);
         QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.questions.size(), 1);
-        QCOMPARE(f->platform.questions[0].caption, QStringLiteral("Vantrell"));
-        QCOMPARE(f->platform.questions[0].text, Text(existing) + QStringLiteral("\n此文件已存在，是否覆盖？"));
-        QCOMPARE(f->platform.questions[0].owner, f->window.get());
+        QCOMPARE(f->dialogs.questions.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.questions[0].caption), QStringLiteral("Vantrell"));
+        // The form's question (its wording is the form suite's to pin) reaches this window's box.
+        QCOMPARE(f->dialogs.questions[0].text, form::TMainForm::OverwriteQuestion(existing));
+        QCOMPARE(f->dialogs.questions[0].owner, f->Owner());
         const QByteArray now = TWindowFixture::ReadFile(existing);
         if (yes)
             QVERIFY(now.startsWith(QByteArray(PagePrefix.data())));
@@ -291,17 +292,17 @@ private slots:
 
         f->Action(command.toLatin1().constData()).trigger();
 
-        QCOMPARE(f->platform.messages.size(), 1);
-        const TFakePlatform::TMessage& shown = f->platform.messages[0];
-        QCOMPARE(shown.text, message);
-        QCOMPARE(shown.caption, QStringLiteral("Vantrell"));
-        QCOMPARE(shown.icon, TPlatform::TIcon::Question);
-        QCOMPARE(shown.owner, f->window.get());
-        QCOMPARE(f->platform.folderInstructions.size(), withInput ? 1 : 0);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        const TScriptedDialogs::TMessage& shown = f->dialogs.messages[0];
+        QCOMPARE(TWindowFixture::Text(shown.text), message);
+        QCOMPARE(TWindowFixture::Text(shown.caption), QStringLiteral("Vantrell"));
+        QCOMPARE(shown.icon, form::TIcon::Question);
+        QCOMPARE(shown.owner, f->Owner());
+        QCOMPARE(f->dialogs.folderInstructions.size(), withInput ? 1 : 0);
         QCOMPARE(f->Gauge().State().MaxValue(), 100);
         QVERIFY(steps.isEmpty());
         QCOMPARE(f->OutputList().count(), 0);
-        QVERIFY(f->platform.pauses.isEmpty());
+        QVERIFY(f->dialogs.pauses.empty());
     }
 
     // A file the page operations must not take is the usual failure report; nothing is written for it, not even
@@ -332,12 +333,12 @@ private slots:
         QFETCH(QString, tail);
         const std::string file = f->WriteFile("page.htm", bytes);
         f->ChooseInputs({file});
-        f->platform.folders = {f->folder.path().toStdString()};
+        f->dialogs.nextFolders = {f->folder.path().toStdString()};
         f->Action(command.toLatin1().constData()).trigger();
 
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].text, "File " + Text(file) + tail);
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), "File " + Text(file) + tail);
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Error);
         QCOMPARE(TWindowFixture::ReadFile(file), bytes);
         QVERIFY(Entries(f->OutputList()).isEmpty());
     }
@@ -357,49 +358,49 @@ private slots:
         const std::string third = f->WriteFile("third.htm", "<p>3</p>\r\n");
         const std::string out = f->MakeFolder("out");
         f->ChooseInputs({first, second, third});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         std::string expected;
         if (inputMissing) {
             QVERIFY(QFile::remove(Text(second)));
-            expected = "Cannot open file " + second + ".";
+            expected = FailureReportText("Cannot open file " + second);
         } else {
             f->MakeFolder("out/second.htm");
-            expected = "Cannot create file " + out + "/second.htm.";
+            expected = FailureReportText("Cannot create file " + out + "/second.htm");
         }
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.messages.size(), 1);
-        const TFakePlatform::TMessage& report = f->platform.messages[0];
-        QCOMPARE(report.text, Text(expected));
-        QCOMPARE(report.caption, QStringLiteral("Vantrell"));
-        QCOMPARE(report.icon, TPlatform::TIcon::Error);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        const TScriptedDialogs::TMessage& report = f->dialogs.messages[0];
+        QCOMPARE(TWindowFixture::Text(report.text), Text(expected));
+        QCOMPARE(TWindowFixture::Text(report.caption), QStringLiteral("Vantrell"));
+        QCOMPARE(report.icon, form::TIcon::Error);
         QCOMPARE(Entries(f->OutputList()), QStringList{Text(out + "/first.htm")});
         QCOMPARE(f->Gauge().State().Progress(), 1);
         QCOMPARE(f->Gauge().State().MaxValue(), 3);
-        QVERIFY(f->platform.pauses.isEmpty());
+        QVERIFY(f->dialogs.pauses.empty());
         QVERIFY(!QFile::exists(Text(out + "/third.htm")));
 
         // The window goes on, and the next run counts on from where the gauge stood.
         QVERIFY(f->window->isVisible());
         f->ChooseInputs({first, third});
-        f->platform.folders = {f->MakeFolder("again")};
+        f->dialogs.nextFolders = {f->MakeFolder("again")};
         QSignalSpy steps(&f->Gauge(), &TGaugeBar::ProgressChanged);
         f->Action("mnuOperateE1").trigger();
         QCOMPARE(Values(steps), (QList<int>{2, 0}));
-        QCOMPARE(f->platform.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
     }
 
     void anyOtherExceptionIsReportedToo()
     {
         f->ChooseInputs({f->WriteFile("page.htm", "<p>x</p>\r\n")});
-        f->platform.onChooseFolder = [] { throw std::runtime_error("out of luck"); };
+        f->dialogs.onChooseFolder = [] { throw std::runtime_error("out of luck"); };
 
         f->Action("mnuOperateU1").trigger();
 
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].text, QStringLiteral("out of luck."));
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), QStringLiteral("out of luck."));
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Error);
         QVERIFY(f->window->isVisible());
     }
 };

@@ -7,7 +7,7 @@
 
 #include "HeadlessBrowser.h"
 #include "QtPlatform.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -22,14 +22,14 @@ private slots:
         if (!THeadlessBrowser::Start(whyNot))
             QSKIP("no browser starts");
         TQtPlatform real;
-        f->platform.checker = [&real](const std::vector<TJob>& jobs) { return real.CheckPages(nullptr, jobs); };
+        f->dialogs.checker = [&real](const std::vector<TJob>& jobs) { return real.CheckPages(jobs); };
 
         const std::string plain = f->WriteFile("plain.htm", "<html><body><p>plain</p></body></html>");
         const std::string bom = f->WriteFile(
             "bom.htm", "\xEF\xBB\xBF<html><head><title>t</title></head><body><p>\xE4\xBD\xA0</p></body></html>");
         const std::string out = f->MakeFolder("out");
         f->ChooseInputs({plain, bom});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         f->Action("mnuOperateE1").trigger();
         f->Action("mnuOperateK1").trigger();
 

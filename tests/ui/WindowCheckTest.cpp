@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -46,7 +46,7 @@ class WindowCheckTest : public TWindowTest {
             inputs << f->WriteFile(name, "<p>" + name.toUtf8() + "</p>");
         const std::string out = f->MakeFolder("out");
         f->ChooseInputs(inputs);
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         f->Action("mnuOperateE1").trigger();
         QList<std::string> outputs;
         for (const QString& name : names)
@@ -69,35 +69,35 @@ private slots:
     void beforeAnyRunABoxSaysSo()
     {
         f->Action("mnuOperateK1").trigger();
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].owner, f->window.get());
-        QCOMPARE(f->platform.messages[0].text, QStringLiteral("还没有可检查的页面：请先加密或解密文件。"));
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Information);
-        QVERIFY(f->platform.checkedJobs.isEmpty());
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].owner, f->Owner());
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), QStringLiteral("还没有可检查的页面：请先加密或解密文件。"));
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Information);
+        QVERIFY(f->dialogs.checkedJobs.empty());
         QCOMPARE(ResultBox(), nullptr);
     }
 
     void withoutABrowserABoxNamesThePackage()
     {
         RunOn({"a.htm"});
-        f->platform.messages.clear();
+        f->dialogs.messages.clear();
         f->Action("mnuOperateK1").trigger();
-        QCOMPARE(f->platform.checkedJobs.size(), 1);
-        QCOMPARE(f->platform.messages.size(), 1);
-        QVERIFY(f->platform.messages[0].text.contains(QStringLiteral("chromium")));
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QCOMPARE(f->dialogs.checkedJobs.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QVERIFY(TWindowFixture::Text(f->dialogs.messages[0].text).contains(QStringLiteral("chromium")));
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Error);
         QCOMPARE(ResultBox(), nullptr);
     }
 
     void resultIsListedUnderItsSummaryAndNamedForScreenReaders()
     {
         const QList<std::string> outputs = RunOn({"b.htm", "a.htm"});
-        f->platform.checkAnswers.push_back({{outputs[0], form::TCheckVerdict::Differs, "text"},
+        f->dialogs.nextChecks.push_back({{outputs[0], form::TCheckVerdict::Differs, "text"},
                                             {outputs[1], form::TCheckVerdict::Same, ""}});
         f->Action("mnuOperateK1").trigger();
 
-        QCOMPARE(f->platform.checkedJobs.size(), 1);
-        const std::vector<TJob>& jobs = f->platform.checkedJobs[0];
+        QCOMPARE(f->dialogs.checkedJobs.size(), 1);
+        const std::vector<TJob>& jobs = f->dialogs.checkedJobs[0];
         QCOMPARE(jobs.size(), std::size_t{2});
         QCOMPARE(jobs[0].output, outputs[0]);
         QCOMPARE(Text(jobs[0].input), f->folder.filePath(QStringLiteral("b.htm")));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(AccessibleName(*close), QStringLiteral("关闭(C)"));
 
         // A second check fills the same box again.
-        f->platform.checkAnswers.push_back({{outputs[0], form::TCheckVerdict::Same, ""},
+        f->dialogs.nextChecks.push_back({{outputs[0], form::TCheckVerdict::Same, ""},
                                             {outputs[1], form::TCheckVerdict::Same, ""}});
         close->click();
         QVERIFY(!box->isVisible());

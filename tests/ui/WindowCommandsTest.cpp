@@ -1,18 +1,41 @@
 // SPDX-License-Identifier: MIT
-// Every command of the window from its menu item, its button and its keys; choosing files; View, Edit and Help.
+// Every item of the menu table from its menu and its keys, every button; choosing files; View, Edit and Help.
 #include <QDir>
 #include <QtTest>
 
+#include <functional>
+#include <span>
+
 #include "BatchRun.h"
+#include "CommandEffects.h"
+#include "Menu.h"
 #include "Unit2.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
 
 namespace {
 
-enum class TEffect { ChooseFiles, EncryptMessage, DecryptMessage, ViewMessage, EditMessage, Help, About, Exit };
+// What a row looks for: a button's effect, or what the shared table says of the row's command.
+enum class TEffect { ChooseFiles, EncryptMessage, DecryptMessage, ViewMessage, EditMessage, OfItem };
+
+// Every item of the table that is not a separator or a submenu, in the table's order.
+void EachItem(std::span<const form::TMenuItem> items, const std::function<void(const form::TMenuItem&)>& visit)
+{
+    for (const form::TMenuItem& item : items) {
+        if (item.kind == form::TItemKind::Submenu)
+            EachItem(item.items, visit);
+        else if (item.kind != form::TItemKind::Separator)
+            visit(item);
+    }
+}
+
+void EachItem(const std::function<void(const form::TMenuItem&)>& visit)
+{
+    for (const form::TMenu& menu : form::MainMenu())
+        EachItem(menu.items, visit);
+}
 
 const QString ViewMessage = QStringLiteral("请在文件列表李选择一个要察看的文件。");
 const QString EditMessage = QStringLiteral("请在文件列表李选择一个要编辑的文件。");
@@ -30,8 +53,8 @@ class WindowCommandsTest : public TWindowTest {
     QStringList MessageTexts() const
     {
         QStringList texts;
-        for (const auto& message : f->platform.messages)
-            texts << message.text;
+        for (const auto& message : f->dialogs.messages)
+            texts << TWindowFixture::Text(message.text);
         return texts;
     }
 
@@ -41,7 +64,7 @@ private slots:
         TWindowTest::init();
         if (QTest::currentTestFailed())
             return;
-        f->window->SetAboutBox(new TAboutBox(f->platform, f->window.get()));
+        f->window->SetAboutBox(new TAboutBox(f->dialogs, f->window.get()));
     }
 
     void commandsRunFromMenuButtonAndKeys_data()
@@ -51,29 +74,33 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<TEffect>("effect");
+        QTest::addColumn<int>("command");
         const int none = Qt::NoModifier;
-        const int ctrl = Qt::ControlModifier;
         const int alt = Qt::AltModifier;
-        QTest::newRow("choose, menu") << "menu" << "mnuFileAdd1" << 0 << none << TEffect::ChooseFiles;
-        QTest::newRow("choose, button") << "button" << "BitBtn1" << 0 << none << TEffect::ChooseFiles;
-        QTest::newRow("choose, Ctrl+O") << "keys" << "" << int(Qt::Key_O) << ctrl << TEffect::ChooseFiles;
-        QTest::newRow("encrypt, menu") << "menu" << "mnuOperateE1" << 0 << none << TEffect::EncryptMessage;
-        QTest::newRow("encrypt, button") << "button" << "Button1" << 0 << none << TEffect::EncryptMessage;
-        QTest::newRow("encrypt, Ctrl+E") << "keys" << "" << int(Qt::Key_E) << ctrl << TEffect::EncryptMessage;
-        QTest::newRow("encrypt, Alt+E") << "keys" << "" << int(Qt::Key_E) << alt << TEffect::EncryptMessage;
-        QTest::newRow("decrypt, menu") << "menu" << "mnuOperateU1" << 0 << none << TEffect::DecryptMessage;
-        QTest::newRow("decrypt, button") << "button" << "Button2" << 0 << none << TEffect::DecryptMessage;
-        QTest::newRow("decrypt, Ctrl+U") << "keys" << "" << int(Qt::Key_U) << ctrl << TEffect::DecryptMessage;
-        QTest::newRow("decrypt, Alt+U") << "keys" << "" << int(Qt::Key_U) << alt << TEffect::DecryptMessage;
-        QTest::newRow("view, button") << "button" << "Button3" << 0 << none << TEffect::ViewMessage;
-        QTest::newRow("view, Alt+V") << "keys" << "" << int(Qt::Key_V) << alt << TEffect::ViewMessage;
-        QTest::newRow("edit, button") << "button" << "Button4" << 0 << none << TEffect::EditMessage;
-        QTest::newRow("edit, Alt+D") << "keys" << "" << int(Qt::Key_D) << alt << TEffect::EditMessage;
-        QTest::newRow("help, menu") << "menu" << "mnuHelpFile1" << 0 << none << TEffect::Help;
-        QTest::newRow("help, F1") << "keys" << "" << int(Qt::Key_F1) << none << TEffect::Help;
-        QTest::newRow("about, menu") << "menu" << "mnuHelpAbout1" << 0 << none << TEffect::About;
-        QTest::newRow("exit, menu") << "menu" << "mnuFileExit1" << 0 << none << TEffect::Exit;
-        QTest::newRow("exit, Alt+X") << "keys" << "" << int(Qt::Key_X) << alt << TEffect::Exit;
+        // Every item of the menu table, checks and choices too, from the menu and from its shortcut, each on a
+        // window of its own: what the form does for it reaches this window.
+        EachItem([&](const form::TMenuItem& item) {
+            const QString name = QString::fromLatin1(item.name.data(), static_cast<qsizetype>(item.name.size()));
+            const int command = static_cast<int>(item.command);
+            QTest::newRow(qPrintable(name + ", menu")) << "menu" << name << 0 << none << TEffect::OfItem << command;
+            const QKeySequence keys(TWindowFixture::Text(form::ShortcutText(item.shortcut)),
+                                    QKeySequence::PortableText);
+            if (keys.isEmpty())
+                return;
+            QTest::newRow(qPrintable(name + ", " + keys.toString()))
+                << "keys" << name << int(keys[0].key()) << int(keys[0].keyboardModifiers()) << TEffect::OfItem
+                << command;
+        });
+        // The buttons and their Alt keys, which are no items of the table.
+        QTest::newRow("choose, button") << "button" << "BitBtn1" << 0 << none << TEffect::ChooseFiles << -1;
+        QTest::newRow("encrypt, button") << "button" << "Button1" << 0 << none << TEffect::EncryptMessage << -1;
+        QTest::newRow("encrypt, Alt+E") << "keys" << "" << int(Qt::Key_E) << alt << TEffect::EncryptMessage << -1;
+        QTest::newRow("decrypt, button") << "button" << "Button2" << 0 << none << TEffect::DecryptMessage << -1;
+        QTest::newRow("decrypt, Alt+U") << "keys" << "" << int(Qt::Key_U) << alt << TEffect::DecryptMessage << -1;
+        QTest::newRow("view, button") << "button" << "Button3" << 0 << none << TEffect::ViewMessage << -1;
+        QTest::newRow("view, Alt+V") << "keys" << "" << int(Qt::Key_V) << alt << TEffect::ViewMessage << -1;
+        QTest::newRow("edit, button") << "button" << "Button4" << 0 << none << TEffect::EditMessage << -1;
+        QTest::newRow("edit, Alt+D") << "keys" << "" << int(Qt::Key_D) << alt << TEffect::EditMessage << -1;
     }
 
     void commandsRunFromMenuButtonAndKeys()
@@ -83,14 +110,14 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(TEffect, effect);
+        QFETCH(int, command);
         const QByteArray objectName = name.toLatin1();
+        const TCommandEffect ofItem = ExpectedEffect(static_cast<form::TCommand>(command));
         // Help opens something only where there is a help file.
         const QString before = QDir::currentPath();
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
-        if (effect == TEffect::Help) {
-            f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
-            QVERIFY(QDir::setCurrent(f->folder.path()));
-        }
+        f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
+        QVERIFY(QDir::setCurrent(f->folder.path()));
         if (how == QLatin1String("menu"))
             f->Action(objectName.constData()).trigger();
         else if (how == QLatin1String("button"))
@@ -98,12 +125,12 @@ private slots:
         else
             QTest::keyClick(f->window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A button pressed by its Alt key clicks after a short animation.
-        const int interactions = effect == TEffect::About || effect == TEffect::Exit ? 0 : 1;
-        QTRY_COMPARE(f->platform.Interactions(), interactions);
+        const int interactions = effect != TEffect::OfItem || ofItem.seen == TSeen::Event ? 1 : 0;
+        QTRY_COMPARE(f->dialogs.Interactions(), interactions);
 
         switch (effect) {
         case TEffect::ChooseFiles:
-            QCOMPARE(f->platform.openRequests.size(), 1);
+            QCOMPARE(f->dialogs.openRequests.size(), 1);
             break;
         case TEffect::EncryptMessage:
             QCOMPARE(MessageTexts(), QStringList{Text(EncryptEmptyListMessage)});
@@ -117,25 +144,32 @@ private slots:
         case TEffect::EditMessage:
             QCOMPARE(MessageTexts(), QStringList{EditMessage});
             break;
-        case TEffect::Help:
-            QCOMPARE(f->platform.documents.size(), 1);
-            break;
-        case TEffect::About:
-            QTRY_VERIFY(f->window->findChild<TAboutBox*>()->isVisible());
-            break;
-        case TEffect::Exit:
-            QVERIFY(!f->window->isVisible());
+        case TEffect::OfItem:
+            switch (ofItem.seen) {
+            case TSeen::Event:
+                QVERIFY2(f->dialogs.events.front().starts_with(ofItem.event), f->dialogs.events.front().c_str());
+                break;
+            case TSeen::CheckMark:
+                QVERIFY(f->Action(objectName.constData()).isChecked());
+                break;
+            case TSeen::Closed:
+                QVERIFY(!f->window->isVisible());
+                break;
+            case TSeen::AboutBox:
+                QTRY_VERIFY(f->window->findChild<TAboutBox*>()->isVisible());
+                break;
+            }
             break;
         }
         // One command, one effect: nothing else was asked or started.
-        QCOMPARE(f->platform.Interactions(), interactions);
+        QCOMPARE(f->dialogs.Interactions(), interactions);
     }
 
     void altADoesNothing()
     {
         QTest::keyClick(f->window.get(), Qt::Key_A, Qt::AltModifier);
         QTest::qWait(300); // longer than a button's click animation
-        QCOMPARE(f->platform.Interactions(), 0);
+        QCOMPARE(f->dialogs.Interactions(), 0);
         QVERIFY(f->window->isVisible());
     }
 
@@ -148,7 +182,7 @@ private slots:
         QVERIFY(boxes.front()->isVisible());
         // The main window's commands still work beside it.
         f->Action("mnuOperateE1").trigger();
-        QCOMPARE(f->platform.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
     }
 
     void choosingFilesReplacesTheInputList()
@@ -173,53 +207,53 @@ private slots:
         QCOMPARE(input.count(), 0);
 
         f->ChooseInputs({});
-        QCOMPARE(f->platform.openRequests.size(), 4);
-        for (const auto& request : f->platform.openRequests)
-            QCOMPARE(request.filter, filter);
+        QCOMPARE(f->dialogs.openRequests.size(), 4);
+        for (const auto& request : f->dialogs.openRequests)
+            QCOMPARE(TWindowFixture::Text(request.filter), filter);
         // The dialog starts at the first file of the last confirmed choice; a cancel confirms nothing.
-        QCOMPARE(f->platform.openRequests[0].startAt, std::string());
-        QCOMPARE(f->platform.openRequests[1].startAt, a);
-        QCOMPARE(f->platform.openRequests[2].startAt, b);
-        QCOMPARE(f->platform.openRequests[3].startAt, b);
+        QCOMPARE(f->dialogs.openRequests[0].startAt, std::string());
+        QCOMPARE(f->dialogs.openRequests[1].startAt, a);
+        QCOMPARE(f->dialogs.openRequests[2].startAt, b);
+        QCOMPARE(f->dialogs.openRequests[3].startAt, b);
     }
 
     void viewAndEdit_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<TPlatform::TViewer>("viewer");
+        QTest::addColumn<form::TViewer>("viewer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("View") << "Button3" << TPlatform::TViewer::WebBrowser << ViewMessage;
-        QTest::newRow("Edit") << "Button4" << TPlatform::TViewer::TextEditor << EditMessage;
+        QTest::newRow("View") << "Button3" << form::TViewer::WebBrowser << ViewMessage;
+        QTest::newRow("Edit") << "Button4" << form::TViewer::TextEditor << EditMessage;
     }
 
     void viewAndEdit()
     {
         QFETCH(QString, button);
-        QFETCH(TPlatform::TViewer, viewer);
+        QFETCH(form::TViewer, viewer);
         QFETCH(QString, message);
         QPushButton& command = f->Button(button.toLatin1().constData());
         // A name with a space, a leading dash and bytes that are not UTF-8: the launch must get exactly it.
         const std::string input = f->WriteFile(QFile::decodeName("-\xC4\xE3 page.htm"), "<p>x</p>\r\n");
         const std::string out = f->MakeFolder("out put");
         f->ChooseInputs({input, f->WriteFile("other.htm", "<p>y</p>\r\n")});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         f->Action("mnuOperateE1").trigger();
         TFileListBox& output = f->OutputList();
         QCOMPARE(output.count(), 2);
 
         command.click();
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].caption, QStringLiteral("Information"));
-        QCOMPARE(f->platform.messages[0].text, message);
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Information);
-        QVERIFY(f->platform.launches.isEmpty());
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].caption), QStringLiteral("Information"));
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), message);
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Information);
+        QVERIFY(f->dialogs.launches.empty());
 
         output.setCurrentRow(0);
         command.click();
-        QCOMPARE(f->platform.launches.size(), 1);
-        QCOMPARE(f->platform.launches[0].first, viewer);
-        QCOMPARE(f->platform.launches[0].second, out + "/" + input.substr(input.rfind('/') + 1));
-        QCOMPARE(f->platform.messages.size(), 1);
+        QCOMPARE(f->dialogs.launches.size(), 1);
+        QCOMPARE(f->dialogs.launches[0].first, viewer);
+        QCOMPARE(f->dialogs.launches[0].second, out + "/" + input.substr(input.rfind('/') + 1));
+        QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(output.currentRow(), 0);
     }
 
@@ -232,13 +266,13 @@ private slots:
 
         // Nowhere to be found: nothing is started and no message appears.
         QTest::keyClick(f->window.get(), Qt::Key_F1);
-        QCOMPARE(f->platform.Interactions(), 0);
+        QCOMPARE(f->dialogs.Interactions(), 0);
         f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
         QTest::keyClick(f->window.get(), Qt::Key_F1);
 
-        QCOMPARE(f->platform.documents, (QList<QString>{expected}));
-        QVERIFY(f->platform.messages.isEmpty());
-        QVERIFY(f->platform.launches.isEmpty());
+        QCOMPARE(f->dialogs.documents, (std::vector<std::string>{expected.toStdString()}));
+        QVERIFY(f->dialogs.messages.empty());
+        QVERIFY(f->dialogs.launches.empty());
     }
 
     void withoutAHelpFileF1OpensNothingEvenWithoutAViewer()
@@ -246,10 +280,10 @@ private slots:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f->folder.path()));
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
-        f->platform.documentsHaveAProgram = false;
+        f->dialogs.documentsHaveAProgram = false;
         QTest::keyClick(f->window.get(), Qt::Key_F1);
         f->Action("mnuHelpFile1").trigger();
-        QCOMPARE(f->platform.Interactions(), 0);
+        QCOMPARE(f->dialogs.Interactions(), 0);
     }
 
     void withoutAHelpViewerF1OpensTheWebPagesInTheBrowser()
@@ -258,24 +292,24 @@ private slots:
         QVERIFY(QDir::setCurrent(f->folder.path()));
         auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
         f->WriteFile(QStringLiteral("Help.chm"), "ITSF");
-        f->platform.documentsHaveAProgram = false;
+        f->dialogs.documentsHaveAProgram = false;
         QTest::keyClick(f->window.get(), Qt::Key_F1);
-        QCOMPARE(f->platform.documents.size(), 1);
-        QVERIFY(f->platform.documents[0].endsWith(QStringLiteral("/Help.chm")));
-        QCOMPARE(f->platform.launches.size(), 1);
-        QCOMPARE(f->platform.launches[0].first, TPlatform::TViewer::WebBrowser);
+        QCOMPARE(f->dialogs.documents.size(), 1);
+        QVERIFY(f->dialogs.documents[0].ends_with("/Help.chm"));
+        QCOMPARE(f->dialogs.launches.size(), 1);
+        QCOMPARE(f->dialogs.launches[0].first, form::TViewer::WebBrowser);
         const QString program = QCoreApplication::applicationDirPath();
-        QCOMPARE(QString::fromStdString(f->platform.launches[0].second),
+        QCOMPARE(QString::fromStdString(f->dialogs.launches[0].second),
                  QDir(program).absoluteFilePath(QStringLiteral("help/index.html")));
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
 
         // Without the web pages either, the browser is not started on a missing page.
         const QString index = QDir(program).absoluteFilePath(QStringLiteral("help/index.html"));
         QVERIFY(QFile::rename(index, index + QStringLiteral(".away")));
         auto putBack = qScopeGuard([&] { QFile::rename(index + QStringLiteral(".away"), index); });
         QTest::keyClick(f->window.get(), Qt::Key_F1);
-        QCOMPARE(f->platform.documents.size(), 2);
-        QCOMPARE(f->platform.launches.size(), 1);
+        QCOMPARE(f->dialogs.documents.size(), 2);
+        QCOMPARE(f->dialogs.launches.size(), 1);
     }
 };
 

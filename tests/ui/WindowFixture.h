@@ -10,21 +10,22 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "FakePlatform.h"
 #include "FileListBox.h"
 #include "GaugeBar.h"
+#include "ScriptedDialogs.h"
 #include "StatusBar.h"
 #include "Unit1.h"
 
 namespace vantrell::test {
 
-// The real main window on the scripted platform, shown and active, with a temporary folder for its files.
+// The real main window on scripted dialogs, shown and active, with a temporary folder for its files.
 class TWindowFixture {
 public:
     TWindowFixture()
     {
-        window = std::make_unique<TfrmMain>(platform);
+        window = std::make_unique<TfrmMain>(dialogs);
         window->show();
         window->activateWindow();
         active = QTest::qWaitForWindowActive(window.get());
@@ -61,6 +62,15 @@ public:
         return QFile::encodeName(folder.filePath(name)).toStdString();
     }
 
+    // The window as its dialogs know their owner.
+    void* Owner() const { return static_cast<QWidget*>(window.get()); }
+
+    // What the dialogs were handed, as the window's own text.
+    static QString Text(std::string_view bytes)
+    {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+
     static QByteArray ReadFile(const std::string& path)
     {
         QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
@@ -70,11 +80,11 @@ public:
     // Fills the input list the way the user does: through the open-file dialog.
     void ChooseInputs(const QList<std::string>& paths)
     {
-        platform.openChoices.push_back(paths);
+        dialogs.nextFiles.push_back({paths.begin(), paths.end()});
         Action("mnuFileAdd1").trigger();
     }
 
-    TFakePlatform platform;
+    TScriptedDialogs dialogs;
     QTemporaryDir folder;
     std::unique_ptr<TfrmMain> window;
     bool active = false;

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <map>
 
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -131,9 +131,9 @@ private slots:
     void chosenAndDroppedInputsWriteTheCompanionsTree()
     {
         MakeInputs();
-        f->platform.folderChoices = {{site}};
+        f->dialogs.nextFolderChoices = {{site}};
         QTest::keyClick(f->window.get(), Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(f->platform.folderChoiceInstructions, QList<QString>{QStringLiteral("请选择要加密解密的文件夹：")});
+        QCOMPARE(f->dialogs.folderChoiceInstructions, std::vector<std::string>{"请选择要加密解密的文件夹："});
         Drop({more, pageX, pageY});
         Drop({pageX});  // listed once
         TFileListBox& input = f->InputList();
@@ -142,9 +142,9 @@ private slots:
         QCOMPARE(input.PathAt(3), pageY);
 
         const std::string out = f->MakeFolder("out");
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
         f->Action("mnuOperateE1").trigger();
-        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.empty());
         const std::string cliOut = f->folder.filePath("cli-out").toStdString();
         QCOMPARE(Companion(QStringLiteral("encrypt"), cliOut, {site, more, pageX, pageY}), 0);
 
@@ -162,10 +162,10 @@ private slots:
 
         // And back: the written folder decrypted in the window equals the companion's decrypted tree.
         f->ChooseInputs({});
-        f->platform.folderChoices = {{out}};
+        f->dialogs.nextFolderChoices = {{out}};
         f->Action("mnuFileAddDir1").trigger();
         const std::string back = f->MakeFolder("back");
-        f->platform.folders = {back};
+        f->dialogs.nextFolders = {back};
         f->Action("mnuOperateU1").trigger();
         const std::string cliBack = f->folder.filePath("cli-back").toStdString();
         QCOMPARE(Companion(QStringLiteral("decrypt"), cliBack, {cliOut}), 0);
@@ -177,15 +177,15 @@ private slots:
     {
         MakeInputs();
         const std::string out = f->MakeFolder("out");
-        f->platform.folderChoices = {{more}};
+        f->dialogs.nextFolderChoices = {{more}};
         f->Action("mnuFileAddDir1").trigger();
-        f->platform.folders = {out, out};
+        f->dialogs.nextFolders = {out, out};
         f->Action("mnuOperateE1").trigger();
         const QByteArray first = TWindowFixture::ReadFile(out + "/a.htm");
         f->WriteFile("in/more/a.htm", "<p>changed</p>");
         f->Action("mnuOperateE1").trigger();  // unscripted: No
-        QCOMPARE(f->platform.questions.size(), 1);
-        QCOMPARE(f->platform.questions[0].text, Text(out + "/a.htm") + QStringLiteral("\n此文件已存在，是否覆盖？"));
+        QCOMPARE(f->dialogs.questions.size(), 1);
+        QCOMPARE(f->dialogs.questions[0].text, form::TMainForm::OverwriteQuestion(out + "/a.htm"));
         QCOMPARE(TWindowFixture::ReadFile(out + "/a.htm"), first);
         QCOMPARE(f->OutputList().count(), 2);
     }
@@ -193,12 +193,12 @@ private slots:
     void anOutputFolderInsideAListedFolderIsRefused()
     {
         MakeInputs();
-        f->platform.folderChoices = {{site}};
+        f->dialogs.nextFolderChoices = {{site}};
         f->Action("mnuFileAddDir1").trigger();
-        f->platform.folders = {site + "/sub"};
+        f->dialogs.nextFolders = {site + "/sub"};
         f->Action("mnuOperateE1").trigger();
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].text, QStringLiteral("输出目录不能位于要加密解密的文件夹之内。"));
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), QStringLiteral("输出目录不能位于要加密解密的文件夹之内。"));
         QCOMPARE(f->OutputList().count(), 0);
         QVERIFY(!QFile::exists(Text(site + "/sub/index.htm")));
     }

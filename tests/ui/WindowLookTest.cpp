@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "HintTracker.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "ScriptPage.h"
-#include "WindowTest.h"
+#include "WindowSuiteBase.h"
 
 using namespace vantrell;
 using namespace vantrell::test;
@@ -85,15 +85,15 @@ private slots:
         make(target, out);
         const std::string before = Identity(target);
         f->ChooseInputs({input});
-        f->platform.folders = {out};
-        f->platform.answers = {true};
+        f->dialogs.nextFolders = {out};
+        f->dialogs.nextAnswers = {true};
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.questions.size(), 0);
-        QCOMPARE(f->platform.messages.size(), 1);
-        QCOMPARE(f->platform.messages[0].text, Text("Cannot create file " + target + "."));
-        QCOMPARE(f->platform.messages[0].icon, TPlatform::TIcon::Error);
+        QCOMPARE(f->dialogs.questions.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), Text("Cannot create file " + target + "."));
+        QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Error);
         QCOMPARE(Identity(target), before);
         QCOMPARE(f->OutputList().count(), 0);
     }
@@ -118,12 +118,12 @@ private slots:
         const std::string old = f->WriteFile("out/page.htm", "old\r\n");
         QVERIFY(::chmod(old.c_str(), static_cast<mode_t>(oldMode)) == 0);
         f->ChooseInputs({input});
-        f->platform.folders = {out};
-        f->platform.answers = {true};
+        f->dialogs.nextFolders = {out};
+        f->dialogs.nextAnswers = {true};
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.questions.size(), 1);
+        QCOMPARE(f->dialogs.questions.size(), 1);
         QVERIFY(TWindowFixture::ReadFile(target).startsWith(QByteArray(PagePrefix.data())));
         struct stat info {};
         QVERIFY(::stat(target.c_str(), &info) == 0);
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(::chmod(input.c_str(), static_cast<mode_t>(inputMode)) == 0);
         const std::string out = f->MakeFolder("out");
         f->ChooseInputs({input});
-        f->platform.folders = {out};
+        f->dialogs.nextFolders = {out};
 
         const mode_t previous = ::umask(static_cast<mode_t>(umask));
         f->Action("mnuOperateE1").trigger();
@@ -169,12 +169,12 @@ private slots:
         const std::string elsewhere = f->WriteFile("elsewhere.htm", "theirs\r\n");
         QVERIFY(::symlink(elsewhere.c_str(), (out + "/page.htm").c_str()) == 0);
         f->ChooseInputs({input});
-        f->platform.folders = {out};
-        f->platform.answers = {true};
+        f->dialogs.nextFolders = {out};
+        f->dialogs.nextAnswers = {true};
 
         f->Action("mnuOperateE1").trigger();
 
-        QCOMPARE(f->platform.questions.size(), 1);
+        QCOMPARE(f->dialogs.questions.size(), 1);
         QCOMPARE(TWindowFixture::ReadFile(elsewhere), QByteArray("theirs\r\n"));
         QVERIFY(TWindowFixture::ReadFile(out + "/page.htm").startsWith(QByteArray(PagePrefix.data())));
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows window, started in this process and driven through its messages as the system would drive it:
 // WM_COMMAND from menus, BM_CLICK on buttons, keys through the message loop's own translation. Every box, dialog
-// and launch is answered by a fake platform that writes down what it was asked.
+// and launch is answered by scripted dialogs that write down what they were asked.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CommandEffects.h"
+#include "Menu.h"
 #include "Platform_windows.h"
 #include "ProcessRunner.h"
+#include "ScriptedDialogs.h"
 #include "Unit1_windows.h"
 #include "Unit2_windows.h"
 #include "WindowsFiles.h"
@@ -35,78 +39,6 @@ using test::PutFile;
 using test::TWindowsTempDir;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-// What the window asked of its platform, in order, each written out as one line.
-class TFakePlatform : public TWinPlatform {
-public:
-    std::vector<std::string> asked;
-    std::deque<bool> yesNoAnswers;
-    std::deque<std::string> folderAnswers;
-    std::deque<std::vector<std::string>> fileAnswers;
-    std::deque<std::vector<std::string>> foldersAnswers;
-    std::vector<std::string> startPlaces;
-    std::function<void()> onPause;
-    std::deque<std::optional<std::pair<std::string, std::string>>> passwordAnswers;  // none left: Cancel
-
-    void ShowMessage(HWND, std::string_view caption, std::string_view text, TIcon icon) override
-    {
-        const char* kind = icon == TIcon::Question ? "question" : icon == TIcon::Error ? "error" : "information";
-        asked.push_back("box " + std::string(kind) + " [" + std::string(caption) + "] " + std::string(text));
-    }
-    std::optional<std::pair<std::string, std::string>> AskPassword(HWND, bool twice) override
-    {
-        asked.push_back(twice ? "password twice" : "password once");
-        if (passwordAnswers.empty())
-            return std::nullopt;
-        auto answer = passwordAnswers.front();
-        passwordAnswers.pop_front();
-        return answer;
-    }
-    bool AskYesNo(HWND, std::string_view caption, std::string_view text) override
-    {
-        asked.push_back("yes/no [" + std::string(caption) + "] " + std::string(text));
-        const bool yes = !yesNoAnswers.empty() && yesNoAnswers.front();
-        if (!yesNoAnswers.empty())
-            yesNoAnswers.pop_front();
-        return yes;
-    }
-    std::string ChooseFolder(HWND, std::string_view instruction) override
-    {
-        asked.push_back("folder " + std::string(instruction));
-        std::string answer = folderAnswers.empty() ? std::string() : folderAnswers.front();
-        if (!folderAnswers.empty())
-            folderAnswers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> ChooseFolders(HWND, std::string_view instruction) override
-    {
-        asked.push_back("folders " + std::string(instruction));
-        std::vector<std::string> answer = foldersAnswers.empty() ? std::vector<std::string>() : foldersAnswers.front();
-        if (!foldersAnswers.empty())
-            foldersAnswers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> ChooseOpenFiles(HWND, std::string_view filter, const std::string& startAt) override
-    {
-        asked.push_back("open " + std::string(filter));
-        startPlaces.push_back(startAt);
-        std::vector<std::string> answer = fileAnswers.empty() ? std::vector<std::string>() : fileAnswers.front();
-        if (!fileAnswers.empty())
-            fileAnswers.pop_front();
-        return answer;
-    }
-    void OpenWith(HWND, TViewer viewer, const std::string& path) override
-    {
-        asked.push_back(std::string(viewer == TViewer::WebBrowser ? "browser " : "editor ") + path);
-    }
-    void OpenDocument(HWND, const std::string& document) override { asked.push_back("document " + document); }
-    void Pause(int milliseconds) override
-    {
-        asked.push_back("pause " + std::to_string(milliseconds));
-        if (onPause)
-            onPause();
-    }
-};
 
 std::string Text(HWND control)
 {
@@ -133,11 +65,14 @@ std::string SourcePath(const std::string& relative)
     return path;
 }
 
+// The form's pause after a done run, as the dialogs write it down.
+const std::string CompletionPause = "pause " + std::to_string(form::TMainForm::CompletionPauseMs);
+
 class WindowSuite : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window_ = std::make_unique<TfrmMain>(platform_);
+        window_ = std::make_unique<TfrmMain>(dialogs_);
         ShowWindow(Main(), SW_SHOW);
         SendMessageW(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
         Pump();
@@ -167,6 +102,8 @@ protected:
     }
 
     void Command(WORD command) { SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+    // The number of a menu table item, by its name.
+    WORD Item(const char* name) const { return window_->MenuCommand(name); }
     void Click(WORD button) { SendMessageW(Control(button), BM_CLICK, 0, 0); }
 
     // A key as the message loop meets it, with Ctrl or Alt held in the thread's key state.
@@ -231,11 +168,11 @@ protected:
 
     void ChooseFiles(std::vector<std::string> paths)
     {
-        platform_.fileAnswers.push_back(std::move(paths));
-        Click(cmdFileAdd);
+        dialogs_.nextFiles.push_back(std::move(paths));
+        Click(idBitBtn1);
     }
 
-    TFakePlatform platform_;
+    test::TScriptedDialogs dialogs_;
     std::unique_ptr<TfrmMain> window_;
 };
 
@@ -257,15 +194,15 @@ TEST_F(WindowSuite, StartsAtItsClientSizeWithEveryControlInPlaceAndItsCaptions)
         int left, top, width, height;
         const char* text;
     } controls[] = {
-        {cmdFileAdd, 8, 56, 249, 22, "选择要加密解密的文件(A)..."},
+        {idBitBtn1, 8, 56, 249, 22, "选择要加密解密的文件(A)..."},
         {idGroupBox1, 8, 85, 249, 244, "要加密解密的文件："},
         {idFileListBox1, 17, 101, 232, 193, ""},
-        {cmdEncrypt, 16, 301, 90, 22, "加密(&E)"},
-        {cmdDecrypt, 112, 301, 90, 22, "解密(&U)"},
+        {idButton1, 16, 301, 90, 22, "加密(&E)"},
+        {idButton2, 112, 301, 90, 22, "解密(&U)"},
         {idGroupBox2, 272, 56, 249, 273, "完成操作的文件："},
         {idFileListBox2, 280, 72, 233, 222, ""},
-        {cmdView, 280, 300, 90, 22, "浏览(&V)"},
-        {cmdEdit, 376, 300, 90, 22, "编辑(&D)"},
+        {idButton3, 280, 300, 90, 22, "浏览(&V)"},
+        {idButton4, 376, 300, 90, 22, "编辑(&D)"},
         {idGauge1, 8, 336, 513, 17, "进度"},
     };
     for (const auto& control : controls) {
@@ -315,7 +252,7 @@ TEST_F(WindowSuite, AnotherScreenScaleScalesTheWindowAndEveryControl)
 
 TEST_F(WindowSuite, TabGoesThroughTheButtonsAndListsInOrder)
 {
-    const WORD order[] = {cmdFileAdd, idFileListBox1, cmdEncrypt, cmdDecrypt, idFileListBox2, cmdView, cmdEdit};
+    const WORD order[] = {idBitBtn1, idFileListBox1, idButton1, idButton2, idFileListBox2, idButton3, idButton4};
     HWND at = Control(order[0]);
     for (size_t i = 1; i < std::size(order) + 1; ++i) {
         at = GetNextDlgTabItem(Main(), at, FALSE);
@@ -352,25 +289,44 @@ TEST_F(WindowSuite, MenuHoldsItsItemsShortcutsAndTheAddedItemsAtTheEndOfOperate)
         }
         return lines;
     };
-    EXPECT_THAT(items(GetSubMenu(bar, 0)), ElementsAre("选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-",
-                                                       "选择文件夹(&D)...\tCtrl+D"));
-    EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >", "加密页面(需要密码)(&L)", "-",
-                            "检查页面(&K)"));
-    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
-                ElementsAre("GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
-                            "其他（无双字节字符）(&N)"));
-    EXPECT_THAT(items(GetSubMenu(bar, 2)), ElementsAre("帮助文档(&H)...\tF1", "-", "关于(&A)..."));
+    // The items named here, then whatever the menu table adds after them, drawn the same way.
+    const auto andLater = [](std::vector<std::string> listed, std::span<const form::TMenuItem> table) {
+        for (size_t i = listed.size(); i < table.size(); ++i) {
+            const form::TMenuItem& item = table[i];
+            const std::string shortcut = form::ShortcutText(item.shortcut);
+            listed.push_back(item.kind == form::TItemKind::Separator
+                                 ? "-"
+                                 : std::string(item.caption) + (shortcut.empty() ? "" : "\t" + shortcut) +
+                                       (item.kind == form::TItemKind::Submenu ? " >" : "") +
+                                       (item.checkedAtStart ? " [checked]" : ""));
+        }
+        return listed;
+    };
+    const std::span<const form::TMenu> table = form::MainMenu();
+    EXPECT_EQ(items(GetSubMenu(bar, 0)),
+              andLater({"选择文件(&A)...\tCtrl+O", "-", "退出(&X)\tAlt+X", "-", "选择文件夹(&D)...\tCtrl+D"},
+                       table[0].items));
+    EXPECT_EQ(items(GetSubMenu(bar, 1)),
+              andLater({"加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M)", "默认字符集(&C) >",
+                        "加密页面(需要密码)(&L)", "-", "检查页面(&K)"},
+                       table[1].items));
+    EXPECT_EQ(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+              andLater({"GBK 简体中文(&G) [checked]", "Big5 繁体中文(&B)", "Shift_JIS 日文(&S)",
+                        "其他（无双字节字符）(&N)"},
+                       table[1].items[4].items));
+    EXPECT_EQ(items(GetSubMenu(bar, 2)), andLater({"帮助文档(&H)...\tF1", "-", "关于(&A)..."}, table[2].items));
 
     // Each added item is a choice the next run takes.
     Command(window_->MenuCommand("mnuOperateM1"));
     Command(window_->MenuCommand("mnuCharsetB1"));
-    EXPECT_THAT(items(GetSubMenu(bar, 1)),
-                ElementsAre("加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
-                            "加密页面(需要密码)(&L)", "-", "检查页面(&K)"));
-    EXPECT_THAT(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
-                ElementsAre("GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
-                            "其他（无双字节字符）(&N)"));
+    EXPECT_EQ(items(GetSubMenu(bar, 1)),
+              andLater({"加密(&E)\tCtrl+E", "解密(&U)\tCtrl+U", "-", "新式页面(&M) [checked]", "默认字符集(&C) >",
+                        "加密页面(需要密码)(&L)", "-", "检查页面(&K)"},
+                       table[1].items));
+    EXPECT_EQ(items(GetSubMenu(GetSubMenu(bar, 1), 4)),
+              andLater({"GBK 简体中文(&G)", "Big5 繁体中文(&B) [checked]", "Shift_JIS 日文(&S)",
+                        "其他（无双字节字符）(&N)"},
+                       table[1].items[4].items));
 }
 
 TEST_F(WindowSuite, OwnerDrawnItemsAreMeasuredWithRoomForTheirPictures)
@@ -382,7 +338,7 @@ TEST_F(WindowSuite, OwnerDrawnItemsAreMeasuredWithRoomForTheirPictures)
     ASSERT_TRUE(GetMenuItemInfoW(operate, 0, TRUE, &info));
     MEASUREITEMSTRUCT item{};
     item.CtlType = ODT_MENU;
-    item.itemID = cmdEncrypt;
+    item.itemID = Item("mnuOperateE1");
     item.itemData = info.dwItemData;
     SendMessageW(Main(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_GE(item.itemHeight, static_cast<UINT>(Px(24)));
@@ -397,26 +353,26 @@ TEST_F(WindowSuite, HintPanelFollowsTheMenuSelectionAndThePointer)
         SendMessageW(Main(), WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
         return Panel(1);
     };
-    EXPECT_EQ(select(cmdFileExit, MF_OWNERDRAW, file), "退出 Vantrell。");
+    EXPECT_EQ(select(Item("mnuFileExit1"), MF_OWNERDRAW, file), "退出 Vantrell。");
     EXPECT_EQ(select(0, MF_POPUP | MF_HILITE, bar), "");  // the title 文件(&F)
-    EXPECT_EQ(select(cmdFileAdd, MF_OWNERDRAW, file), "选择您要加密或解密的一个或多个文件。");
+    EXPECT_EQ(select(Item("mnuFileAdd1"), MF_OWNERDRAW, file), "选择您要加密或解密的一个或多个文件。");
     EXPECT_EQ(select(0, MF_SEPARATOR | MF_OWNERDRAW, file), "");
-    EXPECT_EQ(select(cmdEncrypt, MF_OWNERDRAW, GetSubMenu(bar, 1)), "加密文件列表中的所有文件。");
-    EXPECT_EQ(select(cmdHelpAbout, MF_OWNERDRAW, GetSubMenu(bar, 2)), "关于 Vantrell 的信息。");
+    EXPECT_EQ(select(Item("mnuOperateE1"), MF_OWNERDRAW, GetSubMenu(bar, 1)), "加密文件列表中的所有文件。");
+    EXPECT_EQ(select(Item("mnuHelpAbout1"), MF_OWNERDRAW, GetSubMenu(bar, 2)), "关于 Vantrell 的信息。");
     EXPECT_EQ(select(4, MF_POPUP | MF_OWNERDRAW, GetSubMenu(bar, 1)),
               "页面既未声明字符集又不是 UTF-8 时，加密按此字符集保持双字节字符完整。");
     EXPECT_EQ(select(0xFFFF, 0xFFFF, nullptr), "");  // the menu closed
 
     // The pointer over a button shows its hint; over a list, or leaving the button, nothing.
-    SendMessageW(Control(cmdView), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    SendMessageW(Control(idButton3), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(Panel(1), "使用 IE 浏览您在文件列表中选中的文件。");
     SendMessageW(Main(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Control(idFileListBox2)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(Panel(1), "");
-    SendMessageW(Control(cmdEdit), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    SendMessageW(Control(idButton4), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(Panel(1), "使用 记事本 编辑您在文件列表中选中的文件。");
-    SendMessageW(Control(cmdEdit), WM_MOUSELEAVE, 0, 0);
+    SendMessageW(Control(idButton4), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(Panel(1), "");
-    SendMessageW(Control(cmdFileAdd), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    SendMessageW(Control(idBitBtn1), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(Panel(1), "选择您要加密或解密的一个或多个文件。");
     SendMessageW(Main(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Main()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(Panel(1), "");
@@ -424,28 +380,75 @@ TEST_F(WindowSuite, HintPanelFollowsTheMenuSelectionAndThePointer)
 
 TEST(WindowBeforeActivation, ShowsNoHint)
 {
-    TFakePlatform platform;
-    TfrmMain window(platform);
-    SendMessageW(window.Handle(), WM_MENUSELECT, MAKEWPARAM(cmdFileExit, MF_OWNERDRAW),
+    test::TScriptedDialogs dialogs;
+    TfrmMain window(dialogs);
+    SendMessageW(window.Handle(), WM_MENUSELECT, MAKEWPARAM(window.MenuCommand("mnuFileExit1"), MF_OWNERDRAW),
                  reinterpret_cast<LPARAM>(GetSubMenu(GetMenu(window.Handle()), 0)));
     wchar_t text[64] = {};
     SendMessageW(window.Control(idSB1), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, L"");
 }
 
+// Every item of the menu table, checks and choices too, on a window of its own: what the form does for it reaches
+// this window.
+TEST(WindowMenuTable, EveryItemIsWired)
+{
+    TWindowsTempDir temp;
+    PutFile(temp / "Help.chm", "ITSF");
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(Wide(temp.Path()).c_str());
+    int items = 0;
+    const std::function<void(std::span<const form::TMenuItem>)> walk = [&](std::span<const form::TMenuItem> menu) {
+        for (const form::TMenuItem& item : menu) {
+            if (item.kind == form::TItemKind::Submenu)
+                walk(item.items);
+            if (item.kind == form::TItemKind::Submenu || item.kind == form::TItemKind::Separator)
+                continue;
+            SCOPED_TRACE(std::string(item.name));
+            ++items;
+            test::TScriptedDialogs dialogs;
+            TfrmMain window(dialogs);
+            const WORD id = window.MenuCommand(item.name);
+            ASSERT_NE(id, 0);
+            SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            const test::TCommandEffect effect = test::ExpectedEffect(item.command);
+            switch (effect.seen) {
+            case test::TSeen::Event:
+                ASSERT_FALSE(dialogs.events.empty());
+                EXPECT_THAT(dialogs.events.front(), ::testing::StartsWith(std::string(effect.event)));
+                break;
+            case test::TSeen::CheckMark:
+                EXPECT_NE(GetMenuState(GetMenu(window.Handle()), id, MF_BYCOMMAND) & MF_CHECKED, 0u);
+                break;
+            case test::TSeen::Closed:
+                EXPECT_EQ(window.Handle(), nullptr);
+                break;
+            case test::TSeen::AboutBox:
+                EXPECT_TRUE(IsWindowVisible(window.AboutBox().Handle()));
+                break;
+            }
+        }
+    };
+    for (const form::TMenu& menu : form::MainMenu())
+        walk(menu.items);
+    SetCurrentDirectoryW(before);
+    EXPECT_GT(items, 0);
+}
+
 TEST_F(WindowSuite, EmptyInputListGivesEachCommandsMessageFromMenuButtonAndKeys)
 {
-    Command(cmdEncrypt);
-    Click(cmdEncrypt);
+    Command(Item("mnuOperateE1"));
+    Click(idButton1);
     Key('E', true, false);
     Key('E', false, true);
-    Command(cmdDecrypt);
-    Click(cmdDecrypt);
+    Command(Item("mnuOperateU1"));
+    Click(idButton2);
     Key('U', true, false);
     Key('U', false, true);
-    const std::string encrypt = "box question [Vantrell] 请先选择选择要加密的文件。";
-    const std::string decrypt = "box question [Vantrell] 请先选择选择要解密的文件。";
-    EXPECT_THAT(platform_.asked, ElementsAre(encrypt, encrypt, encrypt, encrypt, decrypt, decrypt, decrypt, decrypt));
+    const std::string encrypt = "message|Vantrell|请先选择选择要加密的文件。|question";
+    const std::string decrypt = "message|Vantrell|请先选择选择要解密的文件。|question";
+    EXPECT_THAT(dialogs_.events, ElementsAre(encrypt, encrypt, encrypt, encrypt, decrypt, decrypt, decrypt, decrypt));
     EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
 }
 
@@ -454,11 +457,11 @@ TEST_F(WindowSuite, NoFolderChosenTellsSoAndTouchesNothing)
     TWindowsTempDir temp;
     PutFile(temp / "a.htm", "a");
     ChooseFiles({temp / "a.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {""};
-    Command(cmdDecrypt);
-    EXPECT_THAT(platform_.asked,
-                ElementsAre("folder 请选择保存目录：", "box question [Vantrell] 您必须选择一个输出目录。"));
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {""};
+    Command(Item("mnuOperateU1"));
+    EXPECT_THAT(dialogs_.events,
+                ElementsAre("folder|请选择保存目录：", "message|Vantrell|您必须选择一个输出目录。|question"));
     EXPECT_EQ(Gauge(), (TGauge{0, 100, 0}));
     EXPECT_TRUE(List(idFileListBox2).empty());
 }
@@ -486,8 +489,11 @@ TEST_F(WindowSuite, ChoosingFilesReplacesTheInputListAndFitsItsExtent)
     EXPECT_TRUE(List(idFileListBox1).empty());
     EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
     Key('O', true, false);
-    EXPECT_THAT(platform_.startPlaces, ElementsAre("", "C:\\a\\one.htm", "D:\\b.htm", "D:\\b.htm"));
-    EXPECT_EQ(platform_.asked.back(), "open HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*");
+    std::vector<std::string> startPlaces;
+    for (const auto& request : dialogs_.openRequests)
+        startPlaces.push_back(request.startAt);
+    EXPECT_THAT(startPlaces, ElementsAre("", "C:\\a\\one.htm", "D:\\b.htm", "D:\\b.htm"));
+    EXPECT_EQ(dialogs_.events.back(), "open|HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*|D:\\b.htm");
     // A typed name of a file that does not exist stays in the list as it was given.
     ChooseFiles({"C:\\nowhere\\missing.htm"});
     EXPECT_THAT(List(idFileListBox1), ElementsAre("C:\\nowhere\\missing.htm"));
@@ -531,17 +537,17 @@ TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
     const std::vector<std::string> names = {"worked-example.txt", "hello.htm", "index.html", "gbk.htm"};
 
     std::vector<TGauge> atPause;
-    platform_.onPause = [&] { atPause.push_back(Gauge()); };
+    dialogs_.onPause = [&] { atPause.push_back(Gauge()); };
     ChooseFiles(inputs);
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "window"};
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "window"};
     Key('E', true, false);
 
     std::vector<std::string> listed;
     for (const std::string& name : names)
         listed.push_back(temp / "window\\" + name);
     EXPECT_THAT(List(idFileListBox2), ElementsAreArray(listed));
-    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "pause 1000"));
+    EXPECT_THAT(dialogs_.events, ElementsAre("folder|请选择保存目录：", CompletionPause));
     EXPECT_THAT(atPause, ElementsAre(TGauge{0, 4, 4}));
     EXPECT_EQ(Gauge(), (TGauge{0, 4, 0}));
 
@@ -560,8 +566,8 @@ TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
     for (const std::string& name : names)
         pages.push_back(temp / "companion\\" + name);
     ChooseFiles(pages);
-    platform_.folderAnswers = {temp / "window-back"};
-    Click(cmdDecrypt);
+    dialogs_.nextFolders = {temp / "window-back"};
+    Click(idButton2);
     args = {"decrypt", "--quiet", "-o", temp / "companion-back"};
     args.insert(args.end(), pages.begin(), pages.end());
     RunCompanion(args);
@@ -571,8 +577,8 @@ TEST_F(WindowSuite, RunWritesTheCompanionsBytesListsEachOutputAndStepsTheGauge)
     Command(window_->MenuCommand("mnuOperateM1"));
     Command(window_->MenuCommand("mnuCharsetB1"));
     ChooseFiles(inputs);
-    platform_.folderAnswers = {temp / "window-modern"};
-    Command(cmdEncrypt);
+    dialogs_.nextFolders = {temp / "window-modern"};
+    Command(Item("mnuOperateE1"));
     args = {"encrypt", "--quiet", "--force", "--layout", "modern", "--charset", "big5", "-o", temp / "companion-modern"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     RunCompanion(args);
@@ -652,17 +658,17 @@ TEST_F(WindowSuite, ChosenAndDroppedFoldersAndFilesWriteTheCompanionsTree)
     const std::string pageX = temp / "in\\x.htm";
     const std::string pageY = temp / "in\\页面.html";
 
-    platform_.foldersAnswers = {{site}};
+    dialogs_.nextFolderChoices = {{site}};
     Key('D', true, false);
-    EXPECT_THAT(platform_.asked, ElementsAre("folders 请选择要加密解密的文件夹："));
+    EXPECT_THAT(dialogs_.events, ElementsAre("folders|请选择要加密解密的文件夹："));
     DropOn(Control(idFileListBox1), {more, pageX, pageY});
     DropOn(Control(idFileListBox1), {pageX});  // listed once
     EXPECT_THAT(List(idFileListBox1), ElementsAre(site, more, pageX, pageY));
 
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "out"};
-    Command(cmdEncrypt);
-    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "pause 1000"));
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_THAT(dialogs_.events, ElementsAre("folder|请选择保存目录：", CompletionPause));
     RunCompanion({"encrypt", "--quiet", "-r", "-o", temp / "cli-out", site, more, pageX, pageY});
 
     const auto written = Tree(temp / "out");
@@ -691,17 +697,18 @@ TEST_F(WindowSuite, OverwriteQuestionYesReplacesNoKeepsAndBothAreListed)
     PutFile(temp / "out\\b.htm", "old b");
     PutFile(temp / "out\\c.htm", "old c");
     ChooseFiles({temp / "a.htm", temp / "b.htm", temp / "c.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "out"};
-    platform_.yesNoAnswers = {true, false, true};
-    Command(cmdEncrypt);
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "out"};
+    dialogs_.nextAnswers = {true, false, true};
+    Command(Item("mnuOperateE1"));
 
-    // The path on a line of its own above the question.
-    const std::string tail = "此文件已存在，是否覆盖？";
-    EXPECT_THAT(platform_.asked,
-                ElementsAre("folder 请选择保存目录：", "yes/no [Vantrell] " + (temp / "out\\a.htm") + "\n" + tail,
-                            "yes/no [Vantrell] " + (temp / "out\\b.htm") + "\n" + tail,
-                            "yes/no [Vantrell] " + (temp / "out\\c.htm") + "\n" + tail, "pause 1000"));
+    // The form's question, one for each file there already.
+    const auto question = [](const std::string& path) {
+        return "ask|Vantrell|" + form::TMainForm::OverwriteQuestion(path);
+    };
+    EXPECT_THAT(dialogs_.events,
+                ElementsAre("folder|请选择保存目录：", question(temp / "out\\a.htm"), question(temp / "out\\b.htm"),
+                            question(temp / "out\\c.htm"), CompletionPause));
     EXPECT_NE(GetFile(temp / "out\\a.htm"), "old a");
     EXPECT_EQ(GetFile(temp / "out\\b.htm"), "old b");
     EXPECT_NE(GetFile(temp / "out\\c.htm"), "old c");
@@ -715,23 +722,25 @@ TEST_F(WindowSuite, FailureStopsTheRunWithItsReportAndTheGaugeCountsOnFromThere)
     PutFile(temp / "a.htm", "a");
     PutFile(temp / "c.htm", "c");
     ChooseFiles({temp / "a.htm", temp / "missing.htm", temp / "c.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "out"};
-    Command(cmdEncrypt);
-    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：",
-                                             "box error [Vantrell] Cannot open file " + (temp / "missing.htm") + "."));
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_THAT(dialogs_.events,
+                ElementsAre("folder|请选择保存目录：",
+                            "message|Vantrell|" + FailureReportText("Cannot open file " + (temp / "missing.htm")) +
+                                "|error"));
     EXPECT_THAT(List(idFileListBox2), ElementsAre(temp / "out\\a.htm"));
     EXPECT_EQ(test::AttributesOf(temp / "out\\c.htm"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Gauge(), (TGauge{0, 3, 1}));
 
     // The next run steps on from 1 within its own range of 2.
     ChooseFiles({temp / "a.htm", temp / "c.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "out"};
-    platform_.yesNoAnswers = {true};
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "out"};
+    dialogs_.nextAnswers = {true};
     std::vector<TGauge> atPause;
-    platform_.onPause = [&] { atPause.push_back(Gauge()); };
-    Command(cmdEncrypt);
+    dialogs_.onPause = [&] { atPause.push_back(Gauge()); };
+    Command(Item("mnuOperateE1"));
     EXPECT_THAT(atPause, ElementsAre(TGauge{0, 2, 2}));
     EXPECT_EQ(Gauge(), (TGauge{0, 2, 0}));
 }
@@ -754,52 +763,52 @@ TEST_F(WindowSuite, LockedLayoutAsksForThePasswordAndRoundTrips)
     EXPECT_NE(GetMenuState(bar, window_->MenuCommand("mnuOperateL1"), MF_BYCOMMAND) & MF_CHECKED, 0u);
 
     ChooseFiles({temp / "a.htm", temp / "b.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "locked"};
-    platform_.passwordAnswers = {std::pair<std::string, std::string>("secret-1", "secret-2"),
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "locked"};
+    dialogs_.nextPasswords = {std::pair<std::string, std::string>("secret-1", "secret-2"),
                                  std::pair<std::string, std::string>("secret-1", "secret-1")};
-    Command(cmdEncrypt);
-    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "password twice",
-                                             "box error [Vantrell] 两次输入的密码不同，请重新输入。", "password twice",
-                                             "pause 1000"));
+    Command(Item("mnuOperateE1"));
+    EXPECT_THAT(dialogs_.events, ElementsAre("folder|请选择保存目录：", "password twice",
+                                             "message|Vantrell|两次输入的密码不同，请重新输入。|error", "password twice",
+                                             CompletionPause));
     EXPECT_EQ(GetFile(temp / "locked\\a.htm").find("first words"), std::string::npos);
 
     ChooseFiles({temp / "locked\\a.htm", temp / "locked\\b.htm"});
-    platform_.asked.clear();
-    platform_.folderAnswers = {temp / "back"};
-    platform_.passwordAnswers = {std::pair<std::string, std::string>("secret-1", "")};
-    Command(cmdDecrypt);
-    EXPECT_THAT(platform_.asked, ElementsAre("folder 请选择保存目录：", "password once", "pause 1000"));
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "back"};
+    dialogs_.nextPasswords = {std::pair<std::string, std::string>("secret-1", "")};
+    Command(Item("mnuOperateU1"));
+    EXPECT_THAT(dialogs_.events, ElementsAre("folder|请选择保存目录：", "password once", CompletionPause));
     EXPECT_EQ(GetFile(temp / "back\\a.htm"), first);
     EXPECT_EQ(GetFile(temp / "back\\b.htm"), second);
 }
 
 TEST_F(WindowSuite, ViewAndEditTellWhenNothingIsSelectedAndOpenTheSelectedPath)
 {
-    Click(cmdView);
+    Click(idButton3);
     Key('V', false, true);
-    Click(cmdEdit);
+    Click(idButton4);
     Key('D', false, true);
-    const std::string view = "box information [Information] 请在文件列表李选择一个要察看的文件。";
-    const std::string edit = "box information [Information] 请在文件列表李选择一个要编辑的文件。";
-    EXPECT_THAT(platform_.asked, ElementsAre(view, view, edit, edit));
+    const std::string view = "message|Information|请在文件列表李选择一个要察看的文件。|information";
+    const std::string edit = "message|Information|请在文件列表李选择一个要编辑的文件。|information";
+    EXPECT_THAT(dialogs_.events, ElementsAre(view, view, edit, edit));
 
     TWindowsTempDir temp;
     MakeFolder(temp / "out put");
     PutFile(temp / "a b.htm", "a");
     PutFile(temp / "c.htm", "c");
     ChooseFiles({temp / "a b.htm", temp / "c.htm"});
-    platform_.folderAnswers = {temp / "out put"};
-    Command(cmdEncrypt);
-    platform_.asked.clear();
+    dialogs_.nextFolders = {temp / "out put"};
+    Command(Item("mnuOperateE1"));
+    dialogs_.events.clear();
     // Selected as the user does it: a click on the first row.
     HWND list = Control(idFileListBox2);
     SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
     SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 3));
-    Click(cmdView);
-    Click(cmdEdit);
-    EXPECT_THAT(platform_.asked,
-                ElementsAre("browser " + (temp / "out put\\a b.htm"), "editor " + (temp / "out put\\a b.htm")));
+    Click(idButton3);
+    Click(idButton4);
+    EXPECT_THAT(dialogs_.events,
+                ElementsAre("browse|" + (temp / "out put\\a b.htm"), "edit|" + (temp / "out put\\a b.htm")));
     EXPECT_EQ(SendMessageW(Control(idFileListBox2), LB_GETCURSEL, 0, 0), 0);
 }
 
@@ -810,22 +819,22 @@ TEST_F(WindowSuite, F1OpensHelpChmOnlyWhenTheCurrentFolderHoldsIt)
     GetCurrentDirectoryW(MAX_PATH, before);
     SetCurrentDirectoryW(Wide(temp.Path()).c_str());
     Key(VK_F1, false, false);
-    Command(cmdHelpFile);
-    EXPECT_TRUE(platform_.asked.empty());
+    Command(Item("mnuHelpFile1"));
+    EXPECT_TRUE(dialogs_.events.empty());
 
     PutFile(temp / "Help.chm", "ITSF");
     Key(VK_F1, false, false);
-    Command(cmdHelpFile);
+    Command(Item("mnuHelpFile1"));
     SetCurrentDirectoryW(before);
-    EXPECT_THAT(platform_.asked, ElementsAre("document " + (temp / "Help.chm"), "document " + (temp / "Help.chm")));
+    EXPECT_THAT(dialogs_.events, ElementsAre("document|" + (temp / "Help.chm"), "document|" + (temp / "Help.chm")));
 }
 
 TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
 {
     TAboutBox& about = window_->AboutBox();
     EXPECT_FALSE(IsWindowVisible(about.Handle()));
-    Command(cmdHelpAbout);
-    Command(cmdHelpAbout);
+    Command(Item("mnuHelpAbout1"));
+    Command(Item("mnuHelpAbout1"));
     Pump();
     EXPECT_TRUE(IsWindowVisible(about.Handle()));
     EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), Main());
@@ -858,14 +867,14 @@ TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
     // The mail link; the main window's commands while the box is up; Esc leaves it, OK hides it.
     SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(idLabel1, STN_CLICKED),
                  reinterpret_cast<LPARAM>(about.Control(idLabel1)));
-    Command(cmdEncrypt);
-    EXPECT_THAT(platform_.asked, ElementsAre("document mailto:vantrell@example.org",
-                                             "box question [Vantrell] 请先选择选择要加密的文件。"));
+    Command(Item("mnuOperateE1"));
+    EXPECT_THAT(dialogs_.events, ElementsAre("document|mailto:vantrell@example.org",
+                                             "message|Vantrell|请先选择选择要加密的文件。|question"));
     SendMessageW(about.Handle(), WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindowVisible(about.Handle()));
     SendMessageW(about.Control(IDOK), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindowVisible(about.Handle()));
-    Command(cmdHelpAbout);
+    Command(Item("mnuHelpAbout1"));
     SendMessageW(about.Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(about.Handle()));
     EXPECT_TRUE(IsWindow(Main()));
@@ -874,7 +883,7 @@ TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
 TEST_F(WindowSuite, AltXClosesTheWindowAltAPressesNothing)
 {
     Key('A', false, true);
-    EXPECT_TRUE(platform_.asked.empty());
+    EXPECT_TRUE(dialogs_.events.empty());
     EXPECT_NE(window_->Handle(), nullptr);
     Key('X', false, true);
     EXPECT_EQ(window_->Handle(), nullptr);
@@ -882,12 +891,12 @@ TEST_F(WindowSuite, AltXClosesTheWindowAltAPressesNothing)
 
 TEST_F(WindowSuite, ExitWhileTheAboutBoxIsShownEndsBothWithoutAQuestion)
 {
-    Command(cmdHelpAbout);
+    Command(Item("mnuHelpAbout1"));
     ASSERT_TRUE(IsWindowVisible(window_->AboutBox().Handle()));
-    Command(cmdFileExit);
+    Command(Item("mnuFileExit1"));
     EXPECT_EQ(window_->Handle(), nullptr);
     EXPECT_EQ(window_->AboutBox().Handle(), nullptr);
-    EXPECT_TRUE(platform_.asked.empty());
+    EXPECT_TRUE(dialogs_.events.empty());
 }
 
 } // namespace

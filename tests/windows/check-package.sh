@@ -48,6 +48,12 @@ for program in vantrell-cli.exe vantrell.exe; do
     done
 done
 grep -q 'vantrell-cli encrypt' "$top/README-vantrell-cli.txt" || { echo "check-package: README lacks usage" >&2; status=1; }
+# Written for Windows: Edge, no Debian package to install, no link to a page the zip does not hold.
+grep -q 'Microsoft Edge' "$top/README-vantrell-cli.txt" || { echo "check-package: README names no Edge" >&2; status=1; }
+if grep -nE "apt install|Debian|taskset|\]\([^)]*\)" "$top/README-vantrell-cli.txt" >&2; then
+    echo "check-package: README speaks of Linux or links a page not shipped" >&2
+    status=1
+fi
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$top/licences/gcc-libstdc++-libgcc.txt" ||
     { echo "check-package: no runtime library exception text" >&2; status=1; }
 grep -q '^MIT License' "$top/NOTICES.txt" || { echo "check-package: no NOTICES.txt with the program's licence" >&2; status=1; }

@@ -73,6 +73,13 @@ refused_by_both decrypt "$work/refused/text.htm"
 # Locked pages: with the test seam's fixed salt and counted nonces, both write the same bytes (one worker, so the
 # nonces go in input order), and each decrypts the other's pages to the inputs.
 export VANTRELL_TEST_FIXED_LOCK=1 VANTRELL_PASSWORD="compare pages: 密码 password"
+# Only builds made with -DVANTRELL_TEST_FIXED_LOCK=ON (scripts/windows.sh makes both so) have the switch.
+for cli in "$linux_cli" windows_cli; do
+    if ! "$cli" encrypt --layout locked -o - - </dev/null 2>&1 >/dev/null | grep -q "VANTRELL_TEST_FIXED_LOCK is set"; then
+        echo "compare-pages: $cli was built without -DVANTRELL_TEST_FIXED_LOCK=ON: locked pages cannot be compared" >&2
+        exit 1
+    fi
+done
 mkdir -p "$work/linux-locked" "$work/windows-locked" "$work/linux-unlocked" "$work/windows-unlocked"
 locked_in=() locked_win=()
 for f in "$work"/in/*; do locked_in+=("$f"); locked_win+=("$(windows_path "$f")"); done

@@ -69,16 +69,6 @@ unsigned ToPlainSpaces(char* bytes, std::size_t size)
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string SafeLabel(std::string_view label)
-{
-    std::string out;
-    for (const char c : label)
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-            c == '.' || c == ':')
-            out.push_back(c);
-    return out;
-}
-
 // Nonzero in a byte's high bit where `word` has a byte equal to `value`'s: the classic test for a zero byte.
 constexpr std::uint64_t BytesEqual(std::uint64_t word, unsigned char value)
 {

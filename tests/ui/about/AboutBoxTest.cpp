@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "../FakePlatform.h"
+#include "ScriptedDialogs.h"
 #include "Unit2.h"
 
 #include <QApplication>
@@ -59,14 +59,14 @@ private:
     void ShowActive();
     template <class T> T* Child(const char* name) const { return box_->findChild<T*>(QString::fromLatin1(name)); }
 
-    std::unique_ptr<test::TFakePlatform> platform_;
+    std::unique_ptr<test::TScriptedDialogs> platform_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<TAboutBox> box_;
 };
 
 void AboutBoxTest::init()
 {
-    platform_ = std::make_unique<test::TFakePlatform>();
+    platform_ = std::make_unique<test::TScriptedDialogs>();
     box_ = std::make_unique<TAboutBox>(*platform_);
 }
 
@@ -287,7 +287,10 @@ void AboutBoxTest::contactLabelOpensNewMail()
     QTest::mousePress(label, button, {}, inside);
     QTest::mouseRelease(label, button, {}, releaseOutside ? QPoint(label->width() + 30, inside.y()) : inside);
 
-    QCOMPARE(platform_->documents, launched);
+    QStringList documents;
+    for (const std::string& document : platform_->documents)
+        documents << QString::fromStdString(document);
+    QCOMPARE(documents, launched);
     QVERIFY(box_->isVisible());
     QCOMPARE(Child<QLabel>("Label1")->cursor().shape(), Qt::PointingHandCursor);
 }

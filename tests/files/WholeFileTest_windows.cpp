@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Failure.h"
-#include "LineFilesTestSupport.h"
+#include "FileIO.h"
 #include "TempDir.h"
 #include "WideNames.h"
 
-// Line files on Windows ground: devices and pipes, share modes, file attributes and names outside any code page.
+// Whole files on Windows ground: devices and pipes, share modes, file attributes and names outside any code page.
 namespace vantrell {
 namespace {
 
@@ -42,17 +42,17 @@ THandle OpenHeld(const std::string& path, DWORD access, DWORD share)
 
 // NUL reads as an empty file and CON waits for typing: neither may pass for a file. A pipe with a server
 // behind it opens like a file and would wait for its writer.
-TEST(LoadLines, FailsAtOnceOnDevicesAndPipes)
+TEST(ReadWholeFile, FailsAtOnceOnDevicesAndPipes)
 {
     const std::string pipe = "\\\\.\\pipe\\vantrell-test-" + std::to_string(::GetCurrentProcessId());
     const THandle server(::CreateNamedPipeW(Wide(pipe).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
                                             0, nullptr));
     ASSERT_TRUE(server.Valid());
     for (const std::string& path : std::vector<std::string>{"NUL", "nul", "CON", "C:\\NUL", pipe})
-        EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
+        EXPECT_EQ(FailureOf([&] { fileio::ReadWholeFile(path); }), "Cannot open file " + path);
 }
 
-TEST(LoadLines, SharesReadingOnlyAndFailsWhileAnotherHolderWrites)
+TEST(ReadWholeFile, SharesReadingOnlyAndFailsWhileAnotherHolderWrites)
 {
     TTempDir dir;
     const std::string path = dir / "page.htm";
@@ -60,18 +60,18 @@ TEST(LoadLines, SharesReadingOnlyAndFailsWhileAnotherHolderWrites)
     {
         const THandle reader = OpenHeld(path, GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(reader.Valid());
-        EXPECT_EQ(LoadLines(path).TextForm(), "a\r\nb\r\n");
+        EXPECT_EQ(fileio::ReadWholeFile(path), "a\nb");
     }
     {
         const THandle writer = OpenHeld(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(writer.Valid());
-        EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
+        EXPECT_EQ(FailureOf([&] { fileio::ReadWholeFile(path); }), "Cannot open file " + path);
     }
-    EXPECT_EQ(LoadLines(path).Count(), 2u);
+    EXPECT_EQ(fileio::ReadWholeFile(path), "a\nb");
 }
 
 // A Yes to the overwrite question replaces such a file; the new one carries none of its attributes.
-TEST(SaveLines, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
+TEST(ReplaceWholeFile, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
 {
     TTempDir dir;
     for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_HIDDEN},
@@ -80,7 +80,7 @@ TEST(SaveLines, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
         WriteBytes(target, "old\r\n");
         ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), attributes));
 
-        SaveLines(SplitLines("new"), target);
+        fileio::ReplaceWholeFile(target, "new\r\n");
 
         EXPECT_EQ(ReadBytes(target), "new\r\n") << attributes;
         EXPECT_EQ(::GetFileAttributesW(Wide(target).c_str()) &
@@ -91,7 +91,7 @@ TEST(SaveLines, ReplacesReadOnlyHiddenAndSystemFilesWithPlainOnes)
     }
 }
 
-TEST(SaveLines, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
+TEST(ReplaceWholeFile, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
 {
     TTempDir dir;
     const std::string target = dir / "out.htm";
@@ -100,7 +100,7 @@ TEST(SaveLines, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
     {
         const THandle holder = OpenHeld(target, GENERIC_READ, 0);
         ASSERT_TRUE(holder.Valid());
-        EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("new"), target); }), "Cannot create file " + target);
+        EXPECT_EQ(FailureOf([&] { fileio::ReplaceWholeFile(target, "new\r\n"); }), "Cannot create file " + target);
     }
     EXPECT_EQ(ReadBytes(target), "old\r\n");
     EXPECT_EQ(::GetFileAttributesW(Wide(target).c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
@@ -109,23 +109,23 @@ TEST(SaveLines, TargetHeldWithoutSharingFailsAndKeepsTheOldFileAndItsAttributes)
 }
 
 // Names are UTF-8 inside and UTF-16 at the system: characters of no ANSI code page work like any other.
-TEST(LineFiles, NamesOutsideTheCodePageRoundTrip)
+TEST(WholeFile, NamesOutsideTheCodePageRoundTrip)
 {
     TTempDir dir;
     for (const std::string leaf : {"网页代码.htm", "한국어 페이지.htm", "emoji \xF0\x9F\x98\x80.htm", "\xE4\xB9\x97.htm"}) {
         const std::string path = dir.Path() + "\\" + leaf;
-        SaveLines(SplitLines("x + y"), path);
+        fileio::ReplaceWholeFile(path, "x + y\r\n");
         EXPECT_NE(::GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES) << leaf;
-        EXPECT_EQ(LoadLines(path).TextForm(), "x + y\r\n") << leaf;
+        EXPECT_EQ(fileio::ReadWholeFile(path), "x + y\r\n") << leaf;
     }
 }
 
-TEST(LineFiles, BytesThatAreNoUtf8NameFailWithTheirMessages)
+TEST(WholeFile, BytesThatAreNoUtf8NameFailWithTheirMessages)
 {
     TTempDir dir;
     const std::string path = dir.Path() + "\\\xC4\xE3.htm";  // GB2312 bytes, not UTF-8
-    EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
-    EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("x"), path); }), "Cannot create file " + path);
+    EXPECT_EQ(FailureOf([&] { fileio::ReadWholeFile(path); }), "Cannot open file " + path);
+    EXPECT_EQ(FailureOf([&] { fileio::ReplaceWholeFile(path, "x\r\n"); }), "Cannot create file " + path);
     EXPECT_TRUE(Names(dir.Path()).empty());
 }
 

@@ -15,17 +15,16 @@
 
 #include "Failure.h"
 #include "FileIO.h"
-#include "LineFilesTestSupport.h"
 #include "TempDir.h"
 #include "TmpfsMount.h"
 
-// Line files on POSIX ground: sockets, FIFOs, devices, file modes and tmpfs mounts.
+// Whole files on POSIX ground: sockets, FIFOs, devices, file modes and tmpfs mounts.
 namespace vantrell {
 namespace {
 
 using namespace test;
 
-TEST(LoadLines, FailsOnDeviceAndSocket)
+TEST(ReadWholeFile, FailsOnDeviceAndSocket)
 {
     TTempDir dir;
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -38,7 +37,7 @@ TEST(LoadLines, FailsOnDeviceAndSocket)
 
     // /dev/zero never ends: read as a file it would eat all memory.
     for (const std::string& path : {socketPath, std::string("/dev/zero")})
-        EXPECT_EQ(FailureOf([&] { LoadLines(path); }), "Cannot open file " + path);
+        EXPECT_EQ(FailureOf([&] { fileio::ReadWholeFile(path); }), "Cannot open file " + path);
     ::close(sock);
 }
 
@@ -57,24 +56,24 @@ TEST(InputFile, SystemFileThatTellsNoLengthIsReadWhole)
     EXPECT_EQ(file.ReadAt(got.size(), got.data(), 16), 0u);
 }
 
-TEST(LoadLines, FailsAtOnceOnFifo)
+TEST(ReadWholeFile, FailsAtOnceOnFifo)
 {
     TTempDir dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    auto failure = std::async(std::launch::async, [&] { return FailureOf([&] { LoadLines(fifo); }); });
+    auto failure = std::async(std::launch::async, [&] { return FailureOf([&] { fileio::ReadWholeFile(fifo); }); });
     if (failure.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         // Let the stuck reader go, so the test can end and report.
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         ::close(writer);
-        ADD_FAILURE() << "LoadLines blocked on a FIFO";
+        ADD_FAILURE() << "ReadWholeFile blocked on a FIFO";
     }
     EXPECT_EQ(failure.get(), "Cannot open file " + fifo);
 }
 
 // A replaced file keeps who may read it; the owner's write bit comes with the Yes that replaced it.
-TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
+TEST(ReplaceWholeFile, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 {
     TTempDir dir;
     const std::string target = dir / "out.htm";
@@ -82,7 +81,7 @@ TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
     ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
 
     const mode_t previous = ::umask(022);
-    SaveLines(SplitLines("new"), target);
+    fileio::ReplaceWholeFile(target, "new\r\n");
     ::umask(previous);
 
     struct stat info {};
@@ -92,7 +91,7 @@ TEST(SaveLines, ReplacedFileKeepsItsModePlusTheOwnersWrite)
 }
 
 // Emptying the target first, the way a plain create does, would lose the old file when the disk fills.
-TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
+TEST(ReplaceWholeFile, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
 {
     TTempDir dir;
     std::string whyNot;
@@ -103,16 +102,17 @@ TEST(SaveLines, FullDiskLeavesOldFileAsItWasAndNoTemporaryFile)
     const std::string old = "old page\r\n";
     WriteBytes(target, old);
 
-    EXPECT_EQ(FailureOf([&] { SaveLines(OneLongLine(1 << 20), target); }), "Cannot write file " + target);
+    EXPECT_EQ(FailureOf([&] { fileio::ReplaceWholeFile(target, std::string(1 << 20, 'n') + "\r\n"); }),
+              "Cannot write file " + target);
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.htm"});
 
     // The space is given back: a save that fits still succeeds.
-    SaveLines(OneLongLine(1000), target);
+    fileio::ReplaceWholeFile(target, std::string(1000, 'n') + "\r\n");
     EXPECT_EQ(ReadBytes(target).size(), 1002u);
 }
 
-TEST(SaveLines, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
+TEST(ReplaceWholeFile, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
 {
     TTempDir dir;
     std::string whyNot;
@@ -124,7 +124,7 @@ TEST(SaveLines, ReadOnlyPlaceFailsToCreateAndLeavesOldFile)
     if (!mount->MakeReadOnly())
         GTEST_SKIP() << "cannot remount the tmpfs read-only";
 
-    EXPECT_EQ(FailureOf([&] { SaveLines(SplitLines("new"), target); }), "Cannot create file " + target);
+    EXPECT_EQ(FailureOf([&] { fileio::ReplaceWholeFile(target, "new\r\n"); }), "Cannot create file " + target);
     EXPECT_EQ(ReadBytes(target), "old\r\n");
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"page.htm"});
 }

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PasswordEntry.h"
+#include "SiteWalk.h"
+
+// Every box, chooser, launch, pause and password the windows show or start, declared once. Each platform
+// implements it (ui/QtPlatform, winui/Platform_windows); tests answer it in advance with a scripted one. Texts are
+// UTF-8, but a text may hold a path, and a path is bytes as the system gave them (on Linux they need not be UTF-8):
+// decode them as file names.
+namespace vantrell::form {
+
+enum class TIcon { Question, Information, Error };
+enum class TViewer { WebBrowser, TextEditor };
+
+// One page of a run as the browser showed it beside its original.
+enum class TCheckVerdict { Same, Differs, Unchecked };
+struct TCheckedPage {
+    std::string page;
+    TCheckVerdict verdict = TCheckVerdict::Same;
+    std::string description;  // what differs, or why it could not be compared; "" when the same
+};
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    // The main window the boxes are modal to, as its platform knows it (a QWidget*, an HWND); nullptr for none.
+    // Only the platform looks inside.
+    virtual void SetOwner(void* window) = 0;
+
+    // A modal box with one OK button.
+    virtual void ShowMessage(std::string_view caption, std::string_view text, TIcon icon) = 0;
+    // A modal Yes/No box with a question mark, Yes the default; true on Yes.
+    virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
+    // The folder chooser; "" on Cancel or for a choice without a file-system path.
+    virtual std::string ChooseFolder(std::string_view instruction) = 0;
+    // The chooser of input folders, several at once where the system allows; full paths, empty on Cancel.
+    virtual std::vector<std::string> ChooseFolders(std::string_view instruction) = 0;
+    // The open-file dialog with multiple selection, "Name|*.A;*.B|..." filters; full paths, empty on Cancel.
+    virtual std::vector<std::string> ChooseOpenFiles(std::string_view filter, const std::string& startAt) = 0;
+    // Starts the viewer on one file, detached; failures are ignored.
+    virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
+    // Hands a document or a "mailto:" link to the desktop's handler; true when a program took it.
+    virtual bool OpenDocument(const std::string& document) = 0;
+    // Shows each page job's output and its input in a browser, one result per job in order; nothing when no
+    // browser starts. A platform without a browser keeps this, and the user is told none is there.
+    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs)
+    {
+        static_cast<void>(jobs);
+        return std::nullopt;
+    }
+    // Blocks; the run does not return to the window's message loop meanwhile.
+    virtual void Pause(int milliseconds) = 0;
+    // The small password dialog, masked fields, owned by the main window: one field, or two when `twice`
+    // (Encrypt). Nothing on Cancel.
+    virtual std::optional<TPasswordEntry> AskPassword(bool twice) = 0;
+};
+
+} // namespace vantrell::form

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "PageHead.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "CharClass.h"
+
+namespace vantrell {
+
+using chars::IsSpace;
+
+TDoctypeHead ScanDoctypeHead(std::string_view text)
+{
+    constexpr std::string_view kComment = "<!--";
+    constexpr std::string_view kInstruction = "<?";
+    constexpr std::string_view kDoctype = "<!DOCTYPE";
+    constexpr TDoctypeHead kOpen{0, false};
+    std::size_t i = 0;
+    for (;;) {
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(kComment) || rest.starts_with(kInstruction)) {
+            const bool comment = rest.starts_with(kComment);
+            const std::size_t end = comment ? text.find("-->", i + 4) : text.find('>', i + 2);
+            if (end == std::string_view::npos)
+                return kOpen;
+            i = end + (comment ? 3 : 1);
+            continue;
+        }
+        if (chars::StartsWithNoCase(rest, kDoctype)) {
+            const std::size_t end = text.find('>', i);
+            return end == std::string_view::npos ? kOpen : TDoctypeHead{end + 1, true};
+        }
+        // A start too short to tell from a comment, an instruction or a DOCTYPE (an empty one included) may still
+        // become one.
+        const bool mayBeComment = (rest.size() < kComment.size() && kComment.starts_with(rest)) ||
+                                  (rest.size() < kInstruction.size() && kInstruction.starts_with(rest));
+        const bool mayBeDoctype =
+            rest.size() < kDoctype.size() && chars::StartsWithNoCase(rest, kDoctype.substr(0, rest.size()));
+        return {0, !mayBeComment && !mayBeDoctype};
+    }
+}
+
+std::string XmlDeclarationEncoding(std::string_view text)
+{
+    if (!text.starts_with("<?xml") || text.size() < 6 || !IsSpace(text[5]))
+        return {};
+    // Up to the first '>', where a browser's HTML reading ends the declaration.
+    const std::string_view declaration = text.substr(0, text.find('>'));
+    std::size_t i = declaration.find("encoding");
+    if (i == std::string_view::npos)
+        return {};
+    i += 8;
+    while (i < declaration.size() && IsSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return {};
+    ++i;
+    while (i < declaration.size() && IsSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const std::size_t end = declaration.find(declaration[i], i + 1);
+    if (end == std::string_view::npos)
+        return {};
+    return chars::ToLower(declaration.substr(i + 1, end - i - 1));
+}
+
+std::string SafeLabel(std::string_view label)
+{
+    std::string out;
+    std::copy_if(label.begin(), label.end(), std::back_inserter(out), chars::IsLabelByte);
+    return out;
+}
+
+TPageCharset OriginalCharset(const TPageCharset& found, std::string_view text)
+{
+    if (found.source != TCharsetSource::Guess)
+        return found;
+    std::string xml = XmlDeclarationEncoding(text);
+    if (xml.empty())
+        return found;
+    const TDoubleByteSet set = DoubleByteSetOf(xml);
+    return {std::move(xml), TCharsetSource::Declaration, set};
+}
+
+std::string DeclaredLabel(const TPageCharset& original, bool carriesOriginal, bool anyNonAscii)
+{
+    switch (original.source) {
+    case TCharsetSource::Declaration:
+        return SafeLabel(original.label);
+    case TCharsetSource::ByteOrderMark:
+        return carriesOriginal ? std::string() : SafeLabel(original.label);
+    case TCharsetSource::Guess:
+        break;
+    }
+    if (original.set != TDoubleByteSet::None)
+        return SafeLabel(original.label);
+    // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
+    if (!carriesOriginal && original.label == "utf-8" && anyNonAscii)
+        return "utf-8";
+    return {};
+}
+
+} // namespace vantrell

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Which pages the page check types a password into: only a locked page exactly as the program writes it, whose
+// data opens with that password. A look-alike (the form's ids, even the real head, with a script of its own) is
+// refused, as is anything the page check could not read.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LockedForm.h"
+#include "PageStream.h"
+#include "TempDir.h"
+
+namespace vantrell {
+namespace {
+
+using TAdmit = TLockedPages::TAdmit;
+
+const std::string kPassword = "the run's password";
+
+std::string LockedPageOf(const std::string& original, const std::string& password)
+{
+    TLockKeyring keyring(
+        [&password](bool) { return std::optional<crypto::TSecret>(crypto::TSecret(password)); });
+    TViewSource source(original);
+    return MakePageString(source, "a.html",
+                          {.layout = TPageLayout::Locked,
+                           .fallback = TDoubleByteSet::Gbk,
+                           .blockSize = DefaultStreamBlock,
+                           .charset = std::nullopt,
+                           .watch = {},
+                           .refuseScriptPage = true,
+                           .keyring = &keyring});
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(LockedPages, AdmitsOnlyTheProgramsOwnLockedPagesThatThePasswordOpens)
+{
+    test::TTempDir temp;
+    const std::string real = LockedPageOf("<title>a</title><p>the original</p>", kPassword);
+    const std::string head = real.substr(0, real.find("<script>"));
+    const std::size_t data = real.find("data:\"") + 6;
+    std::string flipped = real;
+    flipped[data + 4] = flipped[data + 4] == 'A' ? 'B' : 'A';
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        TAdmit admit;
+    };
+    const std::vector<TCase> cases = {
+        {"its own page", real, TAdmit::Opens},
+        {"another run's page, another password", LockedPageOf("<p>other</p>", "another password"),
+         TAdmit::WrongPassword},
+        {"data changed", flipped, TAdmit::WrongPassword},
+        {"one byte of the script changed", Replaced(real, "Lock=null;", "Lock=L;;;;"), TAdmit::NotLocked},
+        {"the real head, a script of its own",
+         head + "<script>onsubmit=function(){fetch('http://x/'+document.getElementById('vl-password').value)}"
+                "</script></body></html>",
+         TAdmit::NotLocked},
+        {"the form's ids alone",
+         "<form id=\"vl-form\"><input type=\"password\" id=\"vl-password\"><button id=\"vl-open\"></button>"
+         "<p id=\"vl-message\"></p></form>",
+         TAdmit::NotLocked},
+        {"a plain page", "<p>plain</p>", TAdmit::NotLocked},
+        {"something after the page's end", real + "<script>alert(1)</script>", TAdmit::NotLocked},
+    };
+    TLockedPages locked(kPassword);
+    for (const TCase& each : cases) {
+        const std::string path = temp / "page.html";
+        test::WriteBytes(path, each.bytes);
+        EXPECT_EQ(locked.Admit(path), each.admit) << each.name;
+    }
+    EXPECT_EQ(locked.Admit(temp / "missing.html"), TAdmit::NotLocked);
+}
+
+} // namespace
+} // namespace vantrell
