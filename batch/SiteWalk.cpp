@@ -168,7 +168,7 @@ private:
             case TEntryKind::Absent:
                 break;
             case TEntryKind::Other:
-                walk_.skipped.push_back({path, "not a regular file"});
+                walk_.skipped.push_back({path, std::string(NotRegularFileReason)});
                 break;
             }
         }
@@ -180,17 +180,18 @@ private:
         const TEntryKind target = TargetKindOf(path, &size);
         const std::string resolved = ResolvedPath(path);
         if (target == TEntryKind::Absent || resolved.empty())
-            walk_.skipped.push_back({path, "dangling link"});
+            walk_.skipped.push_back({path, std::string(DanglingLinkReason)});
         else if (resolvedRoot_.empty() || !IsWithin(resolved, resolvedRoot_))
-            walk_.skipped.push_back({path, "link out of the tree"});
+            walk_.skipped.push_back({path, std::string(LinkOutOfTreeReason)});
         else if (target == TEntryKind::File && outputDir_.empty())
             // In place the file it names is done where it lies; a save here would turn the link into a copy.
-            walk_.skipped.push_back({path, "link to a file done in its own place"});
+            walk_.skipped.push_back({path, std::string(LinkDoneInPlaceReason)});
         else if (target == TEntryKind::File)
             AddFile(path, rel, size, BelowRoot(resolved));
         else
             // A folder link inside the tree could lead round in a loop; its folder is walked under its own name.
-            walk_.skipped.push_back({path, target == TEntryKind::Folder ? "link to a folder" : "not a regular file"});
+            walk_.skipped.push_back(
+                {path, std::string(target == TEntryKind::Folder ? FolderLinkReason : NotRegularFileReason)});
     }
 
     // `read`: the path below the walked folder the file is read through.

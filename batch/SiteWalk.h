@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BatchRun.h"
@@ -46,6 +47,28 @@ struct TJob {
 };
 
 inline constexpr std::string_view VersionControlFolderReason = "version-control folder";
+inline constexpr std::string_view NotRegularFileReason = "not a regular file";
+inline constexpr std::string_view DanglingLinkReason = "dangling link";
+inline constexpr std::string_view LinkOutOfTreeReason = "link out of the tree";
+inline constexpr std::string_view LinkDoneInPlaceReason = "link to a file done in its own place";
+inline constexpr std::string_view FolderLinkReason = "link to a folder";
+
+// Each reason a walk skips an entry for, as the window tells it; an unknown one is given back as it is.
+constexpr std::string_view WindowSkipReason(std::string_view reason)
+{
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {VersionControlFolderReason, "版本控制文件夹"},
+        {NotRegularFileReason, "不是普通文件"},
+        {DanglingLinkReason, "链接指向的文件不存在"},
+        {LinkOutOfTreeReason, "链接指向文件夹之外"},
+        {LinkDoneInPlaceReason, "链接所指的文件已在原处处理"},
+        {FolderLinkReason, "指向文件夹的链接"},
+    };
+    for (const auto& [english, window] : texts)
+        if (english == reason)
+            return window;
+    return reason;
+}
 
 // ".git", ".svn" and ".hg": a walk skips them; every other hidden folder (".well-known") is part of the site.
 bool IsVersionControlFolder(std::string_view name);

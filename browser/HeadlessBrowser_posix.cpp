@@ -5,7 +5,6 @@
 #include <net/if.h>
 #include <poll.h>
 #include <pthread.h>
-#include <png.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +27,7 @@
 
 #include "Crypto.h"
 #include "Json.h"
+#include "Screenshot.h"
 
 namespace vantrell {
 namespace {
@@ -45,25 +44,6 @@ constexpr auto kRenewLimit = std::chrono::seconds(5);
 constexpr unsigned kConfinedUser = 1000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-TPixels DecodePng(const std::string& bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        throw std::runtime_error(std::string("the browser's screenshot is no PNG: ") + image.message);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        throw std::runtime_error(std::string("the browser's screenshot is no PNG: ") + image.message);
-    }
-    TPixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < pixels.rgb.size(); ++i)
-        pixels.rgb[i] = (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
-    return pixels;
-}
 
 // A browser that ended leaves a closed pipe: a write to it then fails with EPIPE instead of ending the whole
 // program with SIGPIPE, whatever the program does with that signal elsewhere.
@@ -429,7 +409,7 @@ public:
 
     TPixels Screenshot() override
     {
-        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
+        return DecodeScreenshot(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String());
     }
 
     void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override

@@ -5,30 +5,32 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "CharClass.h"
 #include "Json.h"
 
 namespace vantrell {
 
-std::string FileUrl(std::string_view path)
+std::string UrlPath(std::string_view path, std::string_view keep)
 {
-    // Bytes as they are, so a name in any set reaches the same file; only what a URL gives a meaning is escaped.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string absolute = std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-    std::string url = "file://";
-    for (const char c : absolute) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || std::string_view("/-._~!$&'()*+,;=:@").find(c) !=
-                                                                std::string_view::npos;
-        if (plain) {
+    std::string url;
+    for (const char c : path) {
+        if (chars::IsLetterOrDigit(c) || keep.find(c) != std::string_view::npos) {
             url += c;
         } else {
+            const auto byte = static_cast<unsigned char>(c);
             url += '%';
-            url += kHex[byte >> 4];
-            url += kHex[byte & 0xF];
+            url += chars::UpperHexDigits[byte >> 4];
+            url += chars::UpperHexDigits[byte & 0xF];
         }
     }
     return url;
+}
+
+std::string FileUrl(std::string_view path)
+{
+    // Bytes as they are, so a name in any set reaches the same file; only what a URL gives a meaning is escaped.
+    const std::string absolute = std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+    return "file://" + UrlPath(absolute, "/-._~!$&'()*+,;=:@");
 }
 
 TPageLook LookAtShown(THeadlessBrowser& browser, bool withPixels)

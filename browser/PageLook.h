@@ -17,6 +17,9 @@ struct TPageLook {
     TPixels pixels;       // left empty unless asked for
 };
 
+// `path`'s bytes as a URL's path: letters, digits and the bytes of `keep` as they are, every other byte as %XX.
+std::string UrlPath(std::string_view path, std::string_view keep);
+
 // The file:// URL of a local path; relative paths are taken from the current folder.
 std::string FileUrl(std::string_view path);
 

@@ -19,4 +19,7 @@ struct TStreamSpool {
 
 TStreamSpool MakeStreamSpool();
 
+// Where the system's own spool cannot be made: held in the process's own memory, never spooled to a disk.
+TStreamSpool MemoryStreamSpool();
+
 } // namespace vantrell::cli

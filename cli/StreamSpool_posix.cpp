@@ -55,34 +55,17 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// Where no memory file can be made: held in the process's own memory, never spooled to a disk.
-class TMemory final : public TByteSource, public TByteSink {
-public:
-    void Append(std::string_view data) override { bytes_.append(data); }
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        return TViewSource(bytes_).ReadAt(offset, buffer, size);
-    }
-
-private:
-    std::string bytes_;
-};
-
 } // namespace
 
 TStreamSpool MakeStreamSpool()
 {
-    TStreamSpool spool;
     const int fd = ::memfd_create("vantrell-stream", MFD_CLOEXEC);
-    if (fd >= 0) {
-        auto file = std::make_unique<TMemoryFile>(fd);
-        spool.sink = file.get();
-        spool.source = std::move(file);
-    } else {
-        auto memory = std::make_unique<TMemory>();
-        spool.sink = memory.get();
-        spool.source = std::move(memory);
-    }
+    if (fd < 0)
+        return MemoryStreamSpool();
+    TStreamSpool spool;
+    auto file = std::make_unique<TMemoryFile>(fd);
+    spool.sink = file.get();
+    spool.source = std::move(file);
     return spool;
 }
 

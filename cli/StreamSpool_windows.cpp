@@ -10,19 +10,6 @@
 namespace vantrell::cli {
 namespace {
 
-// Where no scratch file can be made, the bytes are held in memory.
-class TMemory final : public TByteSource, public TByteSink {
-public:
-    void Append(std::string_view data) override { bytes_.append(data); }
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        return TViewSource(bytes_).ReadAt(offset, buffer, size);
-    }
-
-private:
-    std::string bytes_;
-};
-
 std::string TemporaryFolder()
 {
     wchar_t folder[MAX_PATH + 1];
@@ -43,12 +30,10 @@ TStreamSpool MakeStreamSpool()
         auto file = std::make_unique<fileio::TScratchFile>();
         spool.sink = file.get();
         spool.source = std::move(file);
-        spool.folder = TemporaryFolder();
     } catch (const Exception&) {
-        auto memory = std::make_unique<TMemory>();
-        spool.sink = memory.get();
-        spool.source = std::move(memory);
+        return MemoryStreamSpool();
     }
+    spool.folder = TemporaryFolder();
     return spool;
 }
 

@@ -29,6 +29,9 @@ struct TOutputPathState {
     TFileIdentity identity;
     bool link = false;
     std::uint64_t otherNames = 0;
+
+    // Something that is not replaced, with what it is.
+    static TOutputPathState Other(std::string reason);
 };
 
 TOutputPathState ExamineOutputPath(const std::string& path);

@@ -7,20 +7,8 @@
 
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 namespace vantrell {
-namespace {
-
-TOutputPathState Other(std::string reason)
-{
-    TOutputPathState state;
-    state.kind = TOutputPathState::TKind::Other;
-    state.reason = std::move(reason);
-    return state;
-}
-
-} // namespace
 
 TOutputPathState ExamineOutputPath(const std::string& path)
 {
@@ -30,7 +18,7 @@ TOutputPathState ExamineOutputPath(const std::string& path)
         return {};
     struct stat target = self;
     if (S_ISLNK(self.st_mode) && ::stat(path.c_str(), &target) != 0)
-        return Other("A symbolic link to nothing");
+        return TOutputPathState::Other("A symbolic link to nothing");
     if (S_ISREG(target.st_mode)) {
         const auto modified = static_cast<std::int64_t>(self.st_mtim.tv_sec) * 1000000000 + self.st_mtim.tv_nsec;
         TOutputPathState state;
@@ -42,8 +30,8 @@ TOutputPathState ExamineOutputPath(const std::string& path)
         return state;
     }
     if (S_ISDIR(target.st_mode))
-        return Other(std::generic_category().message(EISDIR));
-    return Other(std::string(fileio::NotRegularFileReason));
+        return TOutputPathState::Other(std::generic_category().message(EISDIR));
+    return TOutputPathState::Other(std::string(fileio::NotRegularFileReason));
 }
 
 } // namespace vantrell

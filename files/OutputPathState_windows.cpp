@@ -4,23 +4,11 @@
 #include <windows.h>
 
 #include <optional>
-#include <utility>
 
 #include "FileHandle_windows.h"
 #include "WideNames.h"
 
 namespace vantrell {
-namespace {
-
-TOutputPathState Other(std::string reason)
-{
-    TOutputPathState state;
-    state.kind = TOutputPathState::TKind::Other;
-    state.reason = std::move(reason);
-    return state;
-}
-
-} // namespace
 namespace {
 
 // The entry itself, a link not followed: what a rename over the path would replace.
@@ -55,9 +43,9 @@ TOutputPathState ExamineOutputPath(const std::string& path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {};
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Other("Is a directory");
+        return TOutputPathState::Other("Is a directory");
     if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
-        return Other("Not a regular file");
+        return TOutputPathState::Other("Not a regular file");
     return FileState(*name, attributes);
 }
 

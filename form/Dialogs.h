@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +25,23 @@ enum class TCheckVerdict { Same, Differs, Unchecked };
 struct TCheckedPage {
     std::string page;
     TCheckVerdict verdict = TCheckVerdict::Same;
-    std::string description;  // what differs, or why it could not be compared; "" when the same
+    std::string description;  // why it could not be compared, or differs unlike below; "" to word it from below
+    // What differs, for the window to word: each flag with what the original and the page showed.
+    bool text = false;
+    bool title = false;
+    bool mode = false;
+    bool charset = false;
+    bool pixels = false;
+    std::string originalTitle = {}, pageTitle = {};
+    std::string originalMode = {}, pageMode = {};  // "standards", "quirks", or as the browser named it
+    std::string originalCharset = {}, pageCharset = {};
+};
+
+// What the page check takes besides its pages: the last run's password for its locked pages ("" for none), and
+// a call after each page, on the window's thread, with how many of how many are done.
+struct TCheckRequest {
+    std::string_view password;
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 class TDialogs {
@@ -38,8 +56,9 @@ public:
     virtual void ShowMessage(std::string_view caption, std::string_view text, TIcon icon) = 0;
     // A modal Yes/No box with a question mark, Yes the default; true on Yes.
     virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
-    // The folder chooser; "" on Cancel or for a choice without a file-system path.
-    virtual std::string ChooseFolder(std::string_view instruction) = 0;
+    // The folder chooser, opened at `startAt` (the home folder when it is "" or gone), with a way to make a new
+    // folder; "" on Cancel or for a choice without a file-system path.
+    virtual std::string ChooseFolder(std::string_view instruction, const std::string& startAt) = 0;
     // The chooser of input folders, several at once where the system allows; full paths, empty on Cancel.
     virtual std::vector<std::string> ChooseFolders(std::string_view instruction) = 0;
     // The open-file dialog with multiple selection, "Name|*.A;*.B|..." filters; full paths, empty on Cancel.
@@ -48,11 +67,15 @@ public:
     virtual void OpenWith(TViewer viewer, const std::string& path) = 0;
     // Hands a document or a "mailto:" link to the desktop's handler; true when a program took it.
     virtual bool OpenDocument(const std::string& document) = 0;
-    // Shows each page job's output and its input in a browser, one result per job in order; nothing when no
-    // browser starts. A platform without a browser keeps this, and the user is told none is there.
-    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs)
+    // Shows each page job's output and its input in a browser, one result per job in order, off the window's
+    // thread: the window keeps drawing, shows the progress and a way to cancel, and takes no other command. A
+    // cancelled check gives the pages done before; nothing when no browser starts. A platform without a browser
+    // keeps this, and the user is told none is there.
+    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
+                                                                const TCheckRequest& request)
     {
         static_cast<void>(jobs);
+        static_cast<void>(request);
         return std::nullopt;
     }
     // Blocks; the run does not return to the window's message loop meanwhile.

@@ -26,6 +26,16 @@ void TFileList::Append(std::string path)
     paths_.push_back(std::move(path));
 }
 
+void TFileList::RemoveAt(int row)
+{
+    if (row < 0 || row >= Size())
+        return;
+    paths_.erase(paths_.begin() + row);
+    selected_ = NoSelection;
+    ++generation_;
+    ForgetMeasured();
+}
+
 void TFileList::Select(int row)
 {
     selected_ = row >= 0 && row < Size() ? row : NoSelection;

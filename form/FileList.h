@@ -29,6 +29,9 @@ public:
     void SetPaths(std::vector<std::string> paths);
     // Adds at the end: the selection stays on its entry, and only the new entry is measured at the next fit.
     void Append(std::string path);
+    // Takes out the entry at `row` (none outside the list): nothing stays selected, and the extent is measured
+    // afresh at the next fit.
+    void RemoveAt(int row);
 
     // The user's selection; a row outside the list selects nothing. The program itself never selects.
     int Selected() const { return selected_; }

@@ -10,7 +10,11 @@
 #include "FolderList.h"
 #include "Menu.h"
 #include "OutputPath.h"
+#include "LockedPage.h"
+#include "PageLayout.h"
 #include "RunPlan.h"
+#include "ScriptPage.h"
+#include "ServerCode.h"
 #include "Texts.h"
 
 namespace vantrell::form {
@@ -28,7 +32,9 @@ public:
     }
     std::string ChooseOutputDir() override
     {
-        folder = dialogs_.ChooseFolder(texts::OutputDirInstruction);
+        folder = dialogs_.ChooseFolder(texts::OutputDirInstruction, form_.lastOutputFolder_);
+        if (!folder.empty())
+            form_.lastOutputFolder_ = folder;
         return folder;
     }
     bool InputHoldsFolder() override
@@ -45,6 +51,14 @@ public:
 
     bool AskOverwrite(const std::string& outputPath) override
     {
+        switch (form_.existing_) {
+        case TExistingFiles::OverwriteAll:
+            return true;
+        case TExistingFiles::KeepAll:
+            return false;
+        case TExistingFiles::Ask:
+            break;
+        }
         return dialogs_.AskYesNo(texts::ProgramTitle, OverwriteQuestion(outputPath));
     }
 
@@ -53,6 +67,8 @@ public:
     {
         if (fate == TOutputFate::Written)
             written.insert(path);
+        else
+            ++kept;
         form_.output_.Append(path);
         form_.output_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Output, entry); });
         view_.ListChanged(TListId::Output);
@@ -62,9 +78,12 @@ public:
 
     std::string folder;             // the output folder chosen
     std::set<std::string> written;  // what this run wrote, kept files left out
+    std::size_t kept = 0;
+    bool askedPassword = false;
     std::optional<crypto::TSecret> AskPassword(bool twice) override
     {
         for (;;) {
+            askedPassword = true;
             std::optional<TPasswordEntry> entry = dialogs_.AskPassword(twice);
             if (!entry)
                 return std::nullopt;
@@ -72,8 +91,11 @@ public:
                 dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordEmptyMessage, TIcon::Error);
             else if (twice && entry->password.View() != entry->repeat.View())
                 dialogs_.ShowMessage(texts::ProgramTitle, texts::PasswordMismatchMessage, TIcon::Error);
-            else
+            else {
+                // The check after the run opens its locked pages with it; nothing else keeps it.
+                form_.checkPassword_.emplace(entry->password.View());
                 return std::move(entry->password);
+            }
         }
     }
 
@@ -107,6 +129,9 @@ TMainForm::TMainForm(TFormView& view, TDialogs& dialogs) : view_(view), dialogs_
 
 void TMainForm::Execute(const TMenuItem& item)
 {
+    // The check runs with the window's loop going: a command reaching the form meanwhile is left undone.
+    if (checking_)
+        return;
     switch (item.command) {
     case TCommand::None:
         break;
@@ -137,6 +162,9 @@ void TMainForm::Execute(const TMenuItem& item)
     case TCommand::CheckPages:
         CheckLastRun();
         break;
+    case TCommand::ExistingFiles:
+        SetExistingFiles(item.existing);
+        break;
     case TCommand::HelpFile:
         view_.OpenHelpFile();
         break;
@@ -155,6 +183,8 @@ bool TMainForm::Checked(const TMenuItem& item) const
         return LockedLayout();
     case TCommand::FallbackCharset:
         return item.charset == FallbackCharset();
+    case TCommand::ExistingFiles:
+        return item.existing == existing_;
     case TCommand::None:
     case TCommand::ChooseFiles:
     case TCommand::ChooseFolders:
@@ -187,7 +217,9 @@ void TMainForm::SetLockedLayout(bool locked)
 
 std::string_view TMainForm::PanelText(int panel) const
 {
-    return panel == 0 ? texts::ProgramTitle : std::string_view(hint_);
+    if (panel == 0)
+        return texts::ProgramTitle;
+    return hint_.empty() ? std::string_view(summary_) : std::string_view(hint_);
 }
 
 void TMainForm::ShowHint(std::string_view hint)
@@ -195,6 +227,8 @@ void TMainForm::ShowHint(std::string_view hint)
     if (hint == hint_)
         return;
     hint_ = hint;
+    if (!hint_.empty())
+        summary_.clear();
     view_.StatusChanged();
 }
 
@@ -208,6 +242,16 @@ void TMainForm::FilesChosen(std::vector<std::string> chosen)
     if (!chosen.empty())
         lastChoiceFirst_ = chosen.front();
     input_.SetPaths(std::move(chosen));
+    input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
+    view_.ListChanged(TListId::Input);
+}
+
+void TMainForm::DeleteSelectedInputs()
+{
+    const int selected = input_.Selected();
+    if (selected == TFileList::NoSelection)
+        return;
+    input_.RemoveAt(selected);
     input_.FitExtent([this](std::string_view entry) { return view_.TextWidth(TListId::Input, entry); });
     view_.ListChanged(TListId::Input);
 }
@@ -239,6 +283,9 @@ TBatchOutcome TMainForm::Run(TBatchDirection direction)
     TRunPlan plan;
     TBatchOutcome outcome = RunBatch(direction, host, options_, &plan);
     if (outcome.end != TBatchEnd::Foreseen) {
+        // A run that asked no password leaves none for its check.
+        if (!host.askedPassword)
+            checkPassword_.reset();
         // The pages the run wrote, from the plan it ran by: kept files and copies cannot be checked.
         lastRunPages_ = std::move(plan.walk.jobs);
         std::erase_if(lastRunPages_,
@@ -246,6 +293,12 @@ TBatchOutcome TMainForm::Run(TBatchDirection direction)
     }
     if (outcome.end == TBatchEnd::Failed)
         ReportFailure(outcome.failures.front().message);
+    if (outcome.end != TBatchEnd::Foreseen) {
+        // The summary stands in panel 1 from now on; the hint of the button pressed is gone with the run.
+        hint_.clear();
+        summary_ = RunSummary(outcome.end, host.written.size(), host.kept, outcome.failures.size());
+        view_.RunEnded(RunWarnings(outcome.notes, plan.walk.skipped));
+    }
     return outcome;
 }
 
@@ -255,7 +308,46 @@ void TMainForm::CheckLastRun()
         dialogs_.ShowMessage(texts::ProgramTitle, texts::NothingToCheckMessage, TIcon::Information);
         return;
     }
-    const std::optional<std::vector<TCheckedPage>> checked = dialogs_.CheckPages(lastRunPages_);
+    // Taken for this check: wiped when it ends, however it ends.
+    const std::optional<crypto::TSecret> password = std::move(checkPassword_);
+    checkPassword_.reset();
+    const std::size_t total = lastRunPages_.size();
+    // Once the check has told its progress, the gauge goes back to 0 and panel 1 empties when it ends.
+    struct TChecking {
+        TMainForm& form;
+        bool shown = false;
+        explicit TChecking(TMainForm& f) : form(f) { form.checking_ = true; }
+        ~TChecking()
+        {
+            form.checking_ = false;
+            if (!shown)
+                return;
+            form.summary_.clear();
+            form.gauge_.SetProgress(form.gauge_.MinValue());
+            form.view_.GaugeChanged();
+            form.view_.StatusChanged();
+        }
+    };
+    std::optional<std::vector<TCheckedPage>> checked;
+    {
+        TChecking checking(*this);
+        const auto progress = [this, &checking](std::size_t done, std::size_t of) {
+            if (!checking.shown) {
+                checking.shown = true;
+                gauge_.SetMinValue(0);
+                gauge_.SetMaxValue(static_cast<int>(of));
+            }
+            hint_.clear();
+            summary_ = std::string(texts::CheckProgressHead) + std::to_string(done) +
+                       std::string(texts::CheckProgressOf) + std::to_string(of);
+            gauge_.SetProgress(static_cast<int>(done));
+            view_.GaugeChanged();
+            view_.StatusChanged();
+        };
+        const TCheckRequest request{.password = password ? password->View() : std::string_view(),
+                                    .progress = progress};
+        checked = dialogs_.CheckPages(lastRunPages_, request);
+    }
     if (!checked) {
         dialogs_.ShowMessage(texts::ProgramTitle, texts::NoBrowserMessage, TIcon::Error);
         return;
@@ -266,14 +358,53 @@ void TMainForm::CheckLastRun()
     for (const TCheckedPage& page : *checked) {
         differing += page.verdict == TCheckVerdict::Differs;
         unchecked += page.verdict == TCheckVerdict::Unchecked;
-        lines.push_back(page.page + ": " +
-                        (page.verdict == TCheckVerdict::Same ? std::string(texts::PageShowsSame) : page.description));
+        lines.push_back(CheckLine(page));
     }
-    const std::string summary = std::string(texts::CheckSummaryHead) + std::to_string(checked->size()) +
-                                std::string(texts::CheckSummaryPages) + std::to_string(differing) +
-                                std::string(texts::CheckSummaryDiffering) + std::to_string(unchecked) +
-                                std::string(texts::CheckSummaryUnchecked);
+    std::string summary;
+    if (checked->size() < total)
+        summary = std::string(texts::CheckCancelledHead) + std::to_string(total) +
+                  std::string(texts::CheckCancelledPages) + std::to_string(checked->size()) +
+                  std::string(texts::CheckCancelledTail);
+    summary += std::string(texts::CheckSummaryHead) + std::to_string(checked->size()) +
+               std::string(texts::CheckSummaryPages) + std::to_string(differing) +
+               std::string(texts::CheckSummaryDiffering) + std::to_string(unchecked) +
+               std::string(texts::CheckSummaryUnchecked);
     view_.ShowCheckResult(summary, lines);
+}
+
+std::string TMainForm::CheckLine(const TCheckedPage& page)
+{
+    const std::string head = page.page + ": ";
+    if (page.verdict == TCheckVerdict::Same)
+        return head + std::string(texts::PageShowsSame);
+    if (!page.description.empty())
+        return head + page.description;
+    const auto mode = [](const std::string& name) {
+        if (name == "standards")
+            return std::string(texts::CheckStandardsMode);
+        if (name == "quirks")
+            return std::string(texts::CheckQuirksMode);
+        return name;
+    };
+    const auto both = [](const std::string& original, const std::string& shown) {
+        return std::string(texts::CheckBothHead) + original + std::string(texts::CheckBothPage) + shown +
+               std::string(texts::CheckBothTail);
+    };
+    std::string parts;
+    const auto add = [&parts](const std::string& part) {
+        parts += (parts.empty() ? "" : std::string(texts::CheckPartSeparator)) + part;
+    };
+    if (page.text)
+        add(std::string(texts::CheckTextDiffers));
+    if (page.title)
+        add(std::string(texts::CheckTitleDiffers) + both("“" + page.originalTitle + "”", "“" + page.pageTitle + "”"));
+    if (page.mode)
+        add(std::string(texts::CheckModeDiffers) + both(mode(page.originalMode), mode(page.pageMode)));
+    if (page.charset)
+        add(std::string(texts::CheckCharsetDiffers) + both(page.originalCharset, page.pageCharset));
+    if (page.pixels)
+        add(std::string(texts::CheckPixelsDiffers));
+    return head + parts;
 }
 
 void TMainForm::OpenSelectedOutput(TViewer viewer)
@@ -290,7 +421,7 @@ void TMainForm::OpenSelectedOutput(TViewer viewer)
 void TMainForm::ReportFailure(std::string_view message)
 {
     try {
-        dialogs_.ShowMessage(texts::ProgramTitle, FailureReportText(message), TIcon::Error);
+        dialogs_.ShowMessage(texts::ProgramTitle, WindowFailureText(message), TIcon::Error);
     } catch (const std::exception&) {
         // Nothing is left to tell the user with; the window goes on.
     }
@@ -300,6 +431,53 @@ std::string TMainForm::OverwriteQuestion(const std::string& outputPath)
 {
     // The path on a line of its own above the question.
     return outputPath + "\n" + std::string(texts::OverwriteQuestionTail);
+}
+
+std::vector<std::string> TMainForm::RunWarnings(const std::vector<TNotedFile>& notes,
+                                                const std::vector<TSkipped>& skipped)
+{
+    std::vector<std::string> rows;
+    const std::string head(texts::WarningHead);
+    const std::string separator(texts::WarningSeparator);
+    for (const TNotedFile& file : notes) {
+        for (const std::string& limit : file.notes.classicLimits)
+            rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
+        if (!file.notes.serverTag.empty())
+            rows.push_back(head + file.item + separator + std::string(texts::ServerCodeLineHead) +
+                           std::to_string(file.notes.serverLine) + std::string(texts::ServerCodeLineTail) +
+                           file.notes.serverTag + std::string(ServerCodeKeptWindowTail));
+        if (!file.notes.oldTextStays.empty())
+            rows.push_back(head + file.item + separator + std::string(texts::OldTextStaysHead) +
+                           file.notes.oldTextStays + std::string(texts::OldTextStaysTail));
+    }
+    for (const TSkipped& entry : skipped)
+        rows.push_back(std::string(texts::SkippedHead) + entry.path + std::string(texts::SkippedOpen) +
+                       std::string(WindowSkipReason(entry.reason)) + std::string(texts::SkippedClose));
+    return rows;
+}
+
+std::string TMainForm::RunSummary(TBatchEnd end, std::size_t written, std::size_t kept, std::size_t failed)
+{
+    return std::string(end == TBatchEnd::Failed ? texts::SummaryFailedHead : texts::SummaryDoneHead) +
+           std::to_string(written) + std::string(texts::SummaryWritten) + std::to_string(kept) +
+           std::string(texts::SummaryKept) + std::to_string(failed) + std::string(texts::SummaryFailed);
+}
+
+std::string TMainForm::WindowFailureText(std::string_view message)
+{
+    for (const TNamedMessage* wording :
+         {&WrongPasswordWording, &NoPasswordWording, &NotScriptPageWording, &AlreadyScriptPageWording, &NotTextWording})
+        if (std::optional<std::string> text = wording->WindowText(message))
+            return *std::move(text);
+    if (message.starts_with(WideTextHead) && message.ends_with(WideTextTail)) {
+        const std::string_view middle =
+            message.substr(WideTextHead.size(), message.size() - WideTextHead.size() - WideTextTail.size());
+        if (const std::size_t kind = middle.rfind(WideTextKind); kind != std::string_view::npos)
+            return std::string(WideTextWindowHead) + std::string(middle.substr(0, kind)) +
+                   std::string(WideTextWindowKind) + std::string(middle.substr(kind + WideTextKind.size())) +
+                   std::string(WideTextWindowTail);
+    }
+    return FailureReportText(message);
 }
 
 } // namespace vantrell::form

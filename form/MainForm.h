@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BatchRun.h"
+#include "Crypto.h"
 #include "Dialogs.h"
 #include "FileList.h"
 #include "Gauge.h"
@@ -37,6 +39,9 @@ public:
     virtual void ListChanged(TListId list) = 0;
     virtual void GaugeChanged() = 0;
     virtual void StatusChanged() = 0;
+    // A run ended: draw panel 1 again (it says how the run ended until the next hint), and when `warnings` holds
+    // any, show them in a list the user can read, select and copy, the window staying usable.
+    virtual void RunEnded(const std::vector<std::string>& warnings) = 0;
 
     // The commands that are windows rather than state: closing the main window, showing the About box, and the
     // help file, found where each system keeps it.
@@ -66,7 +71,8 @@ public:
     TGaugeState& Gauge() { return gauge_; }
     void GaugeChanged() { view_.GaugeChanged(); }
 
-    // SB1: panel 0 is the program's title, panel 1 the current hint ("" for none).
+    // SB1: panel 0 is the program's title, panel 1 the current hint, else how the last run ended (RunSummary),
+    // which the next hint that is not "" replaces for good.
     std::string_view PanelText(int panel) const;
     void ShowHint(std::string_view hint);
 
@@ -81,6 +87,8 @@ public:
     // at the end of the input list, each path once. A run walks a listed folder as vantrell-cli -r does.
     void ChooseFolders();
     void AddInputs(const std::vector<std::string>& paths);
+    // Delete in the input list: its selected entry goes, nothing is selected after.
+    void DeleteSelectedInputs();
 
     // Button1/mnuOperateE1 and Button2/mnuOperateU1: the run over the input list (RunBatch), each of its calls
     // answered as TDialogs's comments say: the empty-list and no-folder messages in a question-mark box captioned
@@ -88,7 +96,14 @@ public:
     // "此文件已存在，是否覆盖？"; each output written or kept appended to the output list (its selection kept) and
     // the extent fitted; the gauge 0..count stepped per file, a done run paused 1000 ms then set back to 0, a
     // failed one left where it stopped and its first failure reported.
+    // After the run (the failure report first), panel 1 tells how it ended and the view is given the run's
+    // warnings and skipped entries (RunWarnings). The output folder chooser opens at the last folder chosen.
     TBatchOutcome Run(TBatchDirection direction);
+
+    // The added 已有文件 choices: every overwrite question of a run asked, or answered for it.
+    TExistingFiles ExistingFiles() const { return existing_; }
+    void SetExistingFiles(TExistingFiles existing) { existing_ = existing; }
+    const std::string& LastOutputFolder() const { return lastOutputFolder_; }
 
     // mnuOperateM1 and the mnuCharset1 group, as Encrypt reads them; at start as the menu table checks them.
     bool ModernLayout() const { return options_.layout == TPageLayout::Modern; }
@@ -103,8 +118,15 @@ public:
 
     // mnuOperateK1: the pages the last run wrote (in run order), each beside its input, checked through the
     // dialogs and listed; a box says so when no run wrote a page yet or no browser starts. A run that foresaw a
-    // message and wrote nothing leaves the last run's pages as they were.
+    // message and wrote nothing leaves the last run's pages as they were. The gauge counts the pages checked and
+    // panel 1 says how far the check is; a cancelled check lists the pages done. The password the last run was
+    // given opens its locked pages, and is wiped once the check is done (a later check has none). While the check
+    // runs, every other command does nothing.
     void CheckLastRun();
+    bool Checking() const { return checking_; }
+    bool HoldsCheckPassword() const { return checkPassword_.has_value(); }
+    // One line of the check's result: the page, ": ", then its description or what differs, in Chinese.
+    static std::string CheckLine(const TCheckedPage& page);
 
     // Button3 and Button4: the selected output in the viewer, or the information box when nothing is selected.
     void OpenSelectedOutput(TViewer viewer);
@@ -116,6 +138,15 @@ public:
     // The text of the overwrite question for `outputPath`.
     static std::string OverwriteQuestion(const std::string& outputPath);
 
+    // What a run tells after it, one row each, in Chinese: each written file's warnings (the companion's reasons)
+    // in input order, then each entry the walk skipped.
+    static std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& notes,
+                                                const std::vector<TSkipped>& skipped);
+    // Panel 1 after a run: how many files it wrote, kept and failed.
+    static std::string RunSummary(TBatchEnd end, std::size_t written, std::size_t kept, std::size_t failed);
+    // The failure report's text: an added message in its Chinese wording, else the message with its full stop.
+    static std::string WindowFailureText(std::string_view message);
+
 private:
     class TRunHost;
 
@@ -125,9 +156,14 @@ private:
     TFileList output_;
     TGaugeState gauge_;
     std::string hint_;
+    std::string summary_;
     std::string lastChoiceFirst_;
+    std::string lastOutputFolder_;
+    TExistingFiles existing_ = TExistingFiles::Ask;
     TBatchOptions options_;
     std::vector<TJob> lastRunPages_;
+    std::optional<crypto::TSecret> checkPassword_;  // the last run's, for its check alone
+    bool checking_ = false;
 };
 
 } // namespace vantrell::form

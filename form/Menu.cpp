@@ -35,6 +35,16 @@ constexpr TMenuItem CharsetItems[] = {
      .hint = texts::FallbackCharsetHint, .command = TCommand::FallbackCharset, .charset = TDoubleByteSet::None},
 };
 
+// The answer every overwrite question of a run gets; asking, the question as it always was, first.
+constexpr TMenuItem ExistingItems[] = {
+    {.name = "mnuExistingAsk1", .kind = Choice, .caption = texts::ExistingAskCaption, .hint = texts::ExistingFilesHint,
+     .command = TCommand::ExistingFiles, .existing = TExistingFiles::Ask, .checkedAtStart = true},
+    {.name = "mnuExistingOverwrite1", .kind = Choice, .caption = texts::ExistingOverwriteCaption,
+     .hint = texts::ExistingFilesHint, .command = TCommand::ExistingFiles, .existing = TExistingFiles::OverwriteAll},
+    {.name = "mnuExistingKeep1", .kind = Choice, .caption = texts::ExistingKeepCaption,
+     .hint = texts::ExistingFilesHint, .command = TCommand::ExistingFiles, .existing = TExistingFiles::KeepAll},
+};
+
 constexpr TMenuItem OperateItems[] = {
     {.name = "mnuOperateE1", .caption = texts::EncryptCaption, .hint = texts::EncryptHint,
      .shortcut = {TModifier::Ctrl, "E"}, .picture = Pictures[1], .command = TCommand::Encrypt},
@@ -52,6 +62,9 @@ constexpr TMenuItem OperateItems[] = {
     {.name = "mnuOperateBar2", .kind = Separator},
     {.name = "mnuOperateK1", .caption = texts::CheckPagesMenuCaption, .hint = texts::CheckPagesHint,
      .command = TCommand::CheckPages},
+    {.name = "mnuOperateBar3", .kind = Separator},
+    {.name = "mnuExisting1", .kind = Submenu, .caption = texts::ExistingFilesCaption, .hint = texts::ExistingFilesHint,
+     .items = ExistingItems},
 };
 
 constexpr TMenuItem HelpItems[] = {

@@ -25,10 +25,15 @@ enum class TCommand {
     ChooseFolders,  // the folder chooser; the folders chosen are added to the input list
     CheckPages,     // the pages of the last run beside their originals, in a browser
     LockedLayout,   // toggles the check, which excludes ModernLayout's; read when Encrypt runs
+    ExistingFiles,  // checks this item of its group: what a run does with each output that exists already
 };
 
 // Tables indexed by command are this long: one past the last command above.
-inline constexpr std::size_t CommandCount = static_cast<std::size_t>(TCommand::LockedLayout) + 1;
+inline constexpr std::size_t CommandCount = static_cast<std::size_t>(TCommand::ExistingFiles) + 1;
+
+// What a run does with an output file that exists already: ask each time (the Yes/No question), or give every
+// question of the run the same answer.
+enum class TExistingFiles { Ask, OverwriteAll, KeepAll };
 
 enum class TItemKind {
     Command,
@@ -56,6 +61,7 @@ struct TMenuItem {
     std::string_view picture = {};  // a 24-pixel picture of resources/ by base name ("menu-open"), or ""
     TCommand command = TCommand::None;
     TDoubleByteSet charset = TDoubleByteSet::Gbk;  // what a FallbackCharset choice stands for
+    TExistingFiles existing = TExistingFiles::Ask; // what an ExistingFiles choice stands for
     bool checkedAtStart = false;                   // nothing is kept between runs
     std::span<const TMenuItem> items = {};              // a Submenu's items
 };

@@ -72,6 +72,61 @@ inline constexpr std::string_view CheckSummaryHead = "共检查 ";
 inline constexpr std::string_view CheckSummaryPages = " 个页面，";
 inline constexpr std::string_view CheckSummaryDiffering = " 个显示不同，";
 inline constexpr std::string_view CheckSummaryUnchecked = " 个无法比较。";
+// A cancelled check: the summary says how far it came, "已取消：共 10 个页面，检查了 3 个。" before the rest.
+inline constexpr std::string_view CheckCancelledHead = "已取消：共 ";
+inline constexpr std::string_view CheckCancelledPages = " 个页面，检查了 ";
+inline constexpr std::string_view CheckCancelledTail = " 个。";
+// Panel 1 while the check runs: "正在检查页面：3 / 10"
+inline constexpr std::string_view CheckProgressHead = "正在检查页面：";
+inline constexpr std::string_view CheckProgressOf = " / ";
+inline constexpr std::string_view CheckProgressCaption = "检查页面";
+inline constexpr std::string_view CheckProgressLabel = "正在浏览器中比较页面与原文件……";
+inline constexpr std::string_view CheckCancelCaption = "取消";
+// What differs in a page, one part each, joined by "；": "文字不同；标题不同（原文件 “a”，页面 “b”）"
+inline constexpr std::string_view CheckTextDiffers = "文字不同";
+inline constexpr std::string_view CheckWrongPassword = "上次运行的密码打不开这个加密页面";
+inline constexpr std::string_view CheckNotOurLockedPage = "不是本程序写出的加密页面，因此没有输入密码";
+inline constexpr std::string_view CheckTitleDiffers = "标题不同";
+inline constexpr std::string_view CheckModeDiffers = "显示模式不同";
+inline constexpr std::string_view CheckCharsetDiffers = "字符集不同";
+inline constexpr std::string_view CheckPixelsDiffers = "画面不同";
+inline constexpr std::string_view CheckBothHead = "（原文件 ";
+inline constexpr std::string_view CheckBothPage = "，页面 ";
+inline constexpr std::string_view CheckBothTail = "）";
+inline constexpr std::string_view CheckPartSeparator = "；";
+inline constexpr std::string_view CheckStandardsMode = "标准模式";
+inline constexpr std::string_view CheckQuirksMode = "怪异模式";
+
+
+// Added after the first release: what a run does with outputs that exist already, for the whole run.
+inline constexpr std::string_view ExistingFilesCaption = "已有文件(&X)";
+inline constexpr std::string_view ExistingFilesHint = "输出目录中已有同名文件时：每次询问，或整次运行全部覆盖、全部保留。";
+inline constexpr std::string_view ExistingAskCaption = "每次询问(&Q)";
+inline constexpr std::string_view ExistingOverwriteCaption = "全部覆盖(&A)";
+inline constexpr std::string_view ExistingKeepCaption = "全部保留(&K)";
+
+// Added after the first release: what a run warns of, listed after it, and how it ended, in status panel 1.
+inline constexpr std::string_view WarningsCaption = "运行提示";
+inline constexpr std::string_view WarningsListName = "提示列表";
+inline constexpr std::string_view WarningsCopyCaption = "复制(&P)";
+inline constexpr std::string_view WarningsCloseCaption = "关闭(&C)";
+// "警告：PATH：reason" and "已跳过：PATH（reason）"
+inline constexpr std::string_view WarningHead = "警告：";
+inline constexpr std::string_view WarningSeparator = "：";
+inline constexpr std::string_view SkippedHead = "已跳过：";
+inline constexpr std::string_view SkippedOpen = "（";
+inline constexpr std::string_view SkippedClose = "）";
+// "警告：PATH：已在原处替换，但 OTHER 仍保存着原来的明文"
+inline constexpr std::string_view OldTextStaysHead = "已在原处替换，但 ";
+inline constexpr std::string_view OldTextStaysTail = " 仍保存着原来的明文";
+inline constexpr std::string_view ServerCodeLineHead = "第 ";
+inline constexpr std::string_view ServerCodeLineTail = " 行的 ";
+// "完成：写出 3 个文件，保留 1 个，失败 0 个。"; a run stopped by a failure starts "出错停止："
+inline constexpr std::string_view SummaryDoneHead = "完成：写出 ";
+inline constexpr std::string_view SummaryFailedHead = "出错停止：写出 ";
+inline constexpr std::string_view SummaryWritten = " 个文件，保留 ";
+inline constexpr std::string_view SummaryKept = " 个，失败 ";
+inline constexpr std::string_view SummaryFailed = " 个。";
 
 // The locked layout: pages that open only with a password, asked for when a run needs it and kept no longer.
 inline constexpr std::string_view LockedLayoutCaption = "加密页面(需要密码)(&L)";
@@ -105,7 +160,9 @@ inline constexpr std::string_view AboutCaption = "关于";
 inline constexpr std::string_view AboutProductName = WindowCaption;
 inline constexpr std::string_view AboutVersion = Description;
 inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
+// Each window thanks what it is built on (the Windows build links no Qt; its notices name the MinGW-w64 runtime).
 inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+inline constexpr std::string_view AboutThanksWindows = "致谢：MinGW-w64";
 inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
 inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";
 inline constexpr std::string_view AboutLinkAddress = "vantrell@example.org";

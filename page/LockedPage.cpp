@@ -178,12 +178,12 @@ std::optional<std::string> QuotedBase64(std::string_view text, std::size_t& at)
 
 std::string WrongPasswordMessage(const std::string& name)
 {
-    return "Wrong password for file " + name + ".";
+    return WrongPasswordWording.Text(name);
 }
 
 std::string NoPasswordMessage(const std::string& name)
 {
-    return "File " + name + " is locked, and no password was given.";
+    return NoPasswordWording.Text(name);
 }
 
 TLockKey DeriveLockKey(std::string_view password, std::string salt, std::uint32_t iterations)

@@ -15,6 +15,7 @@
 #include "ByteStream.h"
 #include "Crypto.h"
 #include "PageCharset.h"
+#include "PageLayout.h"
 
 namespace vantrell {
 
@@ -35,8 +36,11 @@ inline constexpr std::size_t ShortPasswordLength = 8;
 // "Wrong password for file %s.": the tag does not prove the page, so its password was another (or the page
 // was changed since).
 std::string WrongPasswordMessage(const std::string& name);
+inline constexpr TNamedMessage WrongPasswordWording{"Wrong password for file ", ".", "文件 ", " 的密码不正确。"};
 // "File %s is locked, and no password was given."
 std::string NoPasswordMessage(const std::string& name);
+inline constexpr TNamedMessage NoPasswordWording{"File ", " is locked, and no password was given.", "文件 ",
+                                                 " 已加密锁定，但没有给出密码。"};
 
 // A key derived from a password, with the salt and count it was derived with.
 struct TLockKey {

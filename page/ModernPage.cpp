@@ -61,16 +61,36 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
 
 namespace {
 
+using TWrapper = TPageSurvey::TWrapper;
+
+struct TWrapperText {
+    TWrapper wrapper;
+    std::string_view prefix;
+    std::string_view suffix;
+};
+// A prefix goes only with its own suffix: no version wrote one wrapper's start with the other's end.
+constexpr TWrapperText kWrappers[] = {{TWrapper::Modern, ModernPrefix, ModernSuffix},
+                                      {TWrapper::Former, FormerModernPrefix, FormerModernSuffix}};
+
+// The wrapper whose suffix `tail` ends with, but for a line end of the page's own; nothing when it ends so with
+// neither.
+const TWrapperText* WrapperAtEnd(std::string_view tail)
+{
+    const std::string_view rest = tail.substr(0, tail.size() - TrailingLineEnd(tail));
+    for (const TWrapperText& wrapper : kWrappers)
+        if (rest.ends_with(wrapper.suffix))
+            return &wrapper;
+    return nullptr;
+}
+
 // Where the modern page's body ends: right before its suffix, which only a line end of the page's own may
 // follow. Nothing when the page does not end so.
 std::optional<std::uint64_t> ModernBodyEnd(const TPageSurvey& survey)
 {
-    const std::size_t end = TrailingLineEnd(survey.tail);
-    const std::string_view rest = std::string_view(survey.tail).substr(0, survey.tail.size() - end);
-    for (const std::string_view suffix : {ModernSuffix, FormerModernSuffix})
-        if (rest.ends_with(suffix))
-            return survey.size - end - suffix.size();
-    return std::nullopt;
+    const TWrapperText* wrapper = WrapperAtEnd(survey.tail);
+    if (!wrapper)
+        return std::nullopt;
+    return survey.size - TrailingLineEnd(survey.tail) - wrapper->suffix.size();
 }
 
 } // namespace
@@ -78,8 +98,8 @@ std::optional<std::uint64_t> ModernBodyEnd(const TPageSurvey& survey)
 bool IsModernPage(const TPageSurvey& survey)
 {
     const std::optional<std::uint64_t> bodyEnd = ModernBodyEnd(survey);
-    return bodyEnd && survey.beforeLast && survey.beforeLast->endsPrefix && survey.beforeLast->cleanAfter &&
-           survey.last && survey.last->at == *bodyEnd;
+    return bodyEnd && survey.beforeLast && survey.beforeLast->endsPrefix == WrapperAtEnd(survey.tail)->wrapper &&
+           survey.beforeLast->cleanAfter && survey.last && survey.last->at == *bodyEnd;
 }
 
 // Whether the page's last bytes are known to rule out the modern layout, read without a pass over the page; false
@@ -94,8 +114,7 @@ bool EndsNotModern(TFrontCache& page)
     const std::optional<std::string_view> tail = page.Tail(kTail);
     if (!tail)
         return false;
-    const std::string_view rest = tail->substr(0, tail->size() - TrailingLineEnd(*tail));
-    return !rest.ends_with(ModernSuffix) && !rest.ends_with(FormerModernSuffix);
+    return WrapperAtEnd(*tail) == nullptr;
 }
 
 namespace {
@@ -131,14 +150,17 @@ void RestoreModernStream(TByteSource& page, const TPageSurvey& survey, TByteSink
 TModernGuess RestoreModernGuessed(TFrontCache& page, TPageSurvey& survey, TByteSink& file, std::size_t blockSize)
 {
     const std::optional<std::uint64_t> size = page.Size();
-    const std::size_t prefix = page.Front().find(ModernPrefix);
-    if (!file.Rewindable() || !size || prefix == std::string_view::npos)
+    if (!file.Rewindable() || !size)
         return TModernGuess::NotTried;
     const std::optional<std::string_view> tail = page.Tail(kTail);
     if (!tail)
         return TModernGuess::NotTried;
-    const std::uint64_t from = prefix + ModernPrefix.size();
-    const std::uint64_t suffix = TrailingLineEnd(*tail) + ModernSuffix.size();
+    const TWrapperText* wrapper = WrapperAtEnd(*tail);
+    const std::size_t prefix = wrapper ? page.Front().find(wrapper->prefix) : std::string_view::npos;
+    if (prefix == std::string_view::npos)
+        return TModernGuess::NotTried;
+    const std::uint64_t from = prefix + wrapper->prefix.size();
+    const std::uint64_t suffix = TrailingLineEnd(*tail) + wrapper->suffix.size();
     if (*size < from + suffix)
         return TModernGuess::NotTried;
     TSurveyingSource surveyed(page, survey, blockSize, false);

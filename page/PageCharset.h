@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Utf8.h"
+
 namespace vantrell {
 
 // The double-byte sets whose second byte may fall below 0x80, where a character can be cut between a raw first
@@ -42,8 +44,6 @@ std::optional<TDoubleByteSet> FallbackSetNamed(std::string_view name);
 
 // The names the companion offers for FallbackSetNamed, its default first.
 inline constexpr const char* FallbackSetNames[] = {"gbk", "big5", "shift_jis", "none"};
-
-bool IsValidUtf8(std::string_view bytes) noexcept;
 
 // IsValidUtf8 over bytes given in pieces: a character cut by a piece's end is held until the next one.
 class TUtf8Check {

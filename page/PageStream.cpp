@@ -20,12 +20,12 @@ namespace vantrell {
 std::string NotScriptPageMessage(const std::string& name)
 {
     // With its full stop, as the README quotes it: the companion prints it as it is, the window adds none.
-    return "File " + name + " is not a script page.";
+    return NotScriptPageWording.Text(name);
 }
 
 std::string AlreadyScriptPageMessage(const std::string& name)
 {
-    return "File " + name + " is already a script page.";
+    return AlreadyScriptPageWording.Text(name);
 }
 
 namespace {

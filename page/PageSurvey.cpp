@@ -49,7 +49,10 @@ void TPageSurvey::Add(std::string_view block)
             const auto ends = [&](std::string_view prefix) {
                 return Before(block, j, prefix.size() - 1) == prefix.substr(0, prefix.size() - 1);
             };
-            last = TQuote{at, ends(ModernPrefix) || ends(FormerModernPrefix), true};
+            const TWrapper prefix = ends(ModernPrefix)         ? TWrapper::Modern
+                                    : ends(FormerModernPrefix) ? TWrapper::Former
+                                                               : TWrapper::None;
+            last = TQuote{at, prefix, true};
             return;
         }
         if (last)

@@ -23,11 +23,12 @@ struct TPageSurvey {
     bool lfAfterCr = false; // an LF right after that first line end, a CR
     std::optional<std::uint64_t> nul;
     std::optional<bool> suffixAtStop; // whether the page suffix ends right before the first CR, LF or NUL
-    // The last two quotes; whether the bytes before one are the modern prefix, and whether no CR, LF, NUL or '+'
-    // follows it.
+    // The last two quotes; which of the modern prefixes the bytes before one are, if any, and whether no CR, LF,
+    // NUL or '+' follows it.
+    enum class TWrapper : unsigned char { None, Modern, Former };
     struct TQuote {
         std::uint64_t at = 0;
-        bool endsPrefix = false;
+        TWrapper endsPrefix = TWrapper::None;
         bool cleanAfter = true;
     };
     std::optional<TQuote> last;

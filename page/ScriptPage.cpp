@@ -202,10 +202,9 @@ std::string NotTextMessage(const std::string& name, std::string_view file)
 {
     const std::string_view wide = WideTextName(file);
     if (!wide.empty())
-        return "File " + name + " is " + std::string(wide) +
-               " text: the classic layout would lose everything after its first NUL byte";
-    return "File " + name + " is not text: it holds NUL bytes, and the classic layout would lose everything after "
-                            "the first one";
+        return std::string(WideTextHead) + name + std::string(WideTextKind) + std::string(wide) +
+               std::string(WideTextTail);
+    return NotTextWording.Text(name);
 }
 
 std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize)

@@ -40,5 +40,9 @@ bool IsServerPageName(std::string_view path);
 // The failure for a file refused for holding `tag`. Only the companion refuses such files, so it names its option.
 std::string ServerCodeMessage(std::string_view path, std::string_view tag);
 
+// Server-side code kept as text, as the window tells it after a run: the tag, then this.
+inline constexpr std::string_view ServerCodeKeptWindowTail =
+    " 是服务器端代码，只有服务器页面（.php、.asp、.jsp……）才会被服务器运行；它已作为文本加密";
+
 
 } // namespace vantrell

@@ -24,7 +24,11 @@ TCheckResultBox::TCheckResultBox(QWidget* owner) : QDialog(owner)
     list_->setAccessibleName(QtText(texts::CheckResultListName));
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long line wraps inside the box rather than running past its edge.
+    list_->setWordWrap(true);
+    list_->setTextElideMode(Qt::ElideNone);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setResizeMode(QListView::Adjust);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* close = buttons->addButton(QtText(texts::CheckCloseCaption), QDialogButtonBox::AcceptRole);

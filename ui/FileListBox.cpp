@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QFontMetrics>
@@ -46,6 +47,16 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent)
         const QList<QListWidgetItem*> selected = selectedItems();
         state_->Select(selected.isEmpty() ? form::TFileList::NoSelection : row(selected.front()));
     });
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit DeletePressed();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void TFileListBox::Bind(form::TFileList& state)

@@ -35,9 +35,12 @@ public:
 
 signals:
     void FilesDropped(const QList<std::string>& paths);
+    // The Delete key, pressed in the list.
+    void DeletePressed();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -42,6 +42,25 @@ bool LaunchDefaultFor(const char* contentType, GFile* file)
     return g_app_info_launch(program.get(), &files, nullptr, nullptr) != FALSE;
 }
 
+// No default set (a desktop's first run): the first graphical program installed that says it takes the type, as
+// the desktop's own "Open with" list offers it.
+bool LaunchAnyFor(const char* contentType, GFile* file)
+{
+    GList* programs = g_app_info_get_recommended_for_type(contentType);
+    if (programs == nullptr)
+        programs = g_app_info_get_all_for_type(contentType);
+    bool started = false;
+    for (GList* entry = programs; entry != nullptr && !started; entry = entry->next) {
+        auto* program = static_cast<GAppInfo*>(entry->data);
+        if (NeedsTerminal(program))
+            continue;
+        GList files{file, nullptr, nullptr};
+        started = g_app_info_launch(program, &files, nullptr, nullptr) != FALSE;
+    }
+    g_list_free_full(programs, g_object_unref);
+    return started;
+}
+
 // Started without a shell, and reaped by GLib, so it leaves no zombie behind.
 bool Spawn(std::vector<std::string> command)
 {
@@ -78,7 +97,7 @@ bool LaunchViewer(form::TViewer viewer, const std::string& path)
         if (Spawn({program, absolute.get()}))
             return true;
     }
-    return false;
+    return LaunchAnyFor("text/plain", file.get());
 }
 
 bool LaunchDocument(const std::string& pathOrUrl)

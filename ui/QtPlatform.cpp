@@ -79,10 +79,13 @@ bool TQtPlatform::AskYesNo(std::string_view caption, std::string_view text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::string TQtPlatform::ChooseFolder(std::string_view instruction)
+std::string TQtPlatform::ChooseFolder(std::string_view instruction, const std::string& startAt)
 {
-    // The tree starts at the top of the user's own files, nothing chosen.
-    return TextToBytes(QFileDialog::getExistingDirectory(owner_, QtText(instruction), QDir::homePath()));
+    // At the last output folder while it is there, else the top of the user's own files. Qt's dialog and the
+    // desktop's both offer a button that makes a new folder.
+    const QString start = BytesToText(startAt);
+    const QString at = !start.isEmpty() && QFileInfo(start).isDir() ? start : QDir::homePath();
+    return TextToBytes(QFileDialog::getExistingDirectory(owner_, QtText(instruction), at));
 }
 
 namespace {

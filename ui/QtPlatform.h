@@ -18,12 +18,13 @@ public:
     void SetOwner(void* window) override;
     void ShowMessage(std::string_view caption, std::string_view text, form::TIcon icon) override;
     bool AskYesNo(std::string_view caption, std::string_view text) override;
-    std::string ChooseFolder(std::string_view instruction) override;
+    std::string ChooseFolder(std::string_view instruction, const std::string& startAt) override;
     std::vector<std::string> ChooseFolders(std::string_view instruction) override;
     std::vector<std::string> ChooseOpenFiles(std::string_view filter, const std::string& startAt) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     bool OpenDocument(const std::string& document) override;
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override;
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
+                                                        const form::TCheckRequest& request) override;
     void Pause(int milliseconds) override;
     std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "CheckResultBox.h"
+#include "RunWarningsBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
 #include "HelpFile.h"
@@ -133,6 +134,41 @@ void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std
     CheckBox_->show();
     CheckBox_->raise();
     CheckBox_->activateWindow();
+}
+
+void TfrmMain::RunEnded(const std::vector<std::string>& warnings)
+{
+    StatusChanged();
+    if (warnings.empty())
+        return;
+    if (WarningsBox_ == nullptr)
+        WarningsBox_ = new TRunWarningsBox(this);
+    QStringList rows;
+    for (const std::string& row : warnings)
+        rows << BytesToText(row);
+    WarningsBox_->SetRows(rows);
+    WarningsBox_->show();
+    WarningsBox_->raise();
+}
+
+std::vector<std::string> StartInputs(int argc, char** argv, const std::string& currentFolder)
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.empty())
+            continue;
+        if (argument.front() == '/' || currentFolder.empty())
+            paths.push_back(argument);
+        else
+            paths.push_back(currentFolder + (currentFolder.back() == '/' ? "" : "/") + argument);
+    }
+    return paths;
+}
+
+void TfrmMain::AddStartInputs(const std::vector<std::string>& paths)
+{
+    Dispatch([&] { form_.AddInputs(paths); });
 }
 
 int TfrmMain::TextWidth(form::TListId list, std::string_view path)

@@ -27,8 +27,13 @@ class TFileListBox;
 class TGaugeBar;
 class THintTracker;
 class TCheckResultBox;
+class TRunWarningsBox;
 class TStatusBar;
 class TXPMenu;
+
+// The arguments the program was started with, after Qt took its own, as input paths: each absolute, a relative
+// one under `currentFolder`; bytes as given, so a name that is not UTF-8 stays the same file.
+std::vector<std::string> StartInputs(int argc, char** argv, const std::string& currentFolder);
 
 // The main window. It draws a form::TMainForm, which holds the lists, the gauge and the status bar and does every
 // command; its boxes and dialogs are the form's, through the dialogs the window is given. Every menu item and button
@@ -44,6 +49,8 @@ public:
     ~TfrmMain() override;
 
     void SetAboutBox(QWidget* aboutBox) { AboutBox_ = aboutBox; }
+    // Files and folders the program was started with (a file manager's "Open with"), added to the input list.
+    void AddStartInputs(const std::vector<std::string>& paths);
 
 public slots:
     void FileListBox1DragDrop();
@@ -79,6 +86,7 @@ private:
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;
     void StatusChanged() override;
+    void RunEnded(const std::vector<std::string>& warnings) override;
     void CloseWindow() override;
     void ShowAboutBox() override;
     void OpenHelpFile() override;
@@ -90,6 +98,7 @@ private:
     TXPMenu* XPMenu1_ = nullptr;
     QWidget* AboutBox_ = nullptr;
     TCheckResultBox* CheckBox_ = nullptr;  // made at the first check
+    TRunWarningsBox* WarningsBox_ = nullptr;  // made at the first run that warns
     QList<std::string> dropped_;  // what FileListBox1DragDrop adds
 
     QPushButton* BitBtn1_ = nullptr;

@@ -127,6 +127,8 @@ void TfrmMain::BuildInputGroup(QWidget& client)
         dropped_ = paths;
         FileListBox1DragDrop();
     });
+    connect(FileListBox1_, &TFileListBox::DeletePressed, this,
+            [this] { Dispatch([this] { form_.DeleteSelectedInputs(); }); });
     NameAfterGroup(*FileListBox1_, *GroupBox1_);
     Button1_ = PlaceButton(*GroupBox1_, "Button1", QRect(8, 216, 90, 22), QtText(texts::EncryptCaption),
                            QtText(texts::EncryptHint));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
     auto* AboutBox = new vantrell::TAboutBox(platform, &frmMain);
     AboutBox->hide();
     frmMain.SetAboutBox(AboutBox);
+    // QApplication took its own options out of argv; what is left are the files a file manager or a user gave.
+    frmMain.AddStartInputs(vantrell::StartInputs(argc, argv, vantrell::TextToBytes(QDir::currentPath())));
 
     frmMain.show();
     QApplication::exec();

@@ -98,12 +98,31 @@ bool TSystemPlatform::AskYesNo(std::string_view caption, std::string_view text)
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
-std::string TSystemPlatform::ChooseFolder(std::string_view instruction)
+namespace {
+
+// Opens the tree at the folder in `data` once the dialog is up.
+int CALLBACK StartAtFolder(HWND dialog, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data != 0)
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
+
+} // namespace
+
+std::string TSystemPlatform::ChooseFolder(std::string_view instruction, const std::string& startAt)
 {
     const std::wstring title = Wide(instruction);
+    const std::wstring start = Wide(startAt);
+    const DWORD attributes = start.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(start.c_str());
+    const bool startThere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     BROWSEINFOW browse{};
     browse.hwndOwner = owner_;
     browse.lpszTitle = title.c_str();
+    // The resizable tree with its 新建文件夹 button; COM is up on this thread (wWinMain).
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    browse.lpfn = &StartAtFolder;
+    browse.lParam = startThere ? reinterpret_cast<LPARAM>(start.c_str()) : 0;
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
     if (chosen == nullptr)
         return {};
@@ -187,7 +206,19 @@ void TSystemPlatform::OpenWith(form::TViewer viewer, const std::string& path)
     const std::wstring file = Wide(path);
     const std::wstring quoted = L"\"" + file + L"\"";
     if (viewer == form::TViewer::TextEditor) {
-        ShellOpen(owner_, L"notepad.exe", quoted, FolderOf(file));
+        // 记事本 where it is; where it was left out, the file's own "edit" verb, else what opens .txt files.
+        wchar_t notepad[MAX_PATH] = {};
+        if (SearchPathW(nullptr, L"notepad.exe", nullptr, MAX_PATH, notepad, nullptr) > 0 &&
+            ShellOpen(owner_, notepad, quoted, FolderOf(file)))
+            return;
+        const HINSTANCE edited = ShellExecuteW(owner_, L"edit", file.c_str(), nullptr,
+                                               FolderOf(file).empty() ? nullptr : FolderOf(file).c_str(), SW_SHOW);
+        if (reinterpret_cast<INT_PTR>(edited) > 32)
+            return;
+        std::wstring editor(MAX_PATH * 4, L'\0');
+        DWORD size = static_cast<DWORD>(editor.size());
+        if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L".txt", L"open", editor.data(), &size) == S_OK)
+            ShellOpen(owner_, editor.c_str(), quoted, FolderOf(file));
         return;
     }
     // The browser is whatever opens web pages here: the file itself may bear any name, so ask for .htm's program.

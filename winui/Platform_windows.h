@@ -20,7 +20,7 @@ public:
     void SetOwner(void* window) override;
     void ShowMessage(std::string_view caption, std::string_view text, form::TIcon icon) override;
     bool AskYesNo(std::string_view caption, std::string_view text) override;
-    std::string ChooseFolder(std::string_view instruction) override;
+    std::string ChooseFolder(std::string_view instruction, const std::string& startAt) override;
     std::vector<std::string> ChooseFolders(std::string_view instruction) override;
     std::vector<std::string> ChooseOpenFiles(std::string_view filter, const std::string& startAt) override;
     // Notepad, or whatever opens .htm files; the result is not looked at.

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "Unit1Warnings_windows.h"
+
 // What the form asks of the main window during a run and after: the lists, gauge and status bar redrawn from the
 // form's state.
 namespace vantrell {
@@ -60,6 +62,16 @@ void TfrmMain::GaugeChanged()
 void TfrmMain::StatusChanged()
 {
     SendMessageW(Control(idSB1), SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Wide(form_.PanelText(1)).c_str()));
+}
+
+void TfrmMain::RunEnded(const std::vector<std::string>& warnings)
+{
+    StatusChanged();
+    if (warnings.empty())
+        return;
+    if (!WarningsBox_)
+        WarningsBox_ = std::make_unique<TRunWarningsBox>(*this);
+    WarningsBox_->Show(warnings);
 }
 
 } // namespace vantrell

@@ -8,6 +8,7 @@
 
 #include "Exception.h"
 #include "Texts.h"
+#include "Unit1Warnings_windows.h"
 #include "Unit2_windows.h"
 
 // The main window's commands: each menu item, button, accelerator and drop handed to the form inside Dispatch, and
@@ -71,6 +72,35 @@ void TfrmMain::FilesDropped(HDROP drop)
     // The drop is ours to free, whatever the form makes of it.
     DragFinish(drop);
     Dispatch([&] { form_.AddInputs(paths); });
+}
+
+void TfrmMain::DeletePressed()
+{
+    Dispatch([this] { form_.DeleteSelectedInputs(); });
+}
+
+void TfrmMain::AddStartInputs(const std::vector<std::string>& paths)
+{
+    Dispatch([&] { form_.AddInputs(paths); });
+}
+
+std::vector<std::string> StartInputs(const wchar_t* commandLine)
+{
+    std::vector<std::string> paths;
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+    if (arguments == nullptr)
+        return paths;
+    for (int i = 1; i < count; ++i) {
+        if (arguments[i][0] == L'\0')
+            continue;
+        std::wstring full(32768, L'\0');
+        const DWORD length = GetFullPathNameW(arguments[i], static_cast<DWORD>(full.size()), full.data(), nullptr);
+        full.resize(length > 0 && length < full.size() ? length : 0);
+        paths.push_back(Narrow(full.empty() ? std::wstring(arguments[i]) : full));
+    }
+    LocalFree(arguments);
+    return paths;
 }
 
 void TfrmMain::ShowCheckResult(const std::string&, const std::vector<std::string>&)

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "Unit1Warnings_windows.h"
 #include "Unit2_windows.h"
 
 // The main window's messages: its window procedure and its controls' subclasses, the hints they show, and the
@@ -40,6 +41,10 @@ LRESULT CALLBACK TfrmMain::HintedButtonProc(HWND hwnd, UINT message, WPARAM wPar
 LRESULT CALLBACK TfrmMain::InputListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR self)
 {
+    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+        reinterpret_cast<TfrmMain*>(self)->DeletePressed();
+        return 0;
+    }
     if (message != WM_DROPFILES)
         return DefSubclassProc(hwnd, message, wParam, lParam);
     reinterpret_cast<TfrmMain*>(self)->FilesDropped(reinterpret_cast<HDROP>(wParam));
@@ -162,6 +167,8 @@ bool TfrmMain::PreTranslate(MSG& message)
         return true;
     if (AboutBox_ != nullptr && AboutBox_->PreTranslate(message))
         return true;
+    if (WarningsBox_ && WarningsBox_->PreTranslate(message))
+        return true;
     return ours && IsDialogMessageW(hwnd_, &message);
 }
 
@@ -198,6 +205,7 @@ void TfrmMain::DisplayHint(std::string_view hint)
 int RunProgram(HINSTANCE, form::TDialogs& dialogs)
 {
     TfrmMain frmMain(dialogs);
+    frmMain.AddStartInputs(StartInputs(GetCommandLineW()));
     ShowWindow(frmMain.Handle(), SW_SHOW);
     UpdateWindow(frmMain.Handle());
     MSG message{};

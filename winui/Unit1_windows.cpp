@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Pictures_windows.h"
 #include "Texts.h"
+#include "Unit1Warnings_windows.h"
 #include "Unit2_windows.h"
 
 // The main window made and laid out: its class, fonts, controls and their places at the screen's DPI, its header.
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(form::TDialogs& dialogs) : dialogs_(dialogs), form_(*this, di
 TfrmMain::~TfrmMain()
 {
     dialogs_.SetOwner(nullptr);
+    WarningsBox_.reset();
     delete AboutBox_;
     AboutBox_ = nullptr;
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {

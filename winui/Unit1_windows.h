@@ -16,6 +16,11 @@
 namespace vantrell {
 
 class TAboutBox;
+class TRunWarningsBox;
+
+// The program's arguments from `commandLine` (GetCommandLineW), the program's name left out, each made a full
+// path: the files and folders "Send to" or a user gave, for the input list.
+std::vector<std::string> StartInputs(const wchar_t* commandLine);
 
 // Child windows. The buttons do what the form does for their command (BitBtn1, Button1 and Button2 share a menu
 // item's) or open the selected output (Button3, Button4).
@@ -52,6 +57,10 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND Control(WORD id) const { return GetDlgItem(hwnd_, id); }
     TAboutBox& AboutBox() { return *AboutBox_; }
+    // The warnings of the last run that had any; nullptr before.
+    TRunWarningsBox* WarningsBox() { return WarningsBox_.get(); }
+    // Files and folders the program was started with, added to the input list.
+    void AddStartInputs(const std::vector<std::string>& paths);
     int Dpi() const { return dpi_; }
     // The command number of a menu item of the table, by its name ("mnuOperateM1"); 0 when there is none.
     WORD MenuCommand(std::string_view name) const;
@@ -70,6 +79,7 @@ public:
     void ListChanged(form::TListId list) override;
     void GaugeChanged() override;
     void StatusChanged() override;
+    void RunEnded(const std::vector<std::string>& warnings) override;
     void CloseWindow() override;
     void ShowAboutBox() override;
     void OpenHelpFile() override;
@@ -96,6 +106,7 @@ private:
     // Every check mark of the menu as the form has it, after each command.
     void SyncChecks();
     void FilesDropped(HDROP drop);
+    void DeletePressed();
     void OnMenuSelect(WORD item, WORD flags, HMENU menu);
     void MeasureMenuItem(MEASUREITEMSTRUCT& item);
     void DrawMenuItem(const DRAWITEMSTRUCT& item);
@@ -124,6 +135,7 @@ private:
     };
     TShown shown_[2];
     TAboutBox* AboutBox_ = nullptr;
+    std::unique_ptr<TRunWarningsBox> WarningsBox_;
 
     // The menu table's items by their number, and what each owner-drawn item shows.
     std::map<WORD, const form::TMenuItem*> menuItems_;

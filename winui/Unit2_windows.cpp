@@ -35,7 +35,7 @@ std::string_view LabelText(WORD id)
     case idCopyright:
         return texts::AboutCopyright;
     case idLabel2:
-        return texts::AboutThanks;
+        return texts::AboutThanksWindows;
     default:
         return {};
     }

@@ -48,6 +48,8 @@ Section "Install"
     !include "${FILES_IN}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantrell.exe" "" "$INSTDIR\vantrell.exe" 0
+    # Explorer's "Send to" hands the files chosen to the window, which starts with them in its input list.
+    CreateShortcut "$SENDTO\${PRODUCT}.lnk" "$INSTDIR\vantrell.exe" "" "$INSTDIR\vantrell.exe" 0
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION} (网页代码加密解密工具)"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vantrell.exe"
@@ -63,6 +65,7 @@ SectionEnd
 # Only what the installer put there: a file the user added keeps its folder.
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SENDTO\${PRODUCT}.lnk"
     !include "${FILES_OUT}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

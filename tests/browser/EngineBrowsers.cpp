@@ -2,13 +2,11 @@
 #include "EngineBrowsers.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "Json.h"
 #include "Loopback.h"
 #include "PageLook.h"
+#include "Screenshot.h"
 
 namespace vantrell::test {
 namespace {
@@ -29,52 +28,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kReplyMs = 60000;
-
-std::string DecodeBase64(std::string_view text)
-{
-    static const auto kValues = [] {
-        std::array<int, 256> values{};
-        values.fill(-1);
-        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t i = 0; i < alphabet.size(); ++i)
-            values[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
-        return values;
-    }();
-    std::string out;
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int value = kValues[static_cast<unsigned char>(c)];
-        if (value < 0)
-            continue;
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
-
-TPixels DecodePng(const std::string& bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        throw std::runtime_error(std::string("the screenshot is no PNG: ") + image.message);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        throw std::runtime_error(std::string("the screenshot is no PNG: ") + image.message);
-    }
-    TPixels pixels{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    pixels.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < pixels.rgb.size(); ++i)
-        pixels.rgb[i] = (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
-    return pixels;
-}
 
 // A throw-away folder, removed with everything in it.
 class TScratch {
@@ -286,10 +239,8 @@ user_pref("ui.caretBlinkTime", 0);
 
     TPixels Screenshot() override
     {
-        return DecodePng(
-            DecodeBase64(Call("browsingContext.captureScreenshot", R"({"context":)" + json::Quote(context_) + "}")
-                             ["data"]
-                                 .String()));
+        return DecodeScreenshot(
+            Call("browsingContext.captureScreenshot", R"({"context":)" + json::Quote(context_) + "}")["data"].String());
     }
 
 private:
@@ -426,7 +377,7 @@ public:
     }
 
 private:
-    TPixels Shot() { return DecodePng(DecodeBase64(Call("GET", session_ + "/screenshot", "").String())); }
+    TPixels Shot() { return DecodeScreenshot(Call("GET", session_ + "/screenshot", "").String()); }
 
     json::TValue Call(std::string_view method, const std::string& path, const std::string& body)
     {

@@ -17,6 +17,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "PageLook.h"
+
 namespace vantrell::test {
 namespace {
 
@@ -297,21 +299,8 @@ TFileServer::~TFileServer()
 
 std::string TFileServer::UrlOf(const std::filesystem::path& path) const
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     const std::string relative = std::filesystem::relative(path, root_).generic_string();
-    std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/";
-    for (const char c : relative) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            std::string_view("/-._~").find(c) != std::string_view::npos) {
-            url += c;
-        } else {
-            url += '%';
-            url += kHex[byte >> 4];
-            url += kHex[byte & 0xF];
-        }
-    }
-    return url;
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + UrlPath(relative, "/-._~");
 }
 
 std::vector<std::string> TFileServer::Asked() const

@@ -38,6 +38,27 @@ struct TVisitPage {
     std::string bytes;
 };
 
+// The keys of a run whose password is kPassword.
+vantrell::TLockKeyring PasswordKeyring()
+{
+    return vantrell::TLockKeyring(
+        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+}
+
+// `bytes`, named `name`, as the companion locks it with the keys of `keyring`.
+std::string LockedPageOf(const std::string& bytes, const std::string& name, vantrell::TLockKeyring& keyring)
+{
+    vantrell::TViewSource source(bytes);
+    return vantrell::MakePageString(source, name,
+                                    {.layout = vantrell::TPageLayout::Locked,
+                                     .fallback = vantrell::TDoubleByteSet::Gbk,
+                                     .blockSize = vantrell::DefaultStreamBlock,
+                                     .charset = std::nullopt,
+                                     .watch = {},
+                                     .refuseScriptPage = true,
+                                     .keyring = &keyring});
+}
+
 // Each with a DOCTYPE, a head and a title the unlock must keep, and the last with a field that asks for the focus.
 std::vector<TVisitPage> VisitPages()
 {
@@ -90,8 +111,7 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
 {
     const bool promised =
         !(vantrell::test::StageEngine() == "chromium" && vantrell::test::StageScheme() == "file");
-    vantrell::TLockKeyring keyring(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    vantrell::TLockKeyring keyring = PasswordKeyring();
     std::printf("%-14s %-10s %-5s %-5s %-5s %-7s %-5s %-6s\n", "page", "opened", "text", "title", "mode", "charset",
                 "DOM", "focus");
     bool first = true;
@@ -102,15 +122,7 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
         const std::string wantShape = vantrell::test::DocumentShape(browser);
         const std::string wantFocus = Focused(browser);
 
-        vantrell::TViewSource source(visit.bytes);
-        const std::string page = vantrell::MakePageString(source, original.string(),
-                                                          {.layout = vantrell::TPageLayout::Locked,
-                                                           .fallback = vantrell::TDoubleByteSet::Gbk,
-                                                           .blockSize = vantrell::DefaultStreamBlock,
-                                                           .charset = std::nullopt,
-                                                           .watch = {},
-                                                           .refuseScriptPage = true,
-                                                           .keyring = &keyring});
+        const std::string page = LockedPageOf(visit.bytes, original.string(), keyring);
         const std::filesystem::path pagePath = root / (visit.name + ".locked.html");
         WriteBytes(pagePath, page);
         browser.Load(vantrell::FileUrl(pagePath.string()));
@@ -191,22 +203,11 @@ void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& f
     const std::vector<std::pair<std::string, std::string>> pages = {
         {"top-run.html", top("inner.html")}, {"top-stranger.html", top("stranger.html")},
         {"inner.html", inner}, {"stranger.html", inner}};
-    vantrell::TLockKeyring run(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
-    vantrell::TLockKeyring other(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    vantrell::TLockKeyring run = PasswordKeyring();
+    vantrell::TLockKeyring other = PasswordKeyring();
     for (const auto& [name, bytes] : pages) {
         WriteBytes(originals / name, bytes);
-        vantrell::TViewSource source(bytes);
-        WriteBytes(locked / name,
-                   vantrell::MakePageString(source, name,
-                                            {.layout = vantrell::TPageLayout::Locked,
-                                             .fallback = vantrell::TDoubleByteSet::Gbk,
-                                             .blockSize = vantrell::DefaultStreamBlock,
-                                             .charset = std::nullopt,
-                                             .watch = {},
-                                             .refuseScriptPage = true,
-                                             .keyring = name == "stranger.html" ? &other : &run}));
+        WriteBytes(locked / name, LockedPageOf(bytes, name, name == "stranger.html" ? other : run));
     }
     std::printf("%-18s %-8s %-7s %s\n", "frame", "pixels", "frame", "");
     for (const bool ofRun : {true, false}) {
@@ -263,23 +264,12 @@ void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
     const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>图标</title>\n"
                              "<link rel=\"icon\" href=\"icon.png\" type=\"image/png\">\n</head>\n"
                              "<body><p>a page with its own icon</p></body></html>\n";
-    vantrell::TLockKeyring run(
-        [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    vantrell::TLockKeyring run = PasswordKeyring();
     for (const char* folder : {"icon", "icon-locked"}) {
         std::filesystem::create_directories(root / folder);
         WriteBytes(root / folder / "icon.png", png);
-        vantrell::TViewSource source(page);
         WriteBytes(root / folder / "page.html",
-                   std::string(folder) == "icon"
-                       ? page
-                       : vantrell::MakePageString(source, "page.html",
-                                                  {.layout = vantrell::TPageLayout::Locked,
-                                                   .fallback = vantrell::TDoubleByteSet::Gbk,
-                                                   .blockSize = vantrell::DefaultStreamBlock,
-                                                   .charset = std::nullopt,
-                                                   .watch = {},
-                                                   .refuseScriptPage = true,
-                                                   .keyring = &run}));
+                   std::string(folder) == "icon" ? page : LockedPageOf(page, "page.html", run));
     }
     browser.Load(vantrell::FileUrl((root / "icon" / "page.html").string()));
     const bool original = AskedFor(browser, "/icon/icon.png");

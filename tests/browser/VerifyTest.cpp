@@ -25,8 +25,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -57,7 +55,7 @@ protected:
 
     TRunResult Run(std::vector<std::string> args)
     {
-        return RunProgram(Cli, args, {TStdin::DevNull});
+        return RunCompanion(args, {TStdin::DevNull});
     }
 };
 
@@ -217,7 +215,7 @@ TEST_F(Verify, StopsAfterThePageInHandOnCtrlC)
     TRunOptions options;
     options.signalWhen = "no file at";
     options.signalToSend = SIGINT;
-    const TRunResult run = RunProgram(Cli, args, options);
+    const TRunResult run = RunCompanion(args, options);
     ::unsetenv("TMPDIR");
     EXPECT_EQ(run.exitCode, 130) << run.err;
     EXPECT_THAT(run.err, HasSubstr("vantrell-cli: interrupted\n"));

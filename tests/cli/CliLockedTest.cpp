@@ -22,8 +22,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
-
 const std::string kPage = "<!DOCTYPE html>\n<title>Geheimnis</title><p>Geheimnis und mehr</p>\n";
 
 class CompanionLocked : public TCompanionFiles {
@@ -63,16 +61,16 @@ TEST_F(CompanionLocked, WithoutAPasswordOrATerminalNothingIsWritten)
 {
     const std::string input = Input("a.html", kPage);
     for (const TStdin from : {TStdin::DevNull, TStdin::Pipe, TStdin::Closed}) {
-        const auto run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", out + "/new", input}, {from, "pw\npw\n"});
+        const auto run = RunCompanion({"encrypt", "--layout", "locked", "-o", out + "/new", input}, {from, "pw\npw\n"});
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_THAT(run.err, HasSubstr("--layout locked needs a password"));
         EXPECT_FALSE(std::filesystem::exists(out + "/new")) << "not even the output folder";
     }
-    const auto streamed = RunProgram(Cli, {"encrypt", "--layout=locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
+    const auto streamed = RunCompanion({"encrypt", "--layout=locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
     EXPECT_EQ(streamed.exitCode, 2) << streamed.err;
     EXPECT_EQ(streamed.out, "");
     // Encrypt takes the option only for the locked layout.
-    const auto classic = RunProgram(Cli, {"encrypt", "--password-file", password, "-o", out, input});
+    const auto classic = RunCompanion({"encrypt", "--password-file", password, "-o", out, input});
     EXPECT_EQ(classic.exitCode, 2);
     EXPECT_THAT(classic.err, HasSubstr("--password-file applies only to --layout locked and to decrypt"));
     EXPECT_TRUE(OutFiles().empty());
@@ -84,11 +82,11 @@ TEST_F(CompanionLocked, ThePasswordComesFromAFileTheEnvironmentOrTheTerminal)
     const std::string back = temp / "back";
     const auto decryptsWith = [&](const std::string& page) {
         std::filesystem::remove_all(back);
-        const auto run = RunProgram(Cli, {"decrypt", "--password-file", password, "-o", back, page});
+        const auto run = RunCompanion({"decrypt", "--password-file", password, "-o", back, page});
         return run.exitCode == 0 && ReadBytes(back + "/a.html") == kPage;
     };
 
-    auto run = RunProgram(Cli, {"encrypt", "--layout", "locked", "--password-file", password, "-o", out, input});
+    auto run = RunCompanion({"encrypt", "--layout", "locked", "--password-file", password, "-o", out, input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(FindPageLayout(ReadBytes(out + "/a.html")), TPageLayout::Locked);
@@ -96,17 +94,17 @@ TEST_F(CompanionLocked, ThePasswordComesFromAFileTheEnvironmentOrTheTerminal)
     EXPECT_TRUE(decryptsWith(out + "/a.html")) << "the file's first line only";
 
     ::setenv(PasswordVariable, "correct horse battery", 1);
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-y", "-o", out, input});
+    run = RunCompanion({"encrypt", "--layout", "locked", "-y", "-o", out, input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(decryptsWith(out + "/a.html"));
     // The file comes before the variable.
     WriteBytes(password, "another one entirely\n");
-    run = RunProgram(Cli, {"decrypt", "--password-file", password, "-o", back, out + "/a.html"});
+    run = RunCompanion({"decrypt", "--password-file", password, "-o", back, out + "/a.html"});
     EXPECT_EQ(run.exitCode, 1);
     ::unsetenv(PasswordVariable);
     WriteBytes(password, "correct horse battery\r\n");
 
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-y", "-o", out, input},
+    run = RunCompanion({"encrypt", "--layout", "locked", "-y", "-o", out, input},
                      // The terminal echoes what is typed before the program reads it, so echo is not judged here.
                      {TStdin::Terminal, "correct horse battery\ncorrect horse battery\n"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -116,7 +114,7 @@ TEST_F(CompanionLocked, ThePasswordComesFromAFileTheEnvironmentOrTheTerminal)
 
     // Two that differ: nothing written.
     std::filesystem::remove(out + "/a.html");
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", out, input},
+    run = RunCompanion({"encrypt", "--layout", "locked", "-o", out, input},
                      {TStdin::Terminal, "correct horse battery\ncorrect horse\n"});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_THAT(run.err, HasSubstr("the two passwords differ"));
@@ -127,13 +125,13 @@ TEST_F(CompanionLocked, AShortPasswordIsTakenWithAWarning)
 {
     const std::string input = Input("a.html", kPage);
     WriteBytes(password, "1234567\n");
-    auto run = RunProgram(Cli, {"encrypt", "--layout", "locked", "--password-file", password, "-o", out, input});
+    auto run = RunCompanion({"encrypt", "--layout", "locked", "--password-file", password, "-o", out, input});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.err, HasSubstr("warning: the password is shorter than 8 characters"));
     // Characters, not bytes: eight Chinese characters are enough.
     WriteBytes(password, "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81"
                          "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86\xE7\xA0\x81\n");
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-y", "--password-file", password, "-o", out, input});
+    run = RunCompanion({"encrypt", "--layout", "locked", "-y", "--password-file", password, "-o", out, input});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
 }
@@ -142,18 +140,18 @@ TEST_F(CompanionLocked, AWrongPasswordFailsThatPageAndWritesNothingForIt)
 {
     const std::string a = Input("a.html", kPage);
     const std::string b = Input("b.html", "<p>b</p>");
-    ASSERT_EQ(RunProgram(Cli, {"encrypt", "--layout", "locked", "--password-file", password, "-o", out, a}).exitCode, 0);
-    ASSERT_EQ(RunProgram(Cli, {"encrypt", "--layout", "modern", "-o", out, b}).exitCode, 0);
+    ASSERT_EQ(RunCompanion({"encrypt", "--layout", "locked", "--password-file", password, "-o", out, a}).exitCode, 0);
+    ASSERT_EQ(RunCompanion({"encrypt", "--layout", "modern", "-o", out, b}).exitCode, 0);
     const std::string back = temp / "back";
     WriteBytes(password, "not the password\n");
-    auto run = RunProgram(Cli, {"decrypt", "-k", "--password-file", password, "-o", back, out + "/a.html",
+    auto run = RunCompanion({"decrypt", "-k", "--password-file", password, "-o", back, out + "/a.html",
                                 out + "/b.html"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr("Wrong password for file " + out + "/a.html."));
     EXPECT_FALSE(std::filesystem::exists(back + "/a.html"));
     EXPECT_EQ(ReadBytes(back + "/b.html"), "<p>b</p>") << "the run goes on with -k";
     // No password at all for a locked page: that page fails, the same way.
-    run = RunProgram(Cli, {"decrypt", "-y", "-o", back, out + "/a.html"});
+    run = RunCompanion({"decrypt", "-y", "-o", back, out + "/a.html"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr("File " + out + "/a.html is locked, and no password was given."));
     EXPECT_FALSE(std::filesystem::exists(back + "/a.html"));
@@ -168,7 +166,7 @@ TEST_F(CompanionLocked, ASiteInParallelShareOneSaltAndComesBackWhole)
     for (const auto& [name, bytes] : pages)
         Input(name, bytes);
     Input("site/picture.png", "\x89PNG");
-    auto run = RunProgram(Cli, {"encrypt", "-r", "-j", "4", "--layout", "locked", "--password-file", password, "-o",
+    auto run = RunCompanion({"encrypt", "-r", "-j", "4", "--layout", "locked", "--password-file", password, "-o",
                                 out, in + "/site"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::set<std::string> salts;
@@ -178,7 +176,7 @@ TEST_F(CompanionLocked, ASiteInParallelShareOneSaltAndComesBackWhole)
     EXPECT_EQ(ReadBytes(out + "/picture.png"), "\x89PNG");
 
     const std::string back = temp / "back";
-    run = RunProgram(Cli, {"decrypt", "-r", "-j", "4", "--password-file", password, "-o", back, out});
+    run = RunCompanion({"decrypt", "-r", "-j", "4", "--password-file", password, "-o", back, out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const auto& [name, bytes] : pages)
         EXPECT_EQ(ReadBytes(back + "/" + name.substr(5)), bytes) << name;
@@ -187,28 +185,28 @@ TEST_F(CompanionLocked, ASiteInParallelShareOneSaltAndComesBackWhole)
 TEST_F(CompanionLocked, InPlaceDryRunAndStandardInput)
 {
     const std::string a = Input("a.html", kPage);
-    auto run = RunProgram(Cli, {"encrypt", "--dry-run", "--layout", "locked", "--password-file", password, "-o", out, a});
+    auto run = RunCompanion({"encrypt", "--dry-run", "--layout", "locked", "--password-file", password, "-o", out, a});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "write " + out + "/a.html\n");
     EXPECT_TRUE(OutFiles().empty());
 
-    run = RunProgram(Cli, {"encrypt", "--in-place=.orig", "--layout", "locked", "--password-file", password, a});
+    run = RunCompanion({"encrypt", "--in-place=.orig", "--layout", "locked", "--password-file", password, a});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadBytes(a + ".orig"), kPage);
     EXPECT_EQ(FindPageLayout(ReadBytes(a)), TPageLayout::Locked);
-    run = RunProgram(Cli, {"decrypt", "--in-place", "--password-file", password, a});
+    run = RunCompanion({"decrypt", "--in-place", "--password-file", password, a});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadBytes(a), kPage);
 
     ::setenv(PasswordVariable, "correct horse battery", 1);
-    const auto locked = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
+    const auto locked = RunCompanion({"encrypt", "--layout", "locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
     ASSERT_EQ(locked.exitCode, 0) << locked.err;
     EXPECT_EQ(FindPageLayout(locked.out), TPageLayout::Locked);
-    const auto opened = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, locked.out});
+    const auto opened = RunCompanion({"decrypt", "-o", "-", "-"}, {TStdin::Pipe, locked.out});
     EXPECT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(opened.out, kPage);
     ::setenv(PasswordVariable, "wrong password", 1);
-    const auto wrong = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, locked.out});
+    const auto wrong = RunCompanion({"decrypt", "-o", "-", "-"}, {TStdin::Pipe, locked.out});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_EQ(wrong.out, "");
     EXPECT_THAT(wrong.err, HasSubstr("Wrong password for file standard input."));

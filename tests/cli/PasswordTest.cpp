@@ -22,7 +22,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
 const std::string kPage = "<!DOCTYPE html>\n<title>Geheimnis</title><p>Geheimnis und mehr</p>\n";
 const std::string kTyped = "correct horse battery";
 constexpr const char* PasswordVariable = "VANTRELL_PASSWORD";
@@ -63,14 +62,14 @@ protected:
                                          page};
         if (quiet)
             args.insert(args.begin() + 1, "-q");
-        return RunProgram(Cli, args);
+        return RunCompanion(args);
     }
 
     // Whether the page written opens with `password` in the variable, as a visitor would type it.
     bool OpensWith(const std::string& password)
     {
         ::setenv(PasswordVariable, password.c_str(), 1);
-        const auto run = RunProgram(Cli, {"decrypt", "-o", "-", "-"}, {TStdin::Pipe, ReadBytes(out + "/a.html")});
+        const auto run = RunCompanion({"decrypt", "-o", "-", "-"}, {TStdin::Pipe, ReadBytes(out + "/a.html")});
         ::unsetenv(PasswordVariable);
         return run.exitCode == 0 && run.out == kPage;
     }
@@ -81,7 +80,7 @@ protected:
     std::string LockedPage()
     {
         ::setenv(PasswordVariable, kTyped.c_str(), 1);
-        const auto run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
+        const auto run = RunCompanion({"encrypt", "--layout", "locked", "-o", "-", "-"}, {TStdin::Pipe, kPage});
         ::unsetenv(PasswordVariable);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string path = temp / "a.html";
@@ -120,7 +119,7 @@ TEST_F(CompanionPassword, AFilesPasswordIsTakenAsTypedOrRefusedWithAWord)
         EXPECT_THAT(run.err, HasSubstr("vantrell-cli: the password in " + file + " " + c.refusal)) << c.what;
         EXPECT_FALSE(Written()) << c.what;
         // Decrypt takes a password by the same rule: the locked page fails, nothing is written for it.
-        const auto back = RunProgram(Cli, {"decrypt", "--password-file", file, "-o", out, locked});
+        const auto back = RunCompanion({"decrypt", "--password-file", file, "-o", out, locked});
         EXPECT_NE(back.exitCode, 0) << c.what;
         EXPECT_THAT(back.err, HasSubstr("vantrell-cli: the password in " + file + " " + c.refusal)) << c.what;
         EXPECT_FALSE(Written()) << c.what;
@@ -130,20 +129,20 @@ TEST_F(CompanionPassword, AFilesPasswordIsTakenAsTypedOrRefusedWithAWord)
 TEST_F(CompanionPassword, AnEmptyPasswordFromTheVariableOrTheTerminalIsAUsageError)
 {
     ::setenv(PasswordVariable, "", 1);
-    auto run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", out, page});
+    auto run = RunCompanion({"encrypt", "--layout", "locked", "-o", out, page});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("the password in VANTRELL_PASSWORD is empty"));
     EXPECT_FALSE(Written());
     ::unsetenv(PasswordVariable);
 
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", out, page}, {TStdin::Terminal, "\n\n"});
+    run = RunCompanion({"encrypt", "--layout", "locked", "-o", out, page}, {TStdin::Terminal, "\n\n"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("the password typed is empty"));
     EXPECT_FALSE(Written());
 
     // A byte-order mark is no part of what is typed, wherever it comes from.
     ::setenv(PasswordVariable, ("\xEF\xBB\xBF" + kTyped).c_str(), 1);
-    run = RunProgram(Cli, {"encrypt", "--layout", "locked", "-o", out, page});
+    run = RunCompanion({"encrypt", "--layout", "locked", "-o", out, page});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(OpensWith(kTyped));
 }
@@ -164,13 +163,13 @@ TEST_F(CompanionPassword, APasswordFileThatCannotBeReadIsNamedAndNothingIsWritte
         EXPECT_EQ(run.err, said);
         EXPECT_FALSE(Written());
         // In stream mode too, before a byte of the page is read.
-        run = RunProgram(Cli, {"encrypt", "--layout", "locked", "--password-file", c.file, "-o", "-", "-"},
+        run = RunCompanion({"encrypt", "--layout", "locked", "--password-file", c.file, "-o", "-", "-"},
                          {TStdin::Pipe, kPage});
         EXPECT_EQ(run.exitCode, 2) << c.file;
         EXPECT_THAT(run.err, HasSubstr(said));
         EXPECT_EQ(run.out, "");
     }
-    auto run = RunProgram(Cli, {"decrypt", "--password-fd", "9", "-o", out, LockedPage()});
+    auto run = RunCompanion({"decrypt", "--password-fd", "9", "-o", out, LockedPage()});
     EXPECT_THAT(run.err, HasSubstr("cannot read the password file descriptor 9: Bad file descriptor"));
 }
 
@@ -180,18 +179,18 @@ TEST_F(CompanionPassword, APipeAndAnOpenDescriptorWillDo)
     // As a shell hands over --password-file <(...): a pipe, not a regular file.
     auto run = RunProgram("/bin/bash", {"-c", R"("$0" encrypt --layout locked --password-file <(printf '%s\n' "$1") \
                                                      -o "$2" "$3")",
-                                        Cli, kTyped, out, page});
+                                        CompanionProgram(), kTyped, out, page});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(OpensWith(kTyped));
 
     const std::string back = temp / "back";
-    run = RunProgram("/bin/bash", {"-c", R"("$0" decrypt --password-fd 3 -o "$1" "$2" 3<"$3")", Cli, back,
-                                   out + "/a.html", file});
+    run = RunProgram("/bin/bash", {"-c", R"("$0" decrypt --password-fd 3 -o "$1" "$2" 3<"$3")", CompanionProgram(),
+                                   back, out + "/a.html", file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadBytes(back + "/a.html"), kPage);
-    run = RunProgram("/bin/bash", {"-c", R"(printf '%s\n' "$1" | "$0" decrypt -y --password-fd 0 -o "$2" "$3")", Cli,
-                                   kTyped, back, out + "/a.html"});
+    run = RunProgram("/bin/bash", {"-c", R"(printf '%s\n' "$1" | "$0" decrypt -y --password-fd 0 -o "$2" "$3")",
+                                   CompanionProgram(), kTyped, back, out + "/a.html"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
 
     for (const std::vector<std::string>& args :
@@ -200,7 +199,7 @@ TEST_F(CompanionPassword, APipeAndAnOpenDescriptorWillDo)
           {"encrypt", "--password-fd", "3", page},
           {"verify", "--password-fd", "3", page},
           {"decrypt", "--password-fd", "0", "-o", "-", "-"}}) {
-        run = RunProgram(Cli, args);
+        run = RunCompanion(args);
         EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
         EXPECT_THAT(run.err, HasSubstr("--password-fd")) << testing::PrintToString(args);
     }

@@ -18,7 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
 const std::string kRed = "red\x1b[31mtext\x1b[0m\t\xC2\x9B" "2J.html";
 const std::string kShown = "red\\033[31mtext\\033[0m\\t\\302\\2332J.html";
 
@@ -28,7 +27,7 @@ TEST_F(PrintedName, ControlCharactersAreShownEscapedAndTheFileKeepsItsName)
 {
     // Latin-1 text, which the classic layout warns of by the file's name.
     const std::string input = Input(kRed, "<title>caf\xE9</title>\n");
-    auto run = RunProgram(Cli, {"encrypt", "-o", out, input});
+    auto run = RunCompanion({"encrypt", "-o", out, input});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, out + "/" + kRed + "\n") << "a pipe gets the bytes";
     EXPECT_THAT(run.err, HasSubstr("warning: "));
@@ -36,14 +35,14 @@ TEST_F(PrintedName, ControlCharactersAreShownEscapedAndTheFileKeepsItsName)
     EXPECT_TRUE(std::filesystem::exists(out + "/" + kRed));
 
     // The overwrite question and the kept line, at a terminal.
-    run = RunProgram(Cli, {"encrypt", "-o", out, input}, {TStdin::Terminal, "n\n"});
+    run = RunCompanion({"encrypt", "-o", out, input}, {TStdin::Terminal, "n\n"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr(out + "/" + kShown + " already exists. Overwrite? [y/N] "));
     EXPECT_THAT(run.err, HasSubstr("kept: " + out + "/" + kShown));
     EXPECT_THAT(run.err, Not(HasSubstr("\x1b[31m")));
 
     // A failure names it escaped too.
-    run = RunProgram(Cli, {"encrypt", "-o", out, in + "/missing " + kRed});
+    run = RunCompanion({"encrypt", "-o", out, in + "/missing " + kRed});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr("missing " + kShown));
     EXPECT_THAT(run.err, Not(HasSubstr("\x1b")));

@@ -17,8 +17,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
-
 class StreamSpool : public TCompanionFiles {};
 
 TEST_F(StreamSpool, TheClearTextIsHeldInAMemoryFileNotInTheTemporaryFolder)
@@ -42,7 +40,7 @@ TEST_F(StreamSpool, TheClearTextIsHeldInAMemoryFileNotInTheTemporaryFolder)
         exec 3>&-
         wait $pid
     )";
-    const TRunResult run = RunProgram("/bin/bash", {"-c", script, Cli, temp.Path(), tmp});
+    const TRunResult run = RunProgram("/bin/bash", {"-c", script, CompanionProgram(), temp.Path(), tmp});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("/memfd:vantrell-stream"));
     EXPECT_THAT(run.out, Not(HasSubstr(tmp)));

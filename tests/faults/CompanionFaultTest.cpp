@@ -31,8 +31,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace test;
 
-const std::string Cli = VANTRELL_CLI_PATH;
-
 std::string PageFor(const std::string& bytes) { return MakeScriptPageFrom(SplitLines(bytes)).TextForm(); }
 
 void ExpectFailure(const TRunResult& run, const std::string& message)
@@ -65,7 +63,7 @@ TEST_F(CompanionFaults, FullDiskAfterYesKeepsTheOldOutputAndLeavesNoTemporaryFil
     const std::string b = Input("b.html", std::string(100 * 1024, '<'));
     const std::string c = Input("c.html", "<p>never reached</p>\n");
 
-    const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", a, b, c});
+    const TRunResult run = RunCompanion({"encrypt", "-o", out, "--yes", a, b, c});
 
     ExpectFailure(run, "vantrell-cli: Cannot write file " + out + "/b.html: No space left on device\n");
     EXPECT_EQ(ReadBytes(out + "/a.html"), PageFor("<p>small</p>\n"));
@@ -85,7 +83,7 @@ TEST_F(CompanionFaults, FullDiskUnderKeepGoingNamesEachFileThatFailed)
     std::vector<std::string> args = {"encrypt", "-k", "-o", out};
     for (const std::string& name : names)
         args.push_back(Input(name, std::string(100 * 1024, '<')));
-    const TRunResult run = RunProgram(Cli, args);
+    const TRunResult run = RunCompanion(args);
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     for (const std::string& name : names)
@@ -137,7 +135,7 @@ TEST_F(CompanionFaults, InterruptedRunListsWhatIsInPlaceAndSaysSo)
         options.signalTimes = c.signals;
         options.signalGapMs = 5;
 
-        const TRunResult run = RunProgram(Cli, args, options);
+        const TRunResult run = RunCompanion(args, options);
 
         EXPECT_EQ(run.exitCode, 130) << "ended by signal " << run.signal << "; " << run.err;
         EXPECT_THAT(run.err, HasSubstr("vantrell-cli: interrupted"));
@@ -195,7 +193,7 @@ TEST_F(CompanionFaults, OutputFolderThatCannotBeWrittenKeepsTheOldOutput)
             continue;
         }
 
-        const TRunResult run = RunProgram(Cli, {"encrypt", "-o", out, "--yes", b});
+        const TRunResult run = RunCompanion({"encrypt", "-o", out, "--yes", b});
 
         ExpectFailure(run, "vantrell-cli: Cannot create file " + out + "/b.html: ");
         EXPECT_EQ(ReadBytes(out + "/b.html"), oldPage);
@@ -213,7 +211,7 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
 
     TRunOptions options;
-    std::string program = Cli;
+    std::string program = CompanionProgram();
     if (::geteuid() == 0) {
         // Root reads everything: the companion runs as an unprivileged user instead.
         const auto nobody = test::NobodyIds();
@@ -225,7 +223,7 @@ TEST_F(CompanionFaults, InputThatCannotBeReadForPermissionsStopsTheRunWithItsPat
         ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
         // The build folder may be closed to that user (a clone in a folder made by mktemp -d): it runs a copy.
         program = temp / "vantrell-cli";
-        std::filesystem::copy_file(Cli, program);
+        std::filesystem::copy_file(CompanionProgram(), program);
         ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     }
 

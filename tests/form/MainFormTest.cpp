@@ -24,7 +24,7 @@ namespace {
 using ::testing::ElementsAre;
 using namespace vantrell::test;
 
-class MainForm : public ::testing::Test {
+class MainFormFixtureBase : public ::testing::Test {
 protected:
     TTempDir temp;
     form::test::TRecordingView view;
@@ -41,6 +41,8 @@ protected:
         return temp / name;
     }
 };
+
+class MainForm : public MainFormFixtureBase {};
 
 TEST_F(MainForm, EmptyListOrNoFolderShowsItsMessageAndTouchesNothing)
 {
@@ -380,6 +382,7 @@ std::vector<std::string> ExpectedEvents(TCommand command)
     case TCommand::ModernLayout:
     case TCommand::LockedLayout:
     case TCommand::FallbackCharset:
+    case TCommand::ExistingFiles:
         return {};
     case TCommand::ChooseFiles:
         return {"open|HTML 文件(*.HTM,*.HTML)|*.HTM;*.HTML|所有文件(*.*)|*.*|", "input 0 extent 0"};
@@ -489,6 +492,322 @@ TEST_F(MainForm, AFailingFailureBoxIsSwallowed)
     } broken;
     form::test::TRecordingView brokenView(broken);
     EXPECT_NO_THROW(brokenView.form.ReportFailure("Cannot open file x"));
+}
+
+} // namespace
+} // namespace vantrell::form
+
+namespace vantrell::form {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace vantrell::test;
+
+// What a run tells after it: its warnings and skipped entries in the list, how it ended in panel 1.
+class RunEnd : public MainFormFixtureBase {};
+
+TEST_F(RunEnd, AClassicRunListsEachPagesReasonsInChineseAndTheSkippedEntries)
+{
+    const std::string doctype = Page("doctype.htm", "<!DOCTYPE html>\n<p>标准</p>");
+    const std::string bom = Page("bom.htm", "\xEF\xBB\xBF<p>mark</p>");
+    const std::string plain = Page("plain.htm", "<meta charset=\"utf-8\"><p>plain</p>");
+    const std::string site = Folder("site");
+    Folder("site/.git");
+    WriteBytes(site + "/a.htm", "<?php echo 1; ?>");
+    form.FilesChosen({doctype, bom, plain, site});
+    view.dialogs.nextFolders = {Folder("out")};
+
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 1u);
+    const std::vector<std::string>& rows = view.endings[0].warnings;
+    EXPECT_THAT(rows,
+                ElementsAre("警告：" + doctype + "：经典页面丢失了 DOCTYPE，浏览器会以怪异模式显示它，与原文件不同；"
+                                                 "选中“新式页面”可保持原样",
+                            "警告：" + bom + "：经典页面在页首显示一个原文件不显示的字符（原文件的字节顺序标记）；"
+                                             "选中“新式页面”可保持原样",
+                            "已跳过：" + site + "/.git（版本控制文件夹）"));
+    // Nothing of the companion's English reaches the window.
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.find("browser"), std::string::npos) << row;
+    EXPECT_EQ(view.endings[0].panel, "完成：写出 4 个文件，保留 0 个，失败 0 个。");
+}
+
+// The window encrypts a page with server-side code as the companion's --force does, which tells nothing of it; a
+// run that notes such code all the same names its tag and line.
+TEST(RunWarnings, ServerCodeKeptAsTextNamesItsTagAndLine)
+{
+    const TNotedFile noted{
+        .index = 0, .item = "/w/asp.htm", .notes = {.classicLimits = {}, .serverTag = "<%", .serverLine = 3, .oldTextStays = {}}};
+    EXPECT_THAT(TMainForm::RunWarnings({noted}, {}),
+                ElementsAre("警告：/w/asp.htm：第 3 行的 <% 是服务器端代码，只有服务器页面（.php、.asp、.jsp……）"
+                            "才会被服务器运行；它已作为文本加密"));
+    const TNotedFile inPlace{.index = 1, .item = "/w/a.htm", .notes = {.classicLimits = {}, .serverTag = {},
+                                                                         .serverLine = 0, .oldTextStays = "/w/b.htm"}};
+    EXPECT_THAT(TMainForm::RunWarnings({inPlace}, {}),
+                ElementsAre("警告：/w/a.htm：已在原处替换，但 /w/b.htm 仍保存着原来的明文"));
+}
+
+TEST_F(RunEnd, PanelOneCountsWrittenKeptAndFailedUntilTheNextHint)
+{
+    const std::string out = Folder("out");
+    const std::string a = Page("a.htm", "<meta charset=\"utf-8\">a");
+    const std::string b = Page("b.htm", "<meta charset=\"utf-8\">b");
+    WriteBytes(out + "/b.htm", "old");
+    form.FilesChosen({a, b});
+    form.ShowHint("加密文件列表中的所有文件。");
+    view.dialogs.nextFolders = {out};
+    view.dialogs.SetNextAnswer(false);
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 1u);
+    EXPECT_EQ(view.endings[0].panel, "完成：写出 1 个文件，保留 1 个，失败 0 个。") << "the button's hint is gone";
+    EXPECT_TRUE(view.endings[0].warnings.empty());
+
+    form.ShowHint("");
+    EXPECT_EQ(form.PanelText(1), "完成：写出 1 个文件，保留 1 个，失败 0 个。") << "the pointer left the button";
+    form.ShowHint("解密文件列表中的所有文件。");
+    form.ShowHint("");
+    EXPECT_EQ(form.PanelText(1), "") << "a hint replaces the summary for good";
+
+    form.FilesChosen({a, temp / "missing.htm"});
+    view.dialogs.nextFolders = {Folder("again")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Failed);
+    ASSERT_EQ(view.endings.size(), 2u);
+    EXPECT_EQ(view.endings[1].panel, "出错停止：写出 1 个文件，保留 0 个，失败 1 个。");
+
+    // A run that foresaw its message ran nothing, and tells no end.
+    form.FilesChosen({});
+    form.Run(TBatchDirection::Encrypt);
+    EXPECT_EQ(view.endings.size(), 2u);
+}
+
+// The 已有文件 choices answer every question of a run; asking stays the default.
+TEST_F(RunEnd, ExistingFilesChoiceAnswersTheWholeRun)
+{
+    const struct {
+        const char* item;
+        std::size_t questions;
+        const char* left;  // what an existing output holds after the run
+        const char* panel;
+    } rows[] = {
+        {"mnuExistingAsk1", 2, "old", "完成：写出 0 个文件，保留 2 个，失败 0 个。"},  // No, unscripted
+        {"mnuExistingOverwrite1", 0, nullptr, "完成：写出 2 个文件，保留 0 个，失败 0 个。"},
+        {"mnuExistingKeep1", 0, "old", "完成：写出 0 个文件，保留 2 个，失败 0 个。"},
+    };
+    const std::string a = Page("a.htm", "<meta charset=\"utf-8\">a");
+    const std::string b = Page("b.htm", "<meta charset=\"utf-8\">b");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        form::test::TRecordingView fresh;
+        const TMenuItem* item = FindMenuItem(row.item);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(fresh.form.Checked(*FindMenuItem("mnuExistingAsk1")), true) << "asking is the default";
+        fresh.form.Execute(*item);
+        EXPECT_TRUE(fresh.form.Checked(*item));
+        const std::string out = Folder(std::string("out-") + row.item);
+        WriteBytes(out + "/a.htm", "old");
+        WriteBytes(out + "/b.htm", "old");
+        fresh.form.FilesChosen({a, b});
+        fresh.dialogs.nextFolders = {out};
+        ASSERT_EQ(fresh.form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+        EXPECT_EQ(fresh.dialogs.questions.size(), row.questions);
+        for (const char* name : {"/a.htm", "/b.htm"}) {
+            if (row.left != nullptr)
+                EXPECT_EQ(ReadBytes(out + name), row.left);
+            else
+                EXPECT_NE(ReadBytes(out + name), "old");
+        }
+        EXPECT_EQ(fresh.form.OutputList().Size(), 2) << "kept files are listed as ever";
+        ASSERT_EQ(fresh.endings.size(), 1u);
+        EXPECT_EQ(fresh.endings[0].panel, row.panel);
+    }
+}
+
+TEST_F(RunEnd, OutputChooserOpensAtTheLastFolderChosen)
+{
+    form.FilesChosen({Page("a.htm", "a")});
+    const std::string out = Folder("out");
+    view.dialogs.nextFolders = {out};
+    form.Run(TBatchDirection::Encrypt);
+    form.Run(TBatchDirection::Encrypt);  // cancelled: the last folder stays
+    form.Run(TBatchDirection::Encrypt);
+    EXPECT_THAT(view.dialogs.folderStarts, ElementsAre("", out, out));
+    EXPECT_EQ(form.LastOutputFolder(), out);
+}
+
+TEST_F(RunEnd, DeleteTakesTheSelectedInputOut)
+{
+    form.FilesChosen({"/x/a.htm", "/x/long-name.htm", "/x/b.htm"});
+    view.events.clear();
+    form.DeleteSelectedInputs();
+    EXPECT_TRUE(view.events.empty()) << "nothing selected, nothing goes";
+    form.InputList().Select(1);
+    form.DeleteSelectedInputs();
+    EXPECT_EQ(form.InputList().Paths(), (std::vector<std::string>{"/x/a.htm", "/x/b.htm"}));
+    EXPECT_EQ(form.InputList().Selected(), TFileList::NoSelection);
+    EXPECT_THAT(view.events, ElementsAre("input 2 extent " + std::to_string(std::string("/x/a.htm").size() + 15)))
+        << "the extent shrinks to what is left";
+    form.InputList().Select(0);
+    form.DeleteSelectedInputs();
+    form.InputList().Select(0);
+    form.DeleteSelectedInputs();
+    EXPECT_EQ(form.InputList().Size(), 0);
+    EXPECT_EQ(form.InputList().Extent(), 0);
+}
+
+// The messages added to the companion's reach the window's user in Chinese; the first release's stay English.
+TEST(WindowFailureText, AddedMessagesInChineseTheFirstReleasesAsTheyWere)
+{
+    const struct {
+        std::string message;
+        std::string shown;
+    } rows[] = {
+        {"Wrong password for file /a b/x.htm.", "文件 /a b/x.htm 的密码不正确。"},
+        {"File /x.htm is locked, and no password was given.", "文件 /x.htm 已加密锁定，但没有给出密码。"},
+        {"File /x.htm is not a script page.", "文件 /x.htm 不是脚本页面。"},
+        {"File /x.htm is already a script page.", "文件 /x.htm 已经是脚本页面。"},
+        {"File /x.htm is not text: it holds NUL bytes, and the classic layout would lose everything after the "
+         "first one",
+         "文件 /x.htm 不是文本：其中含有 NUL 字节，经典页面会丢失第一个 NUL 字节之后的全部内容。"},
+        {"File /is x.htm is UTF-32 text: the classic layout would lose everything after its first NUL byte",
+         "文件 /is x.htm 是 UTF-32 编码的文本：经典页面会丢失第一个 NUL 字节之后的全部内容。"},
+        {"Cannot open file /x.htm", "Cannot open file /x.htm."},
+        {"Cannot create file /x.htm", "Cannot create file /x.htm."},
+        {"File ", "File "},  // the head alone names no file
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TMainForm::WindowFailureText(row.message), row.shown) << row.message;
+}
+
+// The check: its progress in the gauge and panel 1, no other command meanwhile, a cancel, the run's password.
+class Check : public MainFormFixtureBase {
+protected:
+    std::vector<std::string> outputs;
+
+    void RunOn(std::size_t pages)
+    {
+        static const char* const names[] = {"p0.htm", "p1.htm", "p2.htm"};
+        std::vector<std::string> inputs;
+        for (std::size_t i = 0; i < pages && i < std::size(names); ++i)
+            inputs.push_back(Page(names[i], "<meta charset=\"utf-8\"><p>page</p>"));
+        form.FilesChosen(inputs);
+        const std::string out = Folder("out");
+        view.dialogs.nextFolders = {out};
+        ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+        outputs.clear();
+        for (const std::string& input : inputs)
+            outputs.push_back(ComposeOutputPath(out, input, NativePathRules));
+        view.events.clear();
+    }
+    std::vector<TCheckedPage> Same(std::size_t count) const
+    {
+        std::vector<TCheckedPage> pages;
+        for (std::size_t i = 0; i < count; ++i)
+            pages.push_back({outputs[i], TCheckVerdict::Same, ""});
+        return pages;
+    }
+    std::vector<std::string> GaugeAndStatus() const
+    {
+        std::vector<std::string> seen;
+        std::copy_if(view.events.begin(), view.events.end(), std::back_inserter(seen), [](const std::string& e) {
+            return e.starts_with("gauge") || e.starts_with("status");
+        });
+        return seen;
+    }
+};
+
+TEST_F(Check, ProgressShowsInTheGaugeAndPanelOneAndNoOtherCommandRunsMeanwhile)
+{
+    RunOn(2);
+    view.dialogs.checkProgress = true;
+    view.dialogs.nextChecks.push_back(Same(2));
+    std::vector<bool> refused;
+    view.dialogs.onCheckProgress = [&](std::size_t) {
+        EXPECT_TRUE(form.Checking());
+        // The keys and menus of a window whose loop goes on: each command is left undone.
+        for (const char* name : {"mnuOperateE1", "mnuOperateK1", "mnuFileExit1", "mnuOperateM1"}) {
+            const std::size_t before = view.events.size();
+            form.Execute(*FindMenuItem(name));
+            refused.push_back(view.events.size() == before);
+        }
+    };
+    form.CheckLastRun();
+    EXPECT_FALSE(form.Checking());
+    EXPECT_THAT(refused, ::testing::Each(true));
+    EXPECT_FALSE(form.ModernLayout());
+    EXPECT_THAT(GaugeAndStatus(),
+                ElementsAre("gauge 0..2 @0", "status|正在检查页面：0 / 2", "gauge 0..2 @1", "status|正在检查页面：1 / 2",
+                            "gauge 0..2 @2", "status|正在检查页面：2 / 2", "gauge 0..2 @0", "status|"));
+    EXPECT_EQ(view.events.back(), "line|" + outputs[1] + ": 显示相同") << "the result comes after the reset";
+}
+
+TEST_F(Check, ACancelledCheckListsThePagesItDid)
+{
+    RunOn(3);
+    view.dialogs.nextChecks.push_back(Same(1));
+    form.CheckLastRun();
+    EXPECT_THAT(view.events, ElementsAre("check 3",
+                                         "result|已取消：共 3 个页面，检查了 1 个。共检查 1 个页面，0 个显示不同，0 个无法比较。",
+                                         "line|" + outputs[0] + ": 显示相同"));
+}
+
+TEST_F(Check, TheLockedRunsPasswordOpensItsCheckOnlyAndIsGoneAfter)
+{
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-1"}};
+    RunOn(1);
+    EXPECT_TRUE(form.HoldsCheckPassword());
+    view.dialogs.nextChecks = {Same(1), Same(1)};
+    form.CheckLastRun();
+    EXPECT_FALSE(form.HoldsCheckPassword()) << "wiped once the check is done";
+    form.CheckLastRun();
+    EXPECT_THAT(view.dialogs.checkPasswords, ElementsAre("secret-1", ""));
+
+    // A run that asked for none leaves none behind, not even the one before it.
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-2", "secret-2"}};
+    form.FilesChosen({Page("x.htm", "<p>x</p>")});
+    view.dialogs.nextFolders = {Folder("locked")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_TRUE(form.HoldsCheckPassword());
+    form.SetLockedLayout(false);
+    view.dialogs.nextFolders = {Folder("plain")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_FALSE(form.HoldsCheckPassword());
+}
+
+// The result lines in the window's own words; a description given stands as it is.
+TEST(CheckLine, WordsWhatDiffersInChinese)
+{
+    const auto page = [](auto change) {
+        TCheckedPage checked{"/o/a.htm", TCheckVerdict::Differs, ""};
+        change(checked);
+        return TMainForm::CheckLine(checked);
+    };
+    EXPECT_EQ(page([](TCheckedPage& p) { p.text = true; }), "/o/a.htm: 文字不同");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.title = true;
+                  p.originalTitle = "首页";
+                  p.pageTitle = "";
+              }),
+              "/o/a.htm: 标题不同（原文件 “首页”，页面 “”）");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.mode = true;
+                  p.originalMode = "standards";
+                  p.pageMode = "quirks";
+                  p.charset = true;
+                  p.originalCharset = "GBK";
+                  p.pageCharset = "windows-1252";
+                  p.pixels = true;
+              }),
+              "/o/a.htm: 显示模式不同（原文件 标准模式，页面 怪异模式）；字符集不同（原文件 GBK，页面 windows-1252）；画面不同");
+    EXPECT_EQ(page([](TCheckedPage& p) {
+                  p.description = "不是本程序写出的加密页面，因此没有输入密码";
+                  p.text = true;
+              }),
+              "/o/a.htm: 不是本程序写出的加密页面，因此没有输入密码");
+    EXPECT_EQ(TMainForm::CheckLine({"/o/b.htm", TCheckVerdict::Same, ""}), "/o/b.htm: 显示相同");
+    EXPECT_EQ(TMainForm::CheckLine({"/o/c.htm", TCheckVerdict::Unchecked, "the page is missing"}),
+              "/o/c.htm: the page is missing");
 }
 
 } // namespace

@@ -84,7 +84,8 @@ TEST(MenuTable, ItemsCarryTheirCaptionShortcutPictureAndHint)
     }
     EXPECT_EQ(FindMenuItem("mnuOperateE1")->hint, "加密文件列表中的所有文件。");
     EXPECT_EQ(FindMenuItem("mnuNoSuchItem1"), nullptr);
-    EXPECT_EQ(NamesOf(MenuNamed("mnuOperate1").items).back(), "mnuOperateK1") << "the check closes 操作";
+    EXPECT_EQ(NamesOf(MenuNamed("mnuOperate1").items).back(), "mnuExisting1")
+        << "the existing-files choices, added after the check, close 操作";
 }
 
 TEST(MenuTable, PicturesKeepTheImageListOrder)

@@ -38,6 +38,11 @@ public:
                          " @" + std::to_string(gauge.Progress()));
     }
     void StatusChanged() override { events.push_back("status|" + std::string(form.PanelText(1))); }
+    // Kept apart from `events`, so the run's boxes and redraws read as they always did.
+    void RunEnded(const std::vector<std::string>& warnings) override
+    {
+        endings.push_back({std::string(form.PanelText(1)), warnings});
+    }
     void CloseWindow() override { events.push_back("close"); }
     void ShowAboutBox() override { events.push_back("about"); }
     void OpenHelpFile() override { events.push_back("help"); }
@@ -48,6 +53,11 @@ private:
 public:
     vantrell::test::TScriptedDialogs& dialogs;
     std::vector<std::string>& events = dialogs.events;
+    struct TEnding {
+        std::string panel;                  // panel 1 as the run left it
+        std::vector<std::string> warnings;  // as the list shows them
+    };
+    std::vector<TEnding> endings;
     TMainForm form;
 };
 

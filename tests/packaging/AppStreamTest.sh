@@ -21,7 +21,8 @@ id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo")
 desktop=$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo")
 [ -n "$desktop" ] && [ -f "$prefix/share/applications/$desktop" ] ||
     fail "the launchable '$desktop' is not an installed desktop entry"
-grep -q "^Exec=vantrell\$" "$prefix/share/applications/$desktop" || fail "$desktop does not start the window"
+# The files a file manager opens with it ("Open with") start in its input list.
+grep -q "^Exec=vantrell %F\$" "$prefix/share/applications/$desktop" || fail "$desktop does not start the window on its files"
 
 releases=$(grep -o '<release [^>]*>' "$metainfo")
 grep -q "version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" <<<"$releases" ||

@@ -120,6 +120,11 @@ TEST(PageStream, EdgeCasesGiveTheWholeBufferBytes)
     const auto modern = [](std::string_view head, std::string_view body) {
         return std::string(head) + std::string(ModernPrefix) + std::string(body) + std::string(ModernSuffix) + "\r\n";
     };
+    // In the wrapper earlier versions wrote, or with one wrapper's start and the other's end, which none wrote.
+    const auto wrapped = [](std::string_view head, std::string_view prefix, std::string_view body,
+                            std::string_view suffix, std::string_view end) {
+        return std::string(head) + std::string(prefix) + std::string(body) + std::string(suffix) + std::string(end);
+    };
     const std::vector<std::string> cases{
         "",
         "\0"s,
@@ -166,6 +171,12 @@ TEST(PageStream, EdgeCasesGiveTheWholeBufferBytes)
         "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">\x87\x5C",
         "<?xml version=\"1.0\"?>" + std::string(1200, ' ') + "<!-- c --><!DOCTYPE html>\x81\x5C",
         "<?" + std::string(1200, 'x'),
+        wrapped("\xEF\xBB\xBF<!DOCTYPE html><META charset=\"gbk\">", FormerModernPrefix, "%3Cp%3E\x82\x7D%0A",
+                FormerModernSuffix, "\n"),
+        wrapped("", FormerModernPrefix, "a%41\xC4\xE3%", FormerModernSuffix, "\r\n"),
+        wrapped("<!-- <SCRIPT>new function(){var p=\" -->", FormerModernPrefix, "a", FormerModernSuffix, ""),
+        wrapped("", ModernPrefix, "a", FormerModernSuffix, "\r\n"),
+        wrapped("", FormerModernPrefix, "a", ModernSuffix, "\r\n"),
     };
     for (const std::string& file : cases)
         ExpectSameAsWhole(file);

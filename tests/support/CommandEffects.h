@@ -40,6 +40,7 @@ constexpr TCommandEffect ExpectedEffect(form::TCommand command)
     case TCommand::ModernLayout:
     case TCommand::LockedLayout:
     case TCommand::FallbackCharset:
+    case TCommand::ExistingFiles:
         return {TSeen::CheckMark};
     case TCommand::CheckPages:
         return {TSeen::Event, "message|Vantrell|还没有可检查的页面：请先加密或解密文件。|information"};

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ProcessRunner.h"
 #include "TempDir.h"
 
 namespace vantrell::test {
@@ -20,6 +22,17 @@ inline std::string OutputPathOf(const std::string& folder, const std::string& na
     return folder + "/" + name;
 #endif
 }
+
+#ifdef VANTRELL_CLI_PATH
+// The companion under test, where the build put it.
+inline std::string CompanionProgram() { return VANTRELL_CLI_PATH; }
+
+// The companion run as its own process with `args`, as a user starts it.
+inline TRunResult RunCompanion(const std::vector<std::string>& args, const TRunOptions& options = {})
+{
+    return RunProgram(CompanionProgram(), args, options);
+}
+#endif
 
 // A companion run's ground: a temporary folder holding the inputs' folder `in` and the output folder `out`.
 class TCompanionFiles : public ::testing::Test {

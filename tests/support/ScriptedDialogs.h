@@ -29,7 +29,13 @@ public:
     std::deque<std::optional<std::pair<std::string, std::string>>> nextPasswords;  // nothing: Cancel
     std::deque<std::vector<form::TCheckedPage>> nextChecks;
     // A check nobody scripted is answered by `checker` where there is one.
-    std::function<std::optional<std::vector<form::TCheckedPage>>(const std::vector<TJob>&)> checker;
+    std::function<std::optional<std::vector<form::TCheckedPage>>(const std::vector<TJob>&,
+                                                                   const form::TCheckRequest&)>
+        checker;
+    // A scripted check tells its progress page by page when set; onCheckProgress hears each page first.
+    bool checkProgress = false;
+    std::function<void(std::size_t done)> onCheckProgress;
+    std::vector<std::string> checkPasswords;  // what each check was given
     bool documentsHaveAProgram = true;
     // The answer of the next question after those already scripted.
     void SetNextAnswer(bool yes) { nextAnswers.push_back(yes); }
@@ -37,6 +43,7 @@ public:
     // Called as the call is made, after it is written down.
     std::function<void()> onPause;
     std::function<void()> onChooseFolder;
+    std::vector<std::string> folderStarts;  // where each folder chooser opened
 
     struct TMessage {
         void* owner;
@@ -96,10 +103,11 @@ public:
         return Take(nextAnswers);
     }
 
-    std::string ChooseFolder(std::string_view instruction) override
+    std::string ChooseFolder(std::string_view instruction, const std::string& startAt) override
     {
         events.push_back("folder|" + std::string(instruction));
         folderInstructions.emplace_back(instruction);
+        folderStarts.push_back(startAt);
         if (onChooseFolder)
             onChooseFolder();
         return nextFolders.empty() ? std::string() : Take(nextFolders);
@@ -132,13 +140,26 @@ public:
         return documentsHaveAProgram;
     }
 
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs) override
+    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
+                                                              const form::TCheckRequest& request) override
     {
         events.push_back("check " + std::to_string(jobs.size()));
         checkedJobs.push_back(jobs);
-        if (!nextChecks.empty())
-            return Take(nextChecks);
-        return checker ? checker(jobs) : std::nullopt;
+        checkPasswords.emplace_back(request.password);
+        if (!nextChecks.empty()) {
+            std::vector<form::TCheckedPage> pages = Take(nextChecks);
+            // As a platform tells it: the start, then each page the script gives, on the window's thread.
+            if (checkProgress) {
+                request.progress(0, jobs.size());
+                for (std::size_t done = 1; done <= pages.size(); ++done) {
+                    if (onCheckProgress)
+                        onCheckProgress(done);
+                    request.progress(done, jobs.size());
+                }
+            }
+            return pages;
+        }
+        return checker ? checker(jobs, request) : std::nullopt;
     }
 
     void Pause(int milliseconds) override

@@ -128,6 +128,25 @@ TEST_F(LaunchViewerTest, TerminalDefaultGivesWayToAGraphicalEditor)
     EXPECT_EQ(Recorded(), std::vector<std::string>{Path("cwd") + "/page.htm"});
 }
 
+TEST_F(LaunchViewerTest, WithNoDefaultAndNoKnownEditorAnInstalledEditorForPlainTextOpensIt)
+{
+    StandIn("vi");
+    StandIn("other-editor");
+    // No mimeapps.list: nothing is chosen yet, as on a desktop's first run, and GIO's own first pick (the first
+    // the installed programs' cache names) needs a terminal.
+    Write("data/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=vi.desktop;other.desktop;\n");
+    Entry("vi.desktop", "Exec=vi %f\nTerminal=true\nMimeType=text/plain;\n");
+    Entry("other.desktop", "Exec=other-editor --open %f\nMimeType=text/plain;\n");
+
+    ASSERT_TRUE(LaunchViewer(form::TViewer::TextEditor, "page.htm"));
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"--open", Path("cwd") + "/page.htm"}));
+}
+
+TEST_F(LaunchViewerTest, NoEditorAtAllStartsNothing)
+{
+    EXPECT_FALSE(LaunchViewer(form::TViewer::TextEditor, "page.htm"));
+}
+
 TEST_F(LaunchViewerTest, BrowserIsTheDesktopDefaultForWebPages)
 {
     StandIn("fake-browser");

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "QtPlatform.h"
+#include "RawText.h"
 
 using namespace vantrell;
 
@@ -237,7 +239,7 @@ private slots:
         TAnswerer<QFileDialog> cancelFiles([](QFileDialog& dialog) { dialog.reject(); });
         QVERIFY(platform.ChooseOpenFiles("All|*.*", {}).empty());
         TAnswerer<QFileDialog> cancelFolder([](QFileDialog& dialog) { dialog.reject(); });
-        QCOMPARE(platform.ChooseFolder("请选择保存目录："), std::string());
+        QCOMPARE(platform.ChooseFolder("请选择保存目录：", {}), std::string());
     }
 
     void folderChooserShowsItsInstructionAndGivesTheFolder()
@@ -252,7 +254,7 @@ private slots:
             dialog.selectFile(QString());
             static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as the Open button does
         });
-        const std::string chosen = platform.ChooseFolder("请选择保存目录：");
+        const std::string chosen = platform.ChooseFolder("请选择保存目录：", {});
         QCOMPARE(QString::fromStdString(chosen), dir.path());
         QCOMPARE(title, QStringLiteral("请选择保存目录："));
     }
@@ -266,7 +268,7 @@ private slots:
             dialog.selectFile(QString());
             static_cast<QDialog&>(dialog).accept();
         });
-        QCOMPARE(QString::fromStdString(platform.ChooseFolder("x")), elsewhere.path());
+        QCOMPARE(QString::fromStdString(platform.ChooseFolder("x", {})), elsewhere.path());
 
         QString openStartedIn;
         TAnswerer<QFileDialog> open([&](QFileDialog& dialog) {
@@ -281,8 +283,35 @@ private slots:
             folderStartedIn = dialog.directory().absolutePath();
             dialog.reject();
         });
-        platform.ChooseFolder("x");
+        platform.ChooseFolder("x", {});
         QCOMPARE(folderStartedIn, QDir::homePath());
+    }
+
+    void folderChooserOpensAtTheLastFolderAndCanMakeANewOne()
+    {
+        QTemporaryDir last;
+        QVERIFY(last.isValid());
+        QString startedIn;
+        bool canMakeFolder = false;
+        TAnswerer<QFileDialog> look([&](QFileDialog& dialog) {
+            startedIn = dialog.directory().absolutePath();
+            for (QToolButton* button : dialog.findChildren<QToolButton*>())
+                canMakeFolder = canMakeFolder || (button->objectName() == QStringLiteral("newFolderButton") &&
+                                                  button->isVisible() && button->isEnabled());
+            dialog.reject();
+        });
+        platform.ChooseFolder("请选择保存目录：", TextToBytes(last.path()));
+        QCOMPARE(startedIn, last.path());
+        QVERIFY(canMakeFolder);
+
+        // A last folder removed since opens at home, as a first choice does.
+        const std::string gone = TextToBytes(last.path()) + "/gone";
+        TAnswerer<QFileDialog> again([&](QFileDialog& dialog) {
+            startedIn = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        platform.ChooseFolder("请选择保存目录：", gone);
+        QCOMPARE(startedIn, QDir::homePath());
     }
 
     // Runs last: by now every kind of dialog has been shown, confirmed and cancelled.

@@ -118,7 +118,7 @@ private slots:
         QVERIFY(f->dialogs.messages.empty());
     }
 
-    // The item follows the first release's items of 操作 (only the page check comes after it), off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
+    // The item follows the first release's items of 操作 (only the page check and the existing-files choices come after it), off at start; checked, Encrypt keeps every byte and Decrypt gives them back.
     void modernLayoutItemComesLastAndKeepsEveryByte()
     {
         const QMenu& operate = f->Find<QMenu>("mnuOperate1");
@@ -127,7 +127,7 @@ private slots:
             names << action->objectName();
         QCOMPARE(names,
                  QStringList({"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1", "mnuOperateL1",
-                              "mnuOperateBar2", "mnuOperateK1"}));
+                              "mnuOperateBar2", "mnuOperateK1", "mnuOperateBar3", "mnuExisting1"}));
         QAction& modern = f->Action("mnuOperateM1");
         QVERIFY(modern.isCheckable());
         QVERIFY(!modern.isChecked());
@@ -312,18 +312,18 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("tail");
+        // Added messages, so worded in Chinese in the window.
         QTest::newRow("decrypt, plain page") << "mnuOperateU1" << QByteArray("<p>hello world</p>\r\n")
-                                             << " is not a script page.";
+                                             << " 不是脚本页面。";
         QTest::newRow("encrypt, UTF-16") << "mnuOperateE1" << QByteArray("\xFF\xFE<\0p\0>\0", 8)
-                                         << " is UTF-16 text: the classic layout would lose everything after its "
-                                            "first NUL byte.";
+                                         << " 是 UTF-16 编码的文本：经典页面会丢失第一个 NUL 字节之后的全部内容。";
         // Encrypting a script page again would leave its original nowhere.
         const std::string classic = MakeScriptPageFrom(SplitLines("<p>hello</p>")).TextForm();
         QTest::newRow("encrypt, classic page") << "mnuOperateE1" << QByteArray::fromStdString(classic)
-                                               << " is already a script page.";
+                                               << " 已经是脚本页面。";
         const std::string modern = MakeModernPage("<p>hello</p>", FindPageCharset("<p>hello</p>"));
         QTest::newRow("encrypt, modern page") << "mnuOperateE1" << QByteArray::fromStdString(modern)
-                                              << " is already a script page.";
+                                              << " 已经是脚本页面。";
     }
 
     void misusedFileIsReportedAndLeftAsItWas()
@@ -337,7 +337,7 @@ private slots:
         f->Action(command.toLatin1().constData()).trigger();
 
         QCOMPARE(f->dialogs.messages.size(), 1);
-        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), "File " + Text(file) + tail);
+        QCOMPARE(TWindowFixture::Text(f->dialogs.messages[0].text), "文件 " + Text(file) + tail);
         QCOMPARE(f->dialogs.messages[0].icon, form::TIcon::Error);
         QCOMPARE(TWindowFixture::ReadFile(file), bytes);
         QVERIFY(Entries(f->OutputList()).isEmpty());

@@ -62,7 +62,9 @@ private slots:
         QStringList names;
         for (const QAction* action : f->Find<QMenu>("mnuOperate1").actions())
             names << action->objectName();
-        QCOMPARE(names.mid(names.size() - 2), QStringList({"mnuOperateBar2", "mnuOperateK1"}));
+        // Only the existing-files choices, added after it, follow it.
+        QCOMPARE(names.mid(names.size() - 4),
+                 QStringList({"mnuOperateBar2", "mnuOperateK1", "mnuOperateBar3", "mnuExisting1"}));
         QCOMPARE(f->Action("mnuOperateK1").text(), QStringLiteral("检查页面(&K)"));
     }
 

@@ -113,7 +113,7 @@ private slots:
             {"mnuFile1", {"mnuFileAdd1", "mnuFileBar1", "mnuFileExit1", "mnuFileBar2", "mnuFileAddDir1"}},
             {"mnuOperate1",
              {"mnuOperateE1", "mnuOperateU1", "mnuOperateBar1", "mnuOperateM1", "mnuCharset1", "mnuOperateL1", "mnuOperateBar2",
-              "mnuOperateK1"}},
+              "mnuOperateK1", "mnuOperateBar3", "mnuExisting1"}},
             {"mnuHelp1", {"mnuHelpFile1", "mnuHelpBar1", "mnuHelpAbout1"}},
         };
         for (const auto& menu : menus) {

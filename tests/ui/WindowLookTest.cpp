@@ -132,7 +132,7 @@ private slots:
             QCOMPARE(menu->font(), bar.font());
             actions += menu->actions();
         }
-        QCOMPARE(menus, 4);
+        QCOMPARE(menus, 5);  // 文件, 操作, 默认字符集, 已有文件, 帮助
     }
 
     void charsetMenuAndItsItemsHaveTheirHint()

@@ -130,6 +130,7 @@ TEST(Installer, InstallsForTheUserStartsTheWindowAndUninstallsLeavingNothing)
 
     const std::wstring folder = KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Vantrell";
     const std::wstring shortcut = KnownFolder(FOLDERID_Programs) + L"\\Vantrell.lnk";
+    const std::wstring sendTo = KnownFolder(FOLDERID_SendTo) + L"\\Vantrell.lnk";
     const std::wstring window = folder + L"\\vantrell.exe";
     ASSERT_FALSE(Exists(folder)) << "left over from an earlier run";
 
@@ -152,6 +153,8 @@ TEST(Installer, InstallsForTheUserStartsTheWindowAndUninstallsLeavingNothing)
                                 L"licences\\CLI11.txt"})
         EXPECT_TRUE(Exists(folder + L"\\" + file)) << wide::ToUtf8(file).value();
     EXPECT_TRUE(SameFile(ShortcutTarget(shortcut), window)) << wide::ToUtf8(ShortcutTarget(shortcut)).value_or("?");
+    EXPECT_TRUE(SameFile(ShortcutTarget(sendTo), window))
+        << "Send to: " << wide::ToUtf8(ShortcutTarget(sendTo)).value_or("?");
     EXPECT_EQ(RegistryText(L"DisplayVersion"), Wide(VANTRELL_VERSION));
     EXPECT_EQ(RegistryText(L"InstallLocation"), folder);
     EXPECT_EQ(RegistryText(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
@@ -182,6 +185,7 @@ TEST(Installer, InstallsForTheUserStartsTheWindowAndUninstallsLeavingNothing)
     EXPECT_EQ(RunToEnd(folder + L"\\uninstall.exe", L"/S"), std::optional<DWORD>(0));
     EXPECT_TRUE(Eventually([&] { return !Exists(folder); })) << "the install folder is still there";
     EXPECT_FALSE(Exists(shortcut));
+    EXPECT_FALSE(Exists(sendTo));
     EXPECT_FALSE(KeyExists());
     ::CoUninitialize();
 }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "ProcessRunner.h"
 #include "ScriptedDialogs.h"
 #include "Unit1_windows.h"
+#include "Unit1Warnings_windows.h"
 #include "Unit2_windows.h"
 #include "WindowsFiles.h"
 
@@ -850,7 +852,7 @@ TEST_F(WindowSuite, AboutBoxShowsOnceKeepsItsTextsAndClosesOnlyByOk)
             texts.push_back(Text(child));
     }
     EXPECT_THAT(texts, ElementsAre("确定(&O)", "Vantrell Ver. 1.10", "网页代码加密解密工具", "© 2026 Vantrell",
-                                   "致谢：Qt 6", "电子邮件： vantrell@example.org"));
+                                   "致谢：MinGW-w64", "电子邮件： vantrell@example.org"));
     int boxes = 0;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -897,6 +899,139 @@ TEST_F(WindowSuite, ExitWhileTheAboutBoxIsShownEndsBothWithoutAQuestion)
     EXPECT_EQ(window_->Handle(), nullptr);
     EXPECT_EQ(window_->AboutBox().Handle(), nullptr);
     EXPECT_TRUE(dialogs_.events.empty());
+}
+
+// What a run tells after it, and the desktop habits added to the window: each written once in the form, wired here.
+TEST_F(WindowSuite, ClassicRunOfADoctypeAndABomPageListsTheirWarningsToReadSelectAndCopy)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    PutFile(temp / "doctype.htm", "<!DOCTYPE html>\n<p>\xE6\xA0\x87</p>");
+    PutFile(temp / "bom.htm", "\xEF\xBB\xBF<p>mark</p>");
+    ChooseFiles({temp / "doctype.htm", temp / "bom.htm"});
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+
+    ASSERT_NE(window_->WarningsBox(), nullptr);
+    HWND box = window_->WarningsBox()->Handle();
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(GetWindow(box, GW_OWNER), Main());
+    EXPECT_EQ(Text(box), "运行提示");
+    HWND list = GetDlgItem(box, idWarningsList);
+    std::vector<std::string> rows;
+    for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        rows.push_back(Narrow(text.c_str()));
+    }
+    const std::string doctype = "警告：" + (temp / "doctype.htm") +
+                                "：经典页面丢失了 DOCTYPE，浏览器会以怪异模式显示它，与原文件不同；选中“新式页面”可保持原样";
+    const std::string bom = "警告：" + (temp / "bom.htm") +
+                            "：经典页面在页首显示一个原文件不显示的字符（原文件的字节顺序标记）；选中“新式页面”可保持原样";
+    EXPECT_THAT(rows, ElementsAre(doctype, bom));
+    EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & LBS_EXTENDEDSEL, 0) << "several rows can be selected";
+    EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0) << "a long row scrolls to its end";
+    // As wide as its rows where the screen allows, on the screen, centred on the main window where that fits.
+    RECT boxRect{}, mainRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(Main(), &mainRect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(boxRect.left, monitor.rcWork.left);
+    EXPECT_LE(boxRect.right, monitor.rcWork.right);
+    EXPECT_GE(boxRect.right - boxRect.left, mainRect.right - mainRect.left);
+    const LONG centredLeft = (mainRect.left + mainRect.right - (boxRect.right - boxRect.left)) / 2;
+    if (centredLeft >= monitor.rcWork.left && centredLeft + (boxRect.right - boxRect.left) <= monitor.rcWork.right) {
+        EXPECT_LE(std::abs(boxRect.left - centredLeft), 1);
+    }
+    EXPECT_EQ(Panel(1), "完成：写出 2 个文件，保留 0 个，失败 0 个。");
+
+    // The copy button, nothing selected: every row, one a line; the second row selected: that row.
+    SendMessageW(GetDlgItem(box, idWarningsCopy), BM_CLICK, 0, 0);
+    const auto clipboard = [&] {
+        std::string text;
+        if (OpenClipboard(box)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    EXPECT_EQ(clipboard(), doctype + "\r\n" + bom);
+    SendMessageW(list, LB_SETSEL, TRUE, 1);
+    SendMessageW(GetDlgItem(box, idWarningsCopy), BM_CLICK, 0, 0);
+    EXPECT_EQ(clipboard(), bom);
+
+    // Closed, it stays closed after a run with nothing to tell.
+    SendMessageW(GetDlgItem(box, idWarningsClose), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(box));
+    PutFile(temp / "plain.htm", "<meta charset=\"utf-8\"><p>plain</p>");
+    ChooseFiles({temp / "plain.htm"});
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_FALSE(IsWindowVisible(box));
+}
+
+TEST_F(WindowSuite, ExistingFilesSubmenuAnswersTheWholeRun)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    for (const char* name : {"a.htm", "b.htm"}) {
+        PutFile(temp / name, std::string("<meta charset=\"utf-8\">") + name);
+        PutFile(temp / "out\\" + name, "old");
+    }
+    ChooseFiles({temp / "a.htm", temp / "b.htm"});
+    const auto checked = [&](const char* name) {
+        return (GetMenuState(GetMenu(Main()), Item(name), MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_TRUE(checked("mnuExistingAsk1"));
+    Command(Item("mnuExistingKeep1"));
+    EXPECT_TRUE(checked("mnuExistingKeep1"));
+    EXPECT_FALSE(checked("mnuExistingAsk1"));
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_TRUE(dialogs_.questions.empty());
+    EXPECT_EQ(GetFile(temp / "out\\a.htm"), "old");
+    EXPECT_EQ(Panel(1), "完成：写出 0 个文件，保留 2 个，失败 0 个。");
+
+    Command(Item("mnuExistingOverwrite1"));
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_TRUE(dialogs_.questions.empty());
+    EXPECT_NE(GetFile(temp / "out\\b.htm"), "old");
+    EXPECT_EQ(Panel(1), "完成：写出 2 个文件，保留 0 个，失败 0 个。");
+}
+
+TEST_F(WindowSuite, DeleteTakesTheSelectedInputOut)
+{
+    ChooseFiles({"C:\\x\\a.htm", "C:\\x\\b.htm", "C:\\x\\c.htm"});
+    HWND list = Control(idFileListBox1);
+    SetFocus(list);
+    // Selected as the user does it: a click on the second row.
+    const int row = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, row + row / 2));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, row + row / 2));
+    Key(VK_DELETE, false, false);
+    EXPECT_THAT(List(idFileListBox1), ElementsAre("C:\\x\\a.htm", "C:\\x\\c.htm"));
+    Key(VK_DELETE, false, false);
+    EXPECT_THAT(List(idFileListBox1), ElementsAre("C:\\x\\a.htm", "C:\\x\\c.htm")) << "nothing selected now";
+}
+
+TEST_F(WindowSuite, FilesFromTheCommandLineStartInTheInputList)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    std::string here = Narrow(folder);
+    if (here.back() != '\\')
+        here += '\\';
+    const std::vector<std::string> inputs =
+        StartInputs(L"\"C:\\Program Files\\Vantrell\\vantrell.exe\" page.htm \"C:\\网 站\\首页.htm\" \"\" D:\\site");
+    EXPECT_THAT(inputs, ElementsAre(here + "page.htm", "C:\\网 站\\首页.htm", "D:\\site"));
+    window_->AddStartInputs(inputs);
+    EXPECT_THAT(List(idFileListBox1), ElementsAreArray(inputs));
 }
 
 } // namespace

@@ -205,29 +205,30 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
     return page;
 }
 
-std::optional<std::string> OldRestoreModernPage(std::string_view page)
+std::optional<std::string> OldRestoreModernPage(std::string_view page, std::string_view prefix,
+                                                std::string_view suffix)
 {
     // The page's own CR LF, or what an editor or git left of it: LF, CR or nothing.
-    std::size_t tail = ModernSuffix.size();
+    std::size_t tail = suffix.size();
     if (page.ends_with(kLineEnd))
         tail += 2;
     else if (page.ends_with('\r') || page.ends_with('\n'))
         tail += 1;
-    if (page.size() < ModernPrefix.size() + tail ||
-        page.substr(page.size() - tail, ModernSuffix.size()) != ModernSuffix)
+    if (page.size() < prefix.size() + tail ||
+        page.substr(page.size() - tail, suffix.size()) != suffix)
         return std::nullopt;
     // The head ahead of the prefix is short, so the prefix is looked for from the front; should the head hold the
     // prefix's text itself (in a comment), the body then holds a quote and the last quote before the suffix,
     // which a body never holds, marks the real one.
     const std::size_t bodyEnd = page.size() - tail;
-    std::size_t prefixAt = page.substr(0, bodyEnd).find(ModernPrefix);
+    std::size_t prefixAt = page.substr(0, bodyEnd).find(prefix);
     if (prefixAt == std::string_view::npos)
         return std::nullopt;
-    std::string_view body = page.substr(prefixAt + ModernPrefix.size(), bodyEnd - prefixAt - ModernPrefix.size());
+    std::string_view body = page.substr(prefixAt + prefix.size(), bodyEnd - prefixAt - prefix.size());
     if (!IsCleanBody(body)) {
         const std::size_t quote = page.substr(0, bodyEnd).rfind('"');
-        if (quote + 1 < ModernPrefix.size() ||
-            page.substr(quote + 1 - ModernPrefix.size(), ModernPrefix.size()) != ModernPrefix)
+        if (quote + 1 < prefix.size() ||
+            page.substr(quote + 1 - prefix.size(), prefix.size()) != prefix)
             return std::nullopt;
         body = page.substr(quote + 1, bodyEnd - quote - 1);
         if (!IsCleanBody(body))
@@ -240,6 +241,14 @@ std::optional<std::string> OldRestoreModernPage(std::string_view page)
         file.append(kByteOrderMark);
     AppendDecodedText<TNMURL>(body, TNMURL(), file);
     return file;
+}
+
+// A modern page in the wrapper this version writes or in the one earlier versions wrote, which still reads back.
+std::optional<std::string> OldRestoreModernPage(std::string_view page)
+{
+    if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, ModernSuffix))
+        return file;
+    return OldRestoreModernPage(page, FormerModernPrefix, FormerModernSuffix);
 }
 
 
