@@ -6,6 +6,7 @@
 
 #include "CharClass.h"
 #include "FolderList.h"
+#include "Manifest.h"
 #include "OutputPath.h"
 
 namespace vantrell {
@@ -143,6 +144,11 @@ private:
         for (const TFolderEntry& entry : entries) {
             const std::string path = JoinInput(folder, entry.name, rules_);
             const std::string rel = relative.empty() ? entry.name : relative + "/" + entry.name;
+            if (!options_.skip.empty() && IsSkippedPath(rel, entry.kind == TEntryKind::Folder, options_.skip))
+                continue;
+            // The record an output folder keeps of the run that wrote it is no part of the site.
+            if (relative.empty() && entry.kind == TEntryKind::File && entry.name == ManifestFileName)
+                continue;
             switch (entry.kind) {
             case TEntryKind::Folder:
                 if (IsVersionControlFolder(entry.name)) {
@@ -241,6 +247,18 @@ bool IsVersionControlFolder(std::string_view name)
                        [name](std::string_view folder) {
                            return name.size() == folder.size() && EndsWithAnyCase(name, folder);
                        });
+}
+
+bool IsSkippedPath(std::string_view relativePath, bool folder, const std::vector<std::string>& skip)
+{
+    return std::any_of(skip.begin(), skip.end(), [&](std::string_view glob) {
+        if (glob.size() > 1 && glob.ends_with('/')) {
+            if (!folder)
+                return false;
+            glob.remove_suffix(1);
+        }
+        return MatchGlob(glob, relativePath);
+    });
 }
 
 bool IsPagePath(std::string_view relativePath, const TPageRules& rules)

@@ -29,6 +29,8 @@ struct TPageRules {
 bool MatchGlob(std::string_view glob, std::string_view relativePath);
 // An exclude glob that names a folder takes in everything under it.
 bool IsPagePath(std::string_view relativePath, const TPageRules& rules);
+// Whether a skip glob matches the entry at `relativePath`.
+bool IsSkippedPath(std::string_view relativePath, bool folder, const std::vector<std::string>& skip);
 
 enum class TJobKind { Page, Copy };
 
@@ -82,6 +84,9 @@ struct TWalkOptions {
     TPageRules pages;
     // Each file's size, for a progress bar: a look at each file before the run, skipped where no bar shows.
     bool sizes = true;
+    // Globs, as the page rules': matching files and folders are left out, neither walked nor written nor named.
+    // One ending in "/" matches folders only.
+    std::vector<std::string> skip = {};
 };
 
 struct TWalk {

@@ -27,7 +27,8 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
                             .blockSize = DefaultStreamBlock,
                             .watch = {},
                             .refuseScriptPage = options.refuseScriptPage,
-                            .keyring = options.keyring.get()};
+                            .keyring = options.keyring.get(),
+                            .clearHead = options.clearHead};
     if (options.refuseServerCode) {
         make.watch = [&](std::string_view block, bool end) {
             if (!end) {

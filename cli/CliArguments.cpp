@@ -24,6 +24,8 @@ const char* const UsageText =
     "  or:  vantrell-cli encrypt|decrypt -r --in-place[=SUFFIX] [options] FOLDER...\n"
     "  or:  vantrell-cli encrypt|decrypt -o - -      (standard input to standard output)\n"
     "  or:  vantrell-cli verify [--pixels] [-r] -o DIR [options] FILE|FOLDER...\n"
+    "  or:  vantrell-cli encrypt|verify [--project FILE] [options]  (the run in vantrell.toml)\n"
+    "  or:  vantrell-cli init [--project FILE]  (a commented vantrell.toml to start from)\n"
     "\n"
     "Writes each FILE, under its own name, into DIR as a script page (encrypt) or as the text a\n"
     "script page was made from (decrypt), and lists each written path on standard output. DIR is\n"
@@ -52,6 +54,17 @@ const char* const UsageText =
     "--pixels the pixels; a summary line ends the list. The password goes only into locked\n"
     "pages this program wrote that it opens; a page gets 30 seconds at most. It needs Debian's\n"
     "package chromium (VANTRELL_CHROMIUM names another program).\n"
+    "\n"
+    "A project file keeps a site's run beside it: encrypt or verify given no FILE reads\n"
+    "vantrell.toml in the current folder (or the FILE --project names), and takes from it the\n"
+    "inputs (walked as with -r), the output folder or in_place, the layout, the charset, ext,\n"
+    "include, copy_as_is, skip, pages_only and clear_head, where the password comes from\n"
+    "([password] with file, variable or terminal; a password itself in the file is refused),\n"
+    "the salt --keep-salt keeps ([lock]) and the locked form's texts ([form], read but not yet\n"
+    "shown). Its runs are --incremental. Paths are taken from the file's folder. An option on\n"
+    "the command line wins over its key, FILEs over the inputs. An unknown key or a wrong value\n"
+    "is a usage error that names the file's line. init writes a commented starting file, never\n"
+    "over one that exists.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -87,14 +100,38 @@ const char* const UsageText =
     "      --include GLOB  with -r, files matching GLOB are pages too; a GLOB without \"/\" is\n"
     "                    matched against the name, one with \"/\" against the path in FOLDER;\n"
     "                    \"*\" and \"?\" stay within a folder, \"**\" does not (may be repeated)\n"
-    "      --exclude GLOB  with -r, files matching GLOB are never pages but are copied as they\n"
-    "                    are (unless --pages-only); a GLOB matching a folder takes in all under\n"
-    "                    it (may be repeated). Globs match letters in any case, as endings do\n"
+    "      --exclude GLOB  with -r, files matching GLOB are copied unchanged, not made a page\n"
+    "                    (unless --pages-only: then left out); a GLOB matching a folder takes in\n"
+    "                    all under it (may be repeated)\n"
+    "      --copy-as-is GLOB  the same as --exclude, by a clearer name\n"
+    "      --skip GLOB   with -r, files and folders matching GLOB are left out entirely: not\n"
+    "                    walked, copied or written, in place or not; a GLOB ending in \"/\"\n"
+    "                    matches folders only (may be repeated). Globs match letters in any\n"
+    "                    case, as endings do, and paths with \"/\" on every system\n"
     "      --pages-only  with -r, do not copy the files that are not pages\n"
     "      --in-place[=SUFFIX]  replace each page with its result, no DIR; with SUFFIX the old\n"
     "                    page is kept as PAGE then SUFFIX (asked about if that exists; a SUFFIX\n"
     "                    names no folder); a link, or a file with other hard links, is refused:\n"
     "                    its other names would keep the old text (--force replaces its name alone)\n"
+    "      --incremental  with -o DIR, write only what changed since the last such run: DIR keeps\n"
+    "                    a manifest (.vantrell-manifest) of each source (size, time, fast hash),\n"
+    "                    the options that shaped its output, and the output written. A source\n"
+    "                    unchanged whose output is as written is left alone; an output this\n"
+    "                    program wrote is replaced without a question, one changed by hand only\n"
+    "                    after the usual one; the output of a source that is gone is removed\n"
+    "                    (\"removed: PATH\") when unchanged, else kept (always with a project)\n"
+    "      --full-run    write every file again, keeping the manifest as --incremental does\n"
+    "      --clear-head  with --layout modern, copy what link previews and search engines that\n"
+    "                    run no script read (the title; metas named description, keywords,\n"
+    "                    author, robots; og: and twitter: properties; canonical, icon,\n"
+    "                    alternate and manifest links) into the clear before the script, which\n"
+    "                    takes them out again before it shows the original\n"
+    "      --keep-salt   with --layout locked and a project file, keep the run's salt and rounds\n"
+    "                    in it ([lock]), so every later run under the same password derives the\n"
+    "                    same key and a visitor's remembered key opens the pages of every run\n"
+    "                    (each page still gets its own nonce). What it costs: the pages show\n"
+    "                    that they share a password and the salt, as a run's pages always did,\n"
+    "                    now across runs; a guess at the password, once made, opens them all\n"
     "      --dry-run     write nothing, but list what would be written (\"write PATH\"), copied\n"
     "                    (\"copy PATH\"), kept aside (\"backup PATH\") or asked about (\"ask PATH\"),\n"
     "                    with the run's kept lines, warnings, failures and exit status\n"
@@ -103,6 +140,8 @@ const char* const UsageText =
     "                    what is printed, its order, the questions and the exit status are those\n"
     "                    of -j 1\n"
     "      --pixels      with verify, compare what each page looks like, pixel by pixel\n"
+    "      --project FILE  the project file of the run (default: vantrell.toml in the current\n"
+    "                    folder when encrypt or verify is given no FILE), or the one init writes\n"
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -161,6 +200,8 @@ std::string MissingValueText(const CLI::App& app, const std::string& what)
         {"--ext", "--ext needs a list of endings (--ext html,php)"},
         {"--include", "--include needs a GLOB"},
         {"--exclude", "--exclude needs a GLOB"},
+        {"--skip", "--skip needs a GLOB"},
+        {"--project", "--project needs a FILE"},
         {"--jobs", "-j needs a number of files (-j N)"},
     };
     for (const auto& [name, text] : texts) {
@@ -217,6 +258,8 @@ struct TGiven {
     bool passwordFile = false;
     bool passwordFd = false;
     bool extensions = false;
+    bool project = false;    // the run's options come from a project file too
+    bool clearHead = false;  // --clear-head itself, not the project's clear_head
 };
 
 bool IsDecrypt(const TGiven& given) { return !given.parsed.verify && given.parsed.direction == TBatchDirection::Decrypt; }
@@ -238,6 +281,8 @@ const TScopeRule ScopeRules[] = {
      [](const TGiven& g) { return g.parsed.recursive; }},
     {"--exclude", "the folders -r walks", [](const TGiven& g) { return !g.parsed.pages.exclude.empty(); },
      [](const TGiven& g) { return g.parsed.recursive; }},
+    {"--skip", "the folders -r walks", [](const TGiven& g) { return !g.parsed.skip.empty(); },
+     [](const TGiven& g) { return g.parsed.recursive; }},
     {"--pixels", "verify", [](const TGiven& g) { return g.parsed.pixels; },
      [](const TGiven& g) { return g.parsed.verify; }},
     // What verify reads back was written before: there is nothing to list.
@@ -256,6 +301,27 @@ const TScopeRule ScopeRules[] = {
      [](const TGiven& g) { return !g.parsed.verify; }},
     {"--password-fd", "--layout locked and to decrypt", [](const TGiven& g) { return g.passwordFd; },
      [](const TGiven& g) { return IsDecrypt(g) || g.parsed.layout == TPageLayout::Locked; }},
+    // The salt is kept in the project file, and only a locked run derives a key from it.
+    {"--keep-salt",
+     "encrypt --layout locked with a project file (vantrell.toml here, or --project FILE), which keeps the salt",
+     [](const TGiven& g) { return g.parsed.keepSalt; },
+     [](const TGiven& g) {
+         return g.project && !g.parsed.verify && g.parsed.direction == TBatchDirection::Encrypt &&
+                g.parsed.layout == TPageLayout::Locked;
+     }},
+    // A project's clear_head is left out of the runs it means nothing to; verify checks pages, it writes none.
+    {"--clear-head", "encrypt --layout modern",
+     [](const TGiven& g) { return g.parsed.clearHead && (g.clearHead || g.parsed.verify); },
+     [](const TGiven& g) {
+         return g.parsed.direction == TBatchDirection::Encrypt && g.parsed.layout == TPageLayout::Modern;
+     }},
+    {"--full-run", "encrypt and decrypt with -o DIR, whose manifest it reads",
+     [](const TGiven& g) { return g.parsed.full; },
+     [](const TGiven& g) { return !g.parsed.verify && !g.parsed.inPlace; }},
+    // A project's runs are incremental wherever they can be; elsewhere that is left unsaid.
+    {"--incremental", "encrypt and decrypt with -o DIR, whose manifest it reads",
+     [](const TGiven& g) { return g.parsed.incremental && !g.project; },
+     [](const TGiven& g) { return !g.parsed.verify && !g.parsed.inPlace; }},
 };
 
 std::string ScopeRefusal(const TGiven& given)
@@ -315,6 +381,59 @@ TCliArguments TakeOutput(TCliArguments parsed, const TGiven& given)
     return RefuseWrongKinds(std::move(parsed));
 }
 
+// The project file's values for what the command line left unsaid.
+struct TFromCommandLine {
+    bool output;
+    bool inPlace;
+    bool layout;
+    bool charset;
+    bool passwordFile;
+};
+
+void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArguments& parsed,
+                 std::vector<std::string>& operands, std::string& layout, std::string& charset,
+                 std::vector<std::string>& extensions, bool& inPlace)
+{
+    parsed.project = project.path;
+    parsed.incremental = true;
+    // A project names folders: its runs walk them, the command line's FILEs too.
+    parsed.recursive = true;
+    if (operands.size() == 1)
+        operands.insert(operands.end(), project.inputs.begin(), project.inputs.end());
+    if (!said.output && !said.inPlace) {
+        if (project.output)
+            parsed.outputDir = *project.output;
+        if (project.inPlace) {
+            inPlace = true;
+            parsed.backupSuffix = *project.inPlace;
+        }
+    }
+    if (!said.layout && project.layout)
+        layout = *project.layout;
+    if (!said.charset && project.charset)
+        charset = *project.charset;
+    if (extensions.empty() && project.extensions)
+        extensions = *project.extensions;
+    if (parsed.pages.include.empty() && project.include)
+        parsed.pages.include = *project.include;
+    if (parsed.pages.exclude.empty() && project.copyAsIs)
+        parsed.pages.exclude = *project.copyAsIs;
+    if (parsed.skip.empty() && project.skip)
+        parsed.skip = *project.skip;
+    parsed.pagesOnly = parsed.pagesOnly || project.pagesOnly;
+    parsed.clearHead = parsed.clearHead || project.clearHead;
+    if (!said.passwordFile) {
+        parsed.passwordFile = project.passwordFile;
+        if (project.passwordVariable)
+            parsed.passwordVariable = *project.passwordVariable;
+    }
+    parsed.form = project.form;
+    if (project.lockSalt) {
+        parsed.lockSalt = project.lockSalt;
+        parsed.lockRounds = *project.lockRounds;
+    }
+}
+
 } // namespace
 
 TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
@@ -323,7 +442,7 @@ TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
         .inputs = arguments.files,
         .outputDir = arguments.inPlace ? std::string() : arguments.outputDir,
         .walk = {.recursive = arguments.recursive, .pagesOnly = arguments.pagesOnly, .pages = arguments.pages,
-                 .sizes = sizes},
+                 .sizes = sizes, .skip = arguments.skip},
         .rules = NativePathRules,
     };
 }
@@ -362,12 +481,20 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     };
     oneEach(app.add_option("--ext", extensions)->delimiter(','));
     oneEach(app.add_option("--include", parsed.pages.include));
-    oneEach(app.add_option("--exclude", parsed.pages.exclude));
+    oneEach(app.add_option("--exclude,--copy-as-is", parsed.pages.exclude));
+    oneEach(app.add_option("--skip", parsed.skip));
     app.add_flag("--pages-only", parsed.pagesOnly);
     // Only "--in-place=SUFFIX" gives a suffix: a space would make the next FILE one.
     CLI::Option* inPlace = app.add_flag("--in-place{}", parsed.backupSuffix);
     app.add_flag("--dry-run", parsed.dryRun);
+    app.add_flag("--incremental", parsed.incremental);
+    app.add_flag("--keep-salt", parsed.keepSalt);
+    CLI::Option* clearHeadOption = app.add_flag("--clear-head", parsed.clearHead);
+    app.add_flag("--full-run,--full", parsed.full);
     app.add_flag("--pixels", parsed.pixels);
+    std::string projectPath;
+    CLI::Option* projectOption = app.add_option("--project", projectPath)
+                                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // Taken as text and read here: CLI11 would take "0x10" as 16 and word "abc" its own way.
     std::string jobsText;
     CLI::Option* jobs = app.add_option("-j,--jobs", jobsText)->allow_extra_args(false);
@@ -386,14 +513,61 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     if (parsed.help || parsed.version)
         return parsed;
+
+    const std::string command = operands.empty() ? std::string() : operands[0];
+    if (command == "init") {
+        if (operands.size() > 1)
+            return Fail(parsed, "init takes no FILE: it writes " + std::string(ProjectFileName) +
+                                    " here, or the FILE --project names");
+        parsed.init = true;
+        parsed.project = projectOption->count() > 0 ? projectPath : ProjectFileName;
+        if (parsed.project.empty())
+            return Fail(parsed, "--project needs a FILE");
+        return parsed;
+    }
+    // A project file: the one --project names, or the one in this folder when encrypt or verify is given nothing
+    // to work on.
+    bool fromProject = projectOption->count() > 0;
+    if (!fromProject && (command == "encrypt" || command == "verify") && operands.size() == 1 &&
+        TargetKindOf(ProjectFileName) == TEntryKind::File) {
+        fromProject = true;
+        projectPath = ProjectFileName;
+    }
+    bool inPlaceAsked = inPlace->count() > 0;
+    const bool clearHeadAsked = clearHeadOption->count() > 0;
+    bool outputFromProject = false;
+    if (fromProject) {
+        if (command == "decrypt")
+            return Fail(parsed, "--project applies only to encrypt and verify");
+        if (projectPath.empty())
+            return Fail(parsed, "--project needs a FILE");
+        try {
+            const TProject project = ReadProjectFile(projectPath);
+            const TFromCommandLine said{
+                .output = output->count() > 0,
+                .inPlace = inPlace->count() > 0,
+                .layout = layoutOption->count() > 0,
+                .charset = charsetOption->count() > 0,
+                // Either source on the command line wins over the project's [password].
+                .passwordFile = passwordOption->count() > 0 || passwordFd->count() > 0,
+            };
+            TakeProject(project, said, parsed, operands, layout, charset, extensions, inPlaceAsked);
+            outputFromProject = !said.output && !said.inPlace && project.output.has_value();
+        } catch (const TProjectError& error) {
+            return Fail(parsed, error.message);
+        }
+    }
+
     const TGiven given{
         .parsed = parsed,
-        .output = output->count() > 0,
+        .output = output->count() > 0 || outputFromProject,
         .layout = layoutOption->count() > 0,
         .charset = charsetOption->count() > 0,
         .passwordFile = passwordOption->count() > 0,
         .passwordFd = passwordFd->count() > 0,
         .extensions = !extensions.empty(),
+        .project = fromProject,
+        .clearHead = clearHeadAsked,
     };
 
     // Values in any case, as endings and globs are taken.
@@ -409,7 +583,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
                                 ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
     parsed.fallbackCharset = *fallback;
-    parsed.inPlace = inPlace->count() > 0;
+    parsed.inPlace = inPlaceAsked;
     if (jobs->count() > 0) {
         const std::optional<unsigned> workers = JobsNamed(jobsText);
         if (!workers)
@@ -465,6 +639,12 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
+    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Modern))
+        parsed.clearHead = false;
+    if (parsed.full)
+        parsed.incremental = true;
+    if (parsed.incremental && (parsed.verify || parsed.inPlace))
+        parsed.incremental = false;
     parsed.answer = sawYes ? TOverwriteAnswer::Yes : sawNo ? TOverwriteAnswer::No : TOverwriteAnswer::Ask;
     return TakeOutput(std::move(parsed), given);
 }

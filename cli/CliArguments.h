@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BatchRun.h"
+#include "Password.h"
+#include "ProjectFile.h"
 #include "RunPlan.h"
 #include "SiteWalk.h"
 
@@ -15,6 +19,8 @@ enum class TOverwriteAnswer { Ask, Yes, No };
 struct TCliArguments {
     bool help = false;
     bool version = false;
+    bool init = false;        // write a starting project file at `project`
+    std::string project;      // the project file the run was read from, or init writes
     TBatchDirection direction = TBatchDirection::Encrypt;
     std::string outputDir;
     std::vector<std::string> files;
@@ -26,14 +32,23 @@ struct TCliArguments {
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
     std::string passwordFile;  // the locked layout's password, on its first line
+    std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
+    TFormTexts form;           // the locked form's texts
+    bool clearHead = false;    // modern pages carry what link previews read in the clear
+    bool keepSalt = false;     // a locked run keeps its salt and rounds in the project file
+    std::optional<std::string> lockSalt;  // the salt kept there, and its rounds
+    std::uint32_t lockRounds = 0;
     int passwordFd = -1;       // or the descriptor to read it from
     // Folders and where their files go.
     bool recursive = false;    // a folder FILE is walked, its tree written under DIR
     bool pagesOnly = false;    // files that are not pages are not copied
     bool dryRun = false;       // list what would be written and copied; write nothing
+    bool incremental = false;  // write only what changed since the run the output folder's manifest records
+    bool full = false;         // incremental, but every file written again
     bool inPlace = false;      // each page replaces itself; no DIR
     std::string backupSuffix;  // in place: the old page kept under its name with this added
     TPageRules pages;
+    std::vector<std::string> skip;  // globs: left out of the walk entirely
     unsigned workers = 0;      // -j: files worked on at once; 0: one per processor
     bool verify = false;       // compare the pages a run wrote with their originals in the browser
     bool pixels = false;       // verify compares pixels too

@@ -204,8 +204,9 @@ namespace vantrell::cli {
 std::optional<crypto::TSecret> TCliHost::AskPassword(bool twice)
 {
     EraseProgressBar();
-    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming, arguments_.passwordFd), twice,
-                        arguments_.quiet);
+    return TakePassword(TPasswordSource(arguments_.passwordFile, arguments_.streaming, arguments_.passwordFd,
+                                        arguments_.passwordVariable),
+                        twice, arguments_.quiet);
 }
 
 } // namespace vantrell::cli

@@ -38,14 +38,14 @@ crypto::TSecret FromFile(TPasswordFile file, const std::string& name, bool warn)
 
 } // namespace
 
-TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming, int passwordFd)
-    : file_(std::move(passwordFile)), streaming_(streaming), fd_(passwordFd)
+TPasswordSource::TPasswordSource(std::string passwordFile, bool streaming, int passwordFd, std::string variable)
+    : file_(std::move(passwordFile)), streaming_(streaming), fd_(passwordFd), variable_(std::move(variable))
 {
 }
 
 bool TPasswordSource::Available() const
 {
-    return !file_.empty() || fd_ >= 0 || std::getenv(PasswordVariable) != nullptr ||
+    return !file_.empty() || fd_ >= 0 || (!variable_.empty() && std::getenv(variable_.c_str()) != nullptr) ||
            PasswordTerminalAvailable(streaming_);
 }
 
@@ -56,8 +56,8 @@ std::optional<crypto::TSecret> TPasswordSource::Get(bool twice, bool warn) const
         return FromFile(ReadPasswordFile(file_), file_, warn);
     if (fd_ >= 0)
         return FromFile(ReadPasswordDescriptor(fd_), "descriptor " + std::to_string(fd_), warn);
-    if (std::optional<crypto::TSecret> variable = PasswordFromVariable())
-        return Checked(crypto::TypedPassword(variable->View()), std::string("in ") + PasswordVariable,
+    if (std::optional<crypto::TSecret> variable = variable_.empty() ? std::nullopt : PasswordFromVariable(variable_))
+        return Checked(crypto::TypedPassword(variable->View()), "in " + variable_,
                        "set it in a UTF-8 locale");
     if (!PasswordTerminalAvailable(streaming_))
         return std::nullopt;

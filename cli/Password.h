@@ -16,8 +16,10 @@ namespace vantrell::cli {
 class TPasswordSource {
 public:
     // `streaming`: standard input carries the page, so the terminal is the controlling one, not standard input.
-    // `passwordFd`: the descriptor to read it from, or -1.
-    TPasswordSource(std::string passwordFile, bool streaming, int passwordFd = -1);
+    // `passwordFd`: the descriptor to read it from, or -1. `variable`: the environment variable to take it from; ""
+    // for none (the file, the descriptor or the terminal alone).
+    TPasswordSource(std::string passwordFile, bool streaming, int passwordFd = -1,
+                    std::string variable = "VANTRELL_PASSWORD");
 
     // Whether Get can find one without failing: a file, a descriptor or the variable given, or a terminal to ask at.
     bool Available() const;
@@ -30,6 +32,7 @@ private:
     std::string file_;
     bool streaming_;
     int fd_;
+    std::string variable_;
 };
 
 // Why no password is taken, in the user's words.
@@ -61,7 +64,7 @@ TPasswordFile ReadPasswordFile(const std::string& path);
 TPasswordFile ReadPasswordDescriptor(int fd);
 // The variable, as UTF-8 where the system hands it over otherwise, then wiped from the environment; nothing when
 // it is not set.
-std::optional<crypto::TSecret> PasswordFromVariable();
+std::optional<crypto::TSecret> PasswordFromVariable(const std::string& name);
 // A file's text as UTF-8: on Windows, text that is not UTF-8 is read in the ANSI code page, as Notepad saved it;
 // elsewhere as it is.
 crypto::TSecret FileTextAsUtf8(crypto::TSecret text);

@@ -63,15 +63,15 @@ TPasswordFile ReadPasswordFile(const std::string& path)
 
 TPasswordFile ReadPasswordDescriptor(int fd) { return ReadFrom(fd, "descriptor " + std::to_string(fd)); }
 
-std::optional<crypto::TSecret> PasswordFromVariable()
+std::optional<crypto::TSecret> PasswordFromVariable(const std::string& name)
 {
-    char* variable = std::getenv(PasswordVariable);
+    char* variable = std::getenv(name.c_str());
     if (variable == nullptr)
         return std::nullopt;
     crypto::TSecret password(variable);
     // Taken once a run: the environment's copy goes, and no program started later (the browser) inherits it.
     crypto::Wipe(variable, std::strlen(variable));
-    ::unsetenv(PasswordVariable);
+    ::unsetenv(name.c_str());
     return password;
 }
 

@@ -85,16 +85,19 @@ TPasswordFile ReadPasswordDescriptor(int fd)
 }
 
 // Windows hands a program's narrow environment over in its ANSI code page: the wide one is the one typed.
-std::optional<crypto::TSecret> PasswordFromVariable()
+std::optional<crypto::TSecret> PasswordFromVariable(const std::string& name)
 {
-    wchar_t* value = ::_wgetenv(L"VANTRELL_PASSWORD");
+    const std::optional<std::wstring> wideName = wide::FromUtf8(name);
+    if (!wideName)
+        return std::nullopt;
+    wchar_t* value = ::_wgetenv(wideName->c_str());
     if (value == nullptr)
         return std::nullopt;
     std::optional<std::string> utf8 = wide::ToUtf8(value);
     // Taken once a run: the runtime's copy is wiped, and the variable leaves the process's environment.
     crypto::Wipe(value, std::wcslen(value) * sizeof(wchar_t));
-    ::_wputenv_s(L"VANTRELL_PASSWORD", L"");
-    ::SetEnvironmentVariableW(L"VANTRELL_PASSWORD", nullptr);
+    ::_wputenv_s(wideName->c_str(), L"");
+    ::SetEnvironmentVariableW(wideName->c_str(), nullptr);
     if (!utf8)
         return crypto::TSecret("\xFF"); // lone surrogates: refused as not UTF-8
     crypto::TSecret secret(*utf8);

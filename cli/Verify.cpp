@@ -89,7 +89,7 @@ int RunVerify(const TCliArguments& arguments)
     } const wipe{options.password};
     // Asked for once, as encrypt asks, and typed into each locked page's form as a visitor would.
     if (AnyLocked(pairs)) {
-        const TPasswordSource source(arguments.passwordFile, false);
+        const TPasswordSource source(arguments.passwordFile, false, arguments.passwordFd, arguments.passwordVariable);
         std::optional<crypto::TSecret> password;
         if (source.Available())
             password = source.Get(false);

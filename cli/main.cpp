@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // vantrell-cli: the batch runs of the desktop window, from a terminal or a script.
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
 #include <cstdlib>
 #include <memory>
 #include <exception>
@@ -17,12 +21,15 @@
 #include "Exception.h"
 #include "FileIO.h"
 #include "FixedLock.h"
+#include "FolderList.h"
 #include "Interrupt.h"
 #include "JobRun.h"
 #include "LargeBuffer.h"
 #include "LayoutWarning.h"
 #include "LockedPage.h"
+#include "Manifest.h"
 #include "OutputPath.h"
+#include "ProjectFile.h"
 #include "Password.h"
 #include "Processors.h"
 #include "RunPlan.h"
@@ -76,6 +83,7 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLo
         .refuseServerCode = !arguments.force,
         .refuseScriptPage = !arguments.force,
         .keyring = std::move(keyring),
+        .clearHead = arguments.clearHead,
     };
 }
 
@@ -87,7 +95,10 @@ bool LocksPages(const cli::TCliArguments& arguments)
 // The run's keyring, asking `ask` for the password when first needed; the test seam fixes its salt and nonces.
 std::shared_ptr<TLockKeyring> MakeKeyring(const cli::TCliArguments& arguments, TLockKeyring::TAsk ask)
 {
-    auto keyring = std::make_shared<TLockKeyring>(std::move(ask));
+    auto keyring = std::make_shared<TLockKeyring>(
+        std::move(ask), arguments.lockSalt && LocksPages(arguments) ? arguments.lockRounds : DefaultLockIterations);
+    if (arguments.lockSalt && LocksPages(arguments))
+        keyring->KeepSalt(*arguments.lockSalt);
     if (LocksPages(arguments) && cli::FixLockForTests(*keyring))
         PutError(std::string("warning: ") + cli::FixedLockVariable +
                  " is set: every page gets a fixed salt and counted nonces, for tests only");
@@ -108,11 +119,99 @@ std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, cons
     return folders;
 }
 
+// What shapes a page, as the manifest compares it between runs.
+std::string PageOptionsOf(const cli::TCliArguments& arguments)
+{
+    if (arguments.direction == TBatchDirection::Decrypt)
+        return "decrypt";
+    static const char* const layouts[] = {"classic", "modern", "locked"};
+    return std::string("encrypt layout=") + layouts[static_cast<int>(arguments.layout)] +
+           " charset=" + std::to_string(static_cast<int>(arguments.fallbackCharset)) +
+           " force=" + (arguments.force ? "1" : "0") + (arguments.clearHead ? " clear-head" : "") +
+           // Pages locked under a salt kept since are written again under it, once.
+           ((arguments.lockSalt || arguments.keepSalt) && LocksPages(arguments)
+                ? " salt=kept" + std::to_string(arguments.lockSalt ? arguments.lockRounds : DefaultLockIterations)
+                : "");
+}
+
+// The companion's host, with what an incremental run adds: outputs this program wrote are replaced without a
+// question, and each output's fate is kept for the next manifest.
+class TIncrementalHost final : public TRunHost {
+public:
+    TIncrementalHost(cli::TCliHost& host, const std::vector<std::string>& ours) : host_(host), ours_(ours.begin(), ours.end()) {}
+
+    void SetGaugeMin(int value) override { host_.SetGaugeMin(value); }
+    void SetGaugeMax(int value) override { host_.SetGaugeMax(value); }
+    int GaugeProgress() override { return host_.GaugeProgress(); }
+    void SetGaugeProgress(int value) override { host_.SetGaugeProgress(value); }
+    bool AskOverwrite(const std::string& outputPath) override
+    {
+        return ours_.contains(outputPath) || host_.AskOverwrite(outputPath);
+    }
+    bool AskReplaceInput(const std::string& path, TReplacement with) override
+    {
+        return host_.AskReplaceInput(path, with);
+    }
+    void AppendOutput(const std::string& path, TOutputFate fate) override
+    {
+        fates_[path] = fate;
+        host_.AppendOutput(path, fate);
+    }
+    void CompletionPause() override { host_.CompletionPause(); }
+    void AddBytesDone(std::uint64_t bytes) override { host_.AddBytesDone(bytes); }
+    void ListPlanned(std::string_view verb, const std::string& path) override { host_.ListPlanned(verb, path); }
+    bool StopAsked() override { return host_.StopAsked(); }
+    std::optional<crypto::TSecret> AskPassword(bool twice) override { return host_.AskPassword(twice); }
+
+    const std::map<std::string, TOutputFate>& Fates() const { return fates_; }
+
+private:
+    cli::TCliHost& host_;
+    std::set<std::string> ours_;
+    std::map<std::string, TOutputFate> fates_;
+};
+
+// After the run: the outputs of sources that are gone, and the manifest of what is there now.
+void FinishIncremental(const cli::TCliArguments& arguments, TIncrementalRun& held, const TManifest& last,
+                       const TIncrementalHost& host, bool whole)
+{
+    for (const TJob& job : held.jobs) {
+        const auto fate = host.Fates().find(job.output);
+        if (fate != host.Fates().end() && fate->second == TOutputFate::Written)
+            RecordOutput(held, job.output, arguments.outputDir);
+        else
+            KeepLastEntry(held, last, job.output, arguments.outputDir);
+    }
+    // A run that stopped early removes nothing: its walk may not have reached what it would keep.
+    for (const std::string& gone : held.removed) {
+        if (!whole) {
+            KeepLastEntry(held, last, gone, arguments.outputDir);
+            continue;
+        }
+        std::error_code error;
+        if (std::filesystem::remove(std::filesystem::path(std::u8string(gone.begin(), gone.end())), error))
+            cli::PutOutputLine("removed: " + gone);
+        else
+            KeepLastEntry(held, last, gone, arguments.outputDir);
+    }
+    if (!arguments.quiet)
+        for (const std::string& kept : held.changedAndGone)
+            PutErrorLine("kept: " + kept + " (its source is gone, but it was changed since it was written)");
+    // Unchanged, the manifest is not written again: a re-run that finds nothing to do writes nothing.
+    if (!held.next.empty() || !last.empty()) {
+        if (ManifestsDiffer(held.next, last)) {
+            fileio::MakeFolders(arguments.outputDir);
+            WriteManifest(arguments.outputDir, held.next);
+        }
+    }
+}
+
 int RunFiles(const cli::TCliArguments& arguments)
 {
     cli::TCliHost host(arguments, cli::DetectTerminal());
     if (LocksPages(arguments) &&
-        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordFd).Available()) {
+        !cli::TPasswordSource(arguments.passwordFile, false, arguments.passwordFd, arguments.passwordVariable)
+             .Available()) {
         PutUsageError(NoPasswordText);
         return ExitUsage;
     }
@@ -125,13 +224,32 @@ int RunFiles(const cli::TCliArguments& arguments)
     const TWalk& walk = plan.walk;
     cli::CatchInterrupt();
 
+    const bool incremental = arguments.incremental && !arguments.inPlace && !arguments.streaming;
+    TManifest last;
+    TIncrementalRun held;
+    if (incremental) {
+        last = ReadManifest(arguments.outputDir);
+        // The run that first keeps a salt writes every page under it.
+        const bool newSalt = arguments.keepSalt && !arguments.lockSalt;
+        held = HoldAgainstManifest(last, walk.jobs, arguments.outputDir, PageOptionsOf(arguments),
+                                   arguments.full || newSalt);
+    }
+    const std::vector<TJob>& jobs = incremental ? held.jobs : walk.jobs;
+    TIncrementalHost incrementalHost(host, held.ours);
+    TRunHost& runHost = incremental ? static_cast<TRunHost&>(incrementalHost) : host;
+
     std::uint64_t bytes = 0;
-    for (const TJob& job : walk.jobs)
+    for (const TJob& job : jobs)
         bytes += job.size;
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
             PutErrorLine(SkippedText(skipped));
-    host.SetRunSize(walk.jobs.size(), bytes);
+    const cli::TFormTexts& form = arguments.form;
+    if (!arguments.quiet && LocksPages(arguments) &&
+        (form.title || form.prompt || form.button || form.remember || form.wrong))
+        PutErrorLine("note: the project file's [form] texts are read and checked, but the locked form keeps its "
+                     "own texts for now");
+    host.SetRunSize(jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments, MakeKeyring(arguments, [&host](bool twice) { return host.AskPassword(twice); })),
         .workers = WorkerCount(arguments.workers),
@@ -141,8 +259,21 @@ int RunFiles(const cli::TCliArguments& arguments)
         .dryRun = arguments.dryRun,
         .folders = OutputFolders(arguments, walk),
     };
-    const TBatchOutcome outcome = RunJobs(arguments.direction, walk.jobs, host, options);
+    const TBatchOutcome outcome = RunJobs(arguments.direction, jobs, runHost, options);
     host.EraseProgressBar();
+    if (arguments.keepSalt && !arguments.lockSalt && !arguments.dryRun)
+        if (const std::optional<std::string> salt = options.batch.keyring->RunSalt()) {
+            cli::KeepSaltInProject(arguments.project, *salt, DefaultLockIterations);
+            if (!arguments.quiet)
+                PutErrorLine("the salt and rounds are kept in " + arguments.project);
+        }
+    if (incremental && arguments.dryRun) {
+        for (const std::string& gone : held.removed)
+            cli::PutOutputLine("remove " + gone);
+    } else if (incremental) {
+        const bool whole = !cli::Interrupted() && (outcome.end == TBatchEnd::Done || arguments.keepGoing);
+        FinishIncremental(arguments, held, last, incrementalHost, whole);
+    }
     if (!arguments.quiet)
         for (const std::string& line : cli::RunWarnings(outcome.notes))
             PutErrorLine(line);
@@ -170,6 +301,18 @@ int RunFiles(const cli::TCliArguments& arguments)
     return ExitFailure;
 }
 
+// The starting project file, never over one that exists.
+int WriteStartingProject(const std::string& path)
+{
+    if (EntryKindOf(path) != TEntryKind::Absent) {
+        PutUsageError(path + " already exists: init writes a new file only, so edit that one");
+        return ExitUsage;
+    }
+    fileio::ReplaceWholeFile(path, cli::StartingProjectText);
+    cli::PutOutputLine(path);
+    return cli::ExitDone;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,10 +334,13 @@ int main(int argc, char** argv)
     }
 
     try {
+        if (arguments.init)
+            return WriteStartingProject(arguments.project);
         if (arguments.verify)
             return cli::RunVerify(arguments);
         if (arguments.streaming) {
-            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordFd);
+            const cli::TPasswordSource source(arguments.passwordFile, true, arguments.passwordFd,
+                                              arguments.passwordVariable);
             const TBatchOptions options = OptionsOf(arguments, MakeKeyring(arguments, [&](bool twice) {
                                                         return cli::TakePassword(source, twice, arguments.quiet);
                                                     }));

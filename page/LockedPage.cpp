@@ -246,6 +246,20 @@ std::shared_ptr<const TLockKey> TLockKeyring::KeyFor(const std::string& salt, st
     return key;
 }
 
+void TLockKeyring::KeepSalt(std::string salt)
+{
+    const std::lock_guard lock(mutex_);
+    fixedSalt_ = std::move(salt);
+}
+
+std::optional<std::string> TLockKeyring::RunSalt()
+{
+    const std::lock_guard lock(mutex_);
+    if (!runKey_)
+        return std::nullopt;
+    return runKey_->salt;
+}
+
 void TLockKeyring::FixForTests(std::string salt, std::string firstNonce)
 {
     const std::lock_guard lock(mutex_);

@@ -70,6 +70,12 @@ public:
     std::shared_ptr<const TLockKey> KeyFor(const std::string& salt, std::uint32_t iterations,
                                            const std::string& name);
 
+    // A salt kept with the site: the run's key is derived with it, so runs under one password share a key; every
+    // page still gets a fresh nonce.
+    void KeepSalt(std::string salt);
+    // The salt of the run's key, once derived; nothing before.
+    std::optional<std::string> RunSalt();
+
     // Test seam, never for real pages: the run's salt is `salt` and nonces count up from `firstNonce`, so two
     // builds write the same pages. A nonce used twice under one key gives the contents away.
     void FixForTests(std::string salt, std::string firstNonce);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "ClearHead.h"
 #include "PageBlocks.h"
 #include "PageBody.h"
 #include "PageDecode.h"
@@ -40,6 +41,8 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         page.append(label);
         page.append("\">");
     }
+    if (options.clearHead)
+        page.append(ClearHead(file));
     page.append(ModernPrefix);
     TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
     TPageCharset bodyCharset = charset;

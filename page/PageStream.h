@@ -40,6 +40,8 @@ struct TMakeStreamOptions {
     bool refuseScriptPage = false;
     // The run's password, for the locked layout.
     TLockKeyring* keyring = nullptr;
+    // The modern layout copies what link previews read into the clear (ClearHead.h).
+    bool clearHead = false;
 };
 
 inline void WatchBlock(const TMakeStreamOptions& options, std::string_view block, bool end)

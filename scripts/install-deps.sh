@@ -8,6 +8,10 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev
+    # the companion's project file (header-only, as CLI11)
+    libtomlplusplus-dev
+    # the fast hash of the output folder's manifest (compiled in from its header)
+    libxxhash-dev
     # the locked layout's cipher and key derivation: the system's OpenSSL libcrypto
     libssl-dev
     strace
@@ -24,13 +28,13 @@ packages=(
     chromium firefox-esr webkit2gtk-driver
 )
 # Extra sets a caller may ask for: "fuzz" (clang with libFuzzer), "screenshot" (Xvfb, ImageMagick, xdotool),
-# "measure" (python3 and GNU time, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for
+# "measure" (python3, GNU time and rsync, for the benchmark and scale scripts), "windows" (MinGW-w64 and Wine, for
 # scripts/windows.sh; nsis for its installer).
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
-        measure) packages+=(python3 time) ;;
+        measure) packages+=(python3 time rsync) ;;
         windows) packages+=(g++-mingw-w64-x86-64-posix wine64 ccache file unzip fonts-wqy-microhei xvfb xauth nsis) ;;
         *) echo "install-deps: unknown set '$extra'" >&2; exit 2 ;;
     esac

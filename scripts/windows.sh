@@ -29,9 +29,13 @@ if [ "$fixed_lock" = ON ]; then
     cmake --build "$linux_build" --target vantrell-cli || exit 1
 fi
 
-# CLI11 is header-only; the cross build sees its folder alone, never the rest of the host's /usr/include.
+# CLI11, the TOML library and xxhash are header-only; the cross build sees their folders alone, never the rest of the
+# host's /usr/include.
 mkdir -p "$build/cli11" && ln -sfn /usr/include/CLI "$build/cli11/CLI"
-cmake --preset windows -B "$build" -DCLI11_INCLUDE_DIR="$build/cli11" -DVANTRELL_TEST_FIXED_LOCK=$fixed_lock \
+mkdir -p "$build/tomlplusplus" && ln -sfn /usr/include/toml++ "$build/tomlplusplus/toml++"
+mkdir -p "$build/xxhash" && ln -sfn /usr/include/xxhash.h "$build/xxhash/xxhash.h"
+cmake --preset windows -B "$build" -DCLI11_INCLUDE_DIR="$build/cli11" -DTOMLPP_INCLUDE_DIR="$build/tomlplusplus" \
+    -DXXHASH_INCLUDE_DIR="$build/xxhash" -DVANTRELL_TEST_FIXED_LOCK=$fixed_lock \
     -DVANTRELL_LINUX_CLI="$linux_build/cli/vantrell-cli" || exit 1
 cmake --build "$build" || exit 1
 [ "${1:-}" = "--no-test" ] && exit 0

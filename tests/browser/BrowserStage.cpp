@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Loads each fixture page, its classic page and its modern page in headless Chromium and compares what a reader
-// sees: the body's rendered text, the title, the rendering mode, the character set and the pixels. Prints a table;
-// fails when a layout misses what it promises: classic keeps text and character set (but where the companion
-// warns it will not), modern keeps all five and the bytes, each page made with the --charset the fixture names.
+// Loads each fixture page, its classic page, its modern page and its modern page with the head's preview elements
+// in the clear (--clear-head) in headless Chromium and compares what a reader sees: the body's rendered text, the
+// title, the rendering mode, the character set and the pixels. Prints a table; fails when a layout misses what it
+// promises: classic keeps text and character set (but where the companion warns it will not), modern (either way)
+// keeps all five, the bytes and the document, each page made with the --charset the fixture names.
 // Exits 77 (skipped) only when no headless browser starts at all.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "EngineBrowsers.h"
@@ -17,6 +19,7 @@
 #include "LineList.h"
 #include "PageFile.h"
 #include "PageLook.h"
+#include "PageStream.h"
 #include "ScriptPages.h"
 #include "StageRun.h"
 
@@ -29,7 +32,16 @@ using vantrell::test::Fixtures;
 using vantrell::test::Mark;
 using vantrell::test::WriteBytes;
 
-// Each fixture page beside its classic and modern pages, a row of the table each.
+// The modern page with what link previews read copied into the clear ahead of its script.
+std::string MakeClearHeadPage(const Fixture& fixture, const std::string& name)
+{
+    vantrell::TViewSource source(fixture.bytes);
+    return vantrell::MakePageString(source, name,
+                                    {.layout = TPageLayout::Modern, .fallback = fixture.charset,
+                                     .blockSize = vantrell::DefaultStreamBlock, .watch = {}, .clearHead = true});
+}
+
+// Each fixture page beside its classic, modern and clear-head modern pages, a row of the table each.
 void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
     const std::string engine = vantrell::test::StageEngine();
@@ -42,14 +54,17 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
         WriteBytes(original, fixture.bytes);
         const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), true);
         const std::string wantShape = vantrell::test::DocumentShape(browser);
-        for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern}) {
-            const bool modern = layout == TPageLayout::Modern;
+        for (const char* const row : {"classic", "modern", "clear"}) {
+            const std::string_view rowName = row;
+            const bool modern = rowName != "classic";
+            const bool clear = rowName == "clear";
+            const TPageLayout layout = modern ? TPageLayout::Modern : TPageLayout::Classic;
             if ((modern && fixture.classicOnly) || (!modern && vantrell::test::ShowsItsOwnDocument(fixture)))
                 continue;
-            const std::filesystem::path pagePath =
-                root / (fixture.name + (modern ? ".modern.html" : ".classic.html"));
+            const std::filesystem::path pagePath = root / (fixture.name + "." + row + ".html");
             const std::string page =
-                vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
+                clear ? MakeClearHeadPage(fixture, original.string())
+                      : vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
             WriteBytes(pagePath, page);
             const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
             const vantrell::TPageLook got = vantrell::LookAt(browser, pagePath.string(), true);
@@ -85,7 +100,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             if (modern && !unmeasured)
                 for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
                                                    {"charset", charset}, {"pixels", pixels}, {"DOM", dom}})
-                    summary.Add("modern", column, same);
+                    summary.Add(row, column, same);
             const std::string why = !kept ? "   << short of its promise"
                                     : knownLimit && !(text && charset) ? "   (known limit, warned of)"
                                     : unmeasured && !(text && title && mode && charset && pixels)
@@ -93,7 +108,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
                                                  : "   (not measured: the engine guesses the original as " + guessed + ")")
                                         : "";
             std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
-                        modern ? "modern" : "classic", Mark(text), Mark(title), Mark(mode), Mark(charset),
+                        row, Mark(text), Mark(title), Mark(mode), Mark(charset),
                         Mark(pixels), Mark(bytes), Mark(dom), want.mode.c_str(), want.charset.c_str(),
                         got.mode.c_str(), got.charset.c_str(), why.c_str());
             if (!text && std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)

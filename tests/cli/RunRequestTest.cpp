@@ -48,6 +48,9 @@ TEST(RunRequest, EveryWalkOptionReachesEachCommandsPlan)
         {"--ext", "php"},
         {"--include", "*.txt"},
         {"--exclude", "drafts"},
+        {"--copy-as-is", "index.*"},
+        {"--skip", "drafts/"},
+        {"--skip", "*.TXT"},
         {"--in-place=.orig"},
     };
     const std::vector<std::string> plain = Lines(PlanOf({"encrypt", "-r", "-o", out, site}));
@@ -67,6 +70,27 @@ TEST(RunRequest, EveryWalkOptionReachesEachCommandsPlan)
         EXPECT_EQ(plan({"encrypt", "-r", "--dry-run"}), encrypt);
         EXPECT_EQ(plan({"decrypt", "-r"}), encrypt);
     }
+}
+
+// A project file's walk options are the run's as the command line's are: verify and the dry run see them too.
+TEST(RunRequest, AProjectsWalkOptionsReachEachCommandsPlan)
+{
+    TTempDir temp;
+    const std::string site = temp / "site";
+    std::filesystem::create_directories(site + "/drafts");
+    for (const char* name : {"index.html", "notes.txt", "shop.php", "drafts/d.html"})
+        WriteBytes(site + "/" + name, "x");
+    const std::string project = temp / "vantrell.toml";
+    WriteBytes(project,
+               "inputs = [\"site\"]\noutput = \"out\"\nskip = [\"drafts/\"]\ncopy_as_is = [\"index.*\"]\n");
+    const std::vector<std::string> encrypt = Lines(PlanOf({"encrypt", "--project", project}));
+    const std::string out = temp / "out";
+    EXPECT_EQ(encrypt,
+              Lines(PlanOf({"encrypt", "-r", "-o", out, "--skip", "drafts/", "--copy-as-is", "index.*", site})));
+    EXPECT_EQ(Lines(PlanOf({"verify", "--project", project})), encrypt);
+    EXPECT_EQ(Lines(PlanOf({"encrypt", "--dry-run", "--project", project})), encrypt);
+    for (const std::string& line : encrypt)
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("drafts")));
 }
 
 TEST(RunRequest, RefusalsAreThePlansWithTheirPaths)

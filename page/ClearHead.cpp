@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+#include "ClearHead.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "ByteStream.h"
+#include "CharClass.h"
+
+namespace vantrell {
+namespace {
+
+using chars::IsSpace;
+using chars::StartsWithNoCase;
+
+// Before the page's own script: every node ahead of it in its parent goes, so the DOM holds the original's alone;
+// its variables are a function's, so no global is left either. No quote in it: the modern page's reading finds its
+// body between the last two.
+constexpr std::string_view kRemover =
+    "<SCRIPT>new function(){for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)"
+    "p.removeChild(p.firstChild)}</SCRIPT>";
+
+constexpr std::string_view kNamedMetas[] = {"description", "keywords", "author", "robots"};
+constexpr std::string_view kLinkRels[] = {"canonical", "icon", "shortcut", "apple-touch-icon", "alternate",
+                                          "manifest", "mask-icon"};
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
+// Where the tag opened at `at` ends, after its '>', quotes respected; npos when it does not end in `text`.
+std::size_t TagEnd(std::string_view text, std::size_t at)
+{
+    char quote = 0;
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (quote != 0) {
+            if (text[i] == quote)
+                quote = 0;
+        } else if (text[i] == '"' || text[i] == '\'') {
+            quote = text[i];
+        } else if (text[i] == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The tag's name, lower case, when `text` at `at` opens one.
+std::string TagName(std::string_view text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == '/')
+        ++i;
+    const std::size_t start = i;
+    while (i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') ||
+                               (text[i] >= '0' && text[i] <= '9') || text[i] == '-'))
+        ++i;
+    if (i < text.size() && !IsSpace(text[i]) && text[i] != '>' && text[i] != '/')
+        return {};
+    std::string name = text[at + 1] == '/' ? "/" : "";
+    name.append(Lower(text.substr(start, i - start)));
+    return name;
+}
+
+// The value of attribute `name` in the tag `tag`, lower case; nothing when the tag has none.
+std::optional<std::string> Attribute(std::string_view tag, std::string_view name)
+{
+    std::size_t i = 1;
+    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>')
+        ++i;
+    while (i < tag.size()) {
+        while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '/'))
+            ++i;
+        const std::size_t start = i;
+        while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/')
+            ++i;
+        const std::string key = Lower(tag.substr(start, i - start));
+        if (key.empty())
+            return std::nullopt;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        std::string value;
+        if (i < tag.size() && tag[i] == '=') {
+            ++i;
+            while (i < tag.size() && IsSpace(tag[i]))
+                ++i;
+            if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+                const std::size_t end = tag.find(tag[i], i + 1);
+                if (end == std::string_view::npos)
+                    return std::nullopt;
+                value = tag.substr(i + 1, end - i - 1);
+                i = end + 1;
+            } else {
+                const std::size_t from = i;
+                while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>')
+                    ++i;
+                value = tag.substr(from, i - from);
+            }
+        }
+        if (key == name)
+            return Lower(value);
+    }
+    return std::nullopt;
+}
+
+bool PreviewMeta(std::string_view tag)
+{
+    const std::optional<std::string> name = Attribute(tag, "name");
+    const std::optional<std::string> property = Attribute(tag, "property");
+    for (const std::optional<std::string>& key : {name, property}) {
+        if (!key)
+            continue;
+        if (key->starts_with("og:") || key->starts_with("twitter:"))
+            return true;
+        if (std::find(std::begin(kNamedMetas), std::end(kNamedMetas), *key) != std::end(kNamedMetas))
+            return true;
+    }
+    return false;
+}
+
+bool PreviewLink(std::string_view tag)
+{
+    const std::optional<std::string> rel = Attribute(tag, "rel");
+    if (!rel)
+        return false;
+    std::size_t i = 0;
+    while (i < rel->size()) {
+        while (i < rel->size() && IsSpace((*rel)[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < rel->size() && !IsSpace((*rel)[i]))
+            ++i;
+        const std::string_view token = std::string_view(*rel).substr(start, i - start);
+        if (std::find(std::begin(kLinkRels), std::end(kLinkRels), token) != std::end(kLinkRels))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ClearHead(std::string_view head)
+{
+    std::vector<std::string_view> elements;
+    const auto add = [&](std::string_view element) {
+        if (std::find(elements.begin(), elements.end(), element) == elements.end())
+            elements.push_back(element);
+    };
+    bool titled = false;
+    for (std::size_t at = head.find('<'); at != std::string_view::npos; at = head.find('<', at + 1)) {
+        if (head.substr(at).starts_with("<!--")) {
+            const std::size_t end = head.find("-->", at + 4);
+            if (end == std::string_view::npos)
+                break;
+            at = end + 2;
+            continue;
+        }
+        const std::string name = TagName(head, at);
+        if (name.empty())
+            continue;
+        const std::size_t end = TagEnd(head, at);
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view tag = head.substr(at, end - at);
+        if (name == "body" || name == "/head")
+            break;
+        if (name == "script" || name == "style" || name == "noscript" || name == "template" || name == "title" ||
+            name == "textarea") {
+            // Their text is no markup: up to the closing tag.
+            std::size_t close = end;
+            for (;;) {
+                close = head.find("</", close);
+                if (close == std::string_view::npos || TagName(head, close) == "/" + name)
+                    break;
+                close += 2;
+            }
+            if (close == std::string_view::npos)
+                break;
+            const std::size_t closeEnd = TagEnd(head, close);
+            if (closeEnd == std::string_view::npos)
+                break;
+            if (name == "title" && !titled) {
+                titled = true;
+                add(head.substr(at, closeEnd - at));
+            }
+            at = closeEnd - 1;
+            continue;
+        }
+        if ((name == "meta" && PreviewMeta(tag)) || (name == "link" && PreviewLink(tag)))
+            add(tag);
+        at = end - 1;
+    }
+    if (elements.empty())
+        return {};
+    std::string clear;
+    for (const std::string_view element : elements)
+        clear.append(element);
+    clear.append(kRemover);
+    return clear;
+}
+
+std::string ClearHead(TByteSource& page)
+{
+    std::string head(std::size_t{64} << 10, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t more = page.ReadAt(got, head.data() + got, head.size() - got);
+        if (more == 0)
+            break;
+        got += more;
+    }
+    head.resize(got);
+    return ClearHead(std::string_view(head));
+}
+
+} // namespace vantrell
