@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Exception.h"
+#include "FileIO.h"
+#include "LockedPage.h"
+
 namespace vantrell {
 namespace {
 
@@ -251,6 +255,34 @@ std::string DescribeCheck(const TPageCheck& check)
     if (check.differs.pixels)
         add("pixels");
     return text;
+}
+
+bool AnyLocked(const std::vector<TPagePair>& pairs)
+{
+    for (const TPagePair& pair : pairs)
+        try {
+            fileio::TInputFile page(pair.page);
+            if (ReadLockedHead(page))
+                return true;
+        } catch (const Exception&) {
+        }
+    return false;
+}
+
+TVouchPage VouchFor(TLockedPages& locked, std::string wrongPassword, std::string notOurs)
+{
+    return [&locked, wrongPassword = std::move(wrongPassword),
+            notOurs = std::move(notOurs)](const std::string& page) -> std::optional<std::pair<TPageVerdict, std::string>> {
+        switch (locked.Admit(page)) {
+        case TLockedPages::TAdmit::Opens:
+            return std::nullopt;
+        case TLockedPages::TAdmit::WrongPassword:
+            return std::pair{TPageVerdict::Failed, wrongPassword};
+        case TLockedPages::TAdmit::NotLocked:
+            break;
+        }
+        return std::pair{TPageVerdict::Differs, notOurs};
+    };
 }
 
 } // namespace vantrell

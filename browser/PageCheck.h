@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HeadlessBrowser.h"
+#include "LockedForm.h"
 #include "PageLook.h"
 #include "SiteWalk.h"
 
@@ -54,6 +55,14 @@ struct TCheckOptions {
     // never finishes loading fails when it is up, and the browser is renewed for the pages after it.
     std::chrono::milliseconds pageLimit = std::chrono::seconds(30);
 };
+
+// Whether any pair's page is a locked page; a missing or unreadable page is left to the check, which says so.
+bool AnyLocked(const std::vector<TPagePair>& pairs);
+
+// The vouch of a check that types `locked`'s password: a locked page of this program that the password opens is
+// given it; one it does not open fails, saying `wrongPassword`; any other page with a form could send what is typed
+// anywhere, so it differs, saying `notOurs`. `locked` outlives the check.
+TVouchPage VouchFor(TLockedPages& locked, std::string wrongPassword, std::string notOurs);
 
 struct TPageCheck {
     TPagePair pair;

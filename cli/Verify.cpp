@@ -33,36 +33,6 @@ std::string Plural(std::size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// A page the run locked shows its password form until it is opened; a missing or unreadable page is left to the
-// check, which says so.
-bool AnyLocked(const std::vector<TPagePair>& pairs)
-{
-    for (const TPagePair& pair : pairs)
-        try {
-            fileio::TInputFile page(pair.page);
-            if (ReadLockedHead(page))
-                return true;
-        } catch (const Exception&) {
-        }
-    return false;
-}
-
-// A page with the locked form that is not a locked page of this program could send what is typed into it
-// anywhere: it gets no password, and is a page that differs from what the run wrote.
-std::optional<std::pair<TPageVerdict, std::string>> Vouch(TLockedPages& locked, const std::string& page)
-{
-    switch (locked.Admit(page)) {
-    case TLockedPages::TAdmit::Opens:
-        return std::nullopt;
-    case TLockedPages::TAdmit::WrongPassword:
-        return std::pair{TPageVerdict::Failed, std::string("the password did not open the locked page")};
-    case TLockedPages::TAdmit::NotLocked:
-        break;
-    }
-    return std::pair{TPageVerdict::Differs,
-                     std::string("not a locked page as this program writes them, so it was not given the password")};
-}
-
 constexpr const char* NoPasswordText =
     "verify of locked pages needs their password: --password-file FILE, the environment variable "
     "VANTRELL_PASSWORD, or a terminal to type it at";
@@ -105,7 +75,10 @@ int RunVerify(const TCliArguments& arguments)
     std::optional<TLockedPages> locked;
     if (options.unlock) {
         locked.emplace(options.password);
-        options.vouch = [&locked](const std::string& page) { return Vouch(*locked, page); };
+        // A page with the form that is not a locked page of this program gets no password, and differs from
+        // what the run wrote.
+        options.vouch = VouchFor(*locked, "the password did not open the locked page",
+                                 "not a locked page as this program writes them, so it was not given the password");
     }
 
     // As many browsers as a run has workers, but one for every few pages at most: a browser takes longer to start

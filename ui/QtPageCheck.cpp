@@ -61,18 +61,6 @@ form::TCheckedPage FormResult(const TPageCheck& check)
     return page;
 }
 
-bool AnyLocked(const std::vector<TPagePair>& pairs)
-{
-    for (const TPagePair& pair : pairs)
-        try {
-            fileio::TInputFile page(pair.page);
-            if (ReadLockedHead(page))
-                return true;
-        } catch (const Exception&) {
-        }
-    return false;
-}
-
 // The check's thread: what it found so far, how far it is, and whether the user cancelled.
 struct TCheckState {
     std::atomic<std::size_t> done{0};
@@ -100,17 +88,8 @@ std::optional<std::vector<form::TCheckedPage>> CheckInBrowser(const std::vector<
         options.password = password;
         options.unlock = OpenLockedPage;
         locked.emplace(options.password);
-        options.vouch = [&locked](const std::string& page) -> std::optional<std::pair<TPageVerdict, std::string>> {
-            switch (locked->Admit(page)) {
-            case TLockedPages::TAdmit::Opens:
-                return std::nullopt;
-            case TLockedPages::TAdmit::WrongPassword:
-                return std::pair{TPageVerdict::Failed, std::string(texts::CheckWrongPassword)};
-            case TLockedPages::TAdmit::NotLocked:
-                break;
-            }
-            return std::pair{TPageVerdict::Differs, std::string(texts::CheckNotOurLockedPage)};
-        };
+        options.vouch =
+            VouchFor(*locked, std::string(texts::CheckWrongPassword), std::string(texts::CheckNotOurLockedPage));
     }
     struct TWipeOption {
         std::string& text;
