@@ -19,16 +19,7 @@ constexpr DWORD WarningsExStyle = WS_EX_DLGMODALFRAME;
 
 TRunWarningsBox::TRunWarningsBox(TfrmMain& owner) : owner_(owner)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &TRunWarningsBox::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = WarningsClassName;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
+    static const bool registered = RegisterWindowClass(WarningsClassName, &TRunWarningsBox::WindowProc);
     (void)registered;
     hwnd_ = CreateWindowExW(WarningsExStyle, WarningsClassName, Wide(texts::WarningsCaption).c_str(), WarningsStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, Scale(600), Scale(300), owner.Handle(), nullptr,

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "Exception.h"
+#include "PasswordDialog_windows.h"
 #include "Pictures_windows.h"
 #include "Texts.h"
 #include "Unit1Warnings_windows.h"
@@ -41,23 +42,6 @@ constexpr TPlace Places[] = {
 
 constexpr RECT Panel1 = {0, 0, 529, 49};
 
-int DpiOf(HWND hwnd)
-{
-    // GetDpiForWindow is there from Windows 10 on; before it the screen's one setting holds for every window.
-    using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<TGetDpiForWindow>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpi != nullptr && hwnd != nullptr) {
-        const UINT dpi = getDpi(hwnd);
-        if (dpi != 0)
-            return static_cast<int>(dpi);
-    }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 HWND MakeChild(HWND parent, const wchar_t* className, std::string_view text, DWORD style, WORD id, DWORD exStyle = 0)
 {
     return CreateWindowExW(exStyle, className, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
@@ -73,23 +57,29 @@ HFONT MakeFont(int pixelHeight, int weight, const wchar_t* face)
 
 } // namespace
 
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
 TfrmMain::TfrmMain(form::TDialogs& dialogs) : dialogs_(dialogs), form_(*this, dialogs)
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &TfrmMain::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
         // The program's icon resource (VANTRELL_ICON_PROGRAM, 1); a test program has none and takes the picture.
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
-        if (windowClass.hIcon == nullptr)
-            windowClass.hIcon = PictureIcon(TPicture::Program);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = MainClassName;
-        return RegisterClassExW(&windowClass) != 0;
+        HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+        if (icon == nullptr)
+            icon = PictureIcon(TPicture::Program);
+        return RegisterWindowClass(MainClassName, &TfrmMain::WindowProc, icon);
     }();
     (void)registered;
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, MainClassName, Wide(texts::WindowCaption).c_str(), MainStyle,
@@ -98,7 +88,7 @@ TfrmMain::TfrmMain(form::TDialogs& dialogs) : dialogs_(dialogs), form_(*this, di
     if (hwnd_ == nullptr)
         throw Exception("Cannot create the main window");
     dialogs_.SetOwner(hwnd_);
-    dpi_ = DpiOf(hwnd_);
+    dpi_ = WindowDpi(hwnd_);
     MakeFonts();
     BuildMenu();
     CreateControls();

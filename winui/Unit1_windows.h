@@ -22,6 +22,10 @@ class TRunWarningsBox;
 // path: the files and folders "Send to" or a user gave, for the input list.
 std::vector<std::string> StartInputs(const wchar_t* commandLine);
 
+// Registers the program's window class `name` (once per process: callers keep the answer in a static): the button
+// face behind it, the arrow cursor and `icon` (none: the system's). True when it is registered.
+bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon = nullptr);
+
 // Child windows. The buttons do what the form does for their command (BitBtn1, Button1 and Button2 share a menu
 // item's) or open the selected output (Button3, Button4).
 enum TControlId : WORD {

@@ -45,16 +45,7 @@ std::string_view LabelText(WORD id)
 
 TAboutBox::TAboutBox(TfrmMain& owner) : owner_(owner)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &TAboutBox::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = AboutClassName;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
+    static const bool registered = RegisterWindowClass(AboutClassName, &TAboutBox::WindowProc);
     (void)registered;
     hwnd_ = CreateWindowExW(AboutExStyle, AboutClassName, Wide(texts::AboutCaption).c_str(), AboutStyle, 0, 0,
                             300, 150, owner.Handle(), nullptr, GetModuleHandleW(nullptr), this);
