@@ -53,10 +53,7 @@ int RunVerify(const TCliArguments& arguments)
 
     TCheckOptions options;
     // The copy the check types goes with the run, as the password's own does.
-    struct TWipe {
-        std::string& text;
-        ~TWipe() { crypto::Wipe(text.data(), text.size()); }
-    } const wipe{options.password};
+    const crypto::TWipeOnExit wipe(options.password);
     // Asked for once, as encrypt asks, and typed into each locked page's form as a visitor would.
     if (AnyLocked(pairs)) {
         const TPasswordSource source(arguments.passwordFile, false, arguments.passwordFd, arguments.passwordVariable);

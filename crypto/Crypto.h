@@ -12,6 +12,19 @@ namespace vantrell::crypto {
 // Overwrites `size` bytes in a way the compiler may not drop (OPENSSL_cleanse, SecureZeroMemory).
 void Wipe(void* data, std::size_t size) noexcept;
 
+// Wipes `text` as it leaves the scope: for a copy of a secret that has to be a plain string (the text a browser is
+// sent), held where it was made.
+class TWipeOnExit {
+public:
+    explicit TWipeOnExit(std::string& text) noexcept : text_(text) {}
+    TWipeOnExit(const TWipeOnExit&) = delete;
+    TWipeOnExit& operator=(const TWipeOnExit&) = delete;
+    ~TWipeOnExit() { Wipe(text_.data(), text_.size()); }
+
+private:
+    std::string& text_;
+};
+
 // Bytes that are wiped when they go: a password, a key. Move-only, so no copy is left behind unwiped.
 class TSecret {
 public:

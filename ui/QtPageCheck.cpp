@@ -67,15 +67,6 @@ struct TCheckState {
     std::atomic<bool> cancelled{false};
 };
 
-// A copy of the password that is wiped when it goes.
-struct TWipedText {
-    std::string text;
-    explicit TWipedText(std::string_view from) : text(from) {}
-    TWipedText(const TWipedText&) = delete;
-    TWipedText& operator=(const TWipedText&) = delete;
-    ~TWipedText() { crypto::Wipe(text.data(), text.size()); }
-};
-
 std::optional<std::vector<form::TCheckedPage>> CheckInBrowser(const std::vector<TJob>& jobs,
                                                               const std::string& password, TCheckState& state)
 {
@@ -91,10 +82,7 @@ std::optional<std::vector<form::TCheckedPage>> CheckInBrowser(const std::vector<
         options.vouch =
             VouchFor(*locked, std::string(texts::CheckWrongPassword), std::string(texts::CheckNotOurLockedPage));
     }
-    struct TWipeOption {
-        std::string& text;
-        ~TWipeOption() { crypto::Wipe(text.data(), text.size()); }
-    } const wipeOption{options.password};
+    const crypto::TWipeOnExit wipeOption(options.password);
     std::string whyNot;
     const std::unique_ptr<THeadlessBrowser> browser =
         THeadlessBrowser::Start(whyNot, {.needOwnNetwork = static_cast<bool>(options.unlock)});
@@ -128,9 +116,10 @@ std::optional<std::vector<form::TCheckedPage>> TQtPlatform::CheckPages(const std
     box.setValue(0);
     box.show();
     request.progress(0, jobs.size());
-    const TWipedText password(request.password);
+    std::string password(request.password);
+    const crypto::TWipeOnExit wipePassword(password);
     std::future<std::optional<std::vector<form::TCheckedPage>>> done = std::async(
-        std::launch::async, CheckInBrowser, std::cref(jobs), std::cref(password.text), std::ref(state));
+        std::launch::async, CheckInBrowser, std::cref(jobs), std::cref(password), std::ref(state));
     std::size_t shown = 0;
     while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
