@@ -25,25 +25,16 @@
 #include <thread>
 #include <vector>
 
-#include "Crypto.h"
-#include "Json.h"
-#include "Screenshot.h"
+#include "DevToolsSession.h"
 
 namespace vantrell {
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// Without a deadline of the caller's, a call waits this long and a load this long.
-constexpr auto kReplyLimit = std::chrono::seconds(30);
-constexpr auto kLoadLimit = std::chrono::seconds(10);
-// Closing a stalled target and opening another.
-constexpr auto kRenewLimit = std::chrono::seconds(5);
 // The browser's user inside its user namespace where the program runs as root: any user but root keeps the
 // browser's sandbox on, and this one maps to the program's own, so the browser reads what the program may.
 constexpr unsigned kConfinedUser = 1000;
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 
 // A browser that ended leaves a closed pipe: a write to it then fails with EPIPE instead of ending the whole
 // program with SIGPIPE, whatever the program does with that signal elsewhere.
@@ -317,13 +308,12 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
     return true;
 }
 
-class TPipeBrowser : public THeadlessBrowser {
+class TPipeBrowser : public TDevToolsSession {
 public:
     TPipeBrowser(std::string program, TBrowserStart how) : program_(std::move(program)), how_(how) {}
     ~TPipeBrowser() override { EndProcess(process_); }
 
-    // Starts the browser and opens its page target; false, with why, when either fails.
-    bool Open(std::string& whyNot)
+    bool Open(std::string& whyNot) override
     {
         TChildStep step;
         if (!LaunchBrowser(program_, true, process_, whyNot, step)) {
@@ -337,281 +327,48 @@ public:
             if (!LaunchBrowser(program_, false, process_, whyNot, step))
                 return false;
         }
-        try {
-            if (Attach())
-                return true;
-            whyNot = "the browser gave no page target";
-        } catch (const std::exception& e) {
-            whyNot = std::string("the browser did not start: ") + e.what();
-        }
-        EndProcess(process_);
-        return false;
-    }
-
-    void Load(const std::string& url) override
-    {
-        loaded_.clear();
-        left_ = false;
-        loadFired_ = false;
-        const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
-        if (!navigated["errorText"].String().empty())
-            throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
-        const std::string& loader = navigated["loaderId"].String();
-        mainFrame_ = navigated["frameId"].String();
-        // The load event, as it comes: no polling between pages.
-        const auto end = TClock::now() + kLoadLimit;
-        while (!loadFired_) {
-            if (TClock::now() >= end)
-                throw std::runtime_error("page did not load: " + url);
-            std::string text;
-            try {
-                text = NextMessage(end);
-            } catch (const TBrowserStalled&) {
-                if ((deadline_ && TClock::now() >= *deadline_) || (stop_ && stop_()))
-                    throw;
-                throw std::runtime_error("page did not load: " + url);
-            }
-            const json::TValue message = json::Parse(text);
-            if (message["id"].kind == json::TValue::TKind::Null)
-                Heed(message);
-        }
-        if (Evaluate("document.readyState") != "complete")
-            throw std::runtime_error("page did not load: " + url);
-        // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
-        if (left_ || mainLoader_ != loader)
-            throw std::runtime_error("the page went to another address: " + url);
-        loaded_ = loader;
-    }
-
-    std::string Evaluate(const std::string& expression) override
-    {
-        // A password the expression types stands in these strings: each is wiped, none ever grew (and so
-        // left a copy behind).
-        std::string quoted = json::Quote(expression);
-        std::string params;
-        params.reserve(quoted.size() + 40);
-        params += R"({"expression":)";
-        params += quoted;
-        params += R"(,"returnByValue":true})";
-        crypto::Wipe(quoted.data(), quoted.capacity());
-        std::string value;
-        try {
-            value = Call("Runtime.evaluate", params)["result"]["value"].String();
-        } catch (...) {
-            crypto::Wipe(params.data(), params.capacity());
-            throw;
-        }
-        crypto::Wipe(params.data(), params.capacity());
-        if (!loaded_.empty() && (left_ || mainLoader_ != loaded_))
-            throw std::runtime_error("the page went to another address");
-        return value;
-    }
-
-    TPixels Screenshot() override
-    {
-        return DecodeScreenshot(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String());
-    }
-
-    void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override
-    {
-        deadline_ = deadline;
-        stop_ = std::move(stop);
-    }
-
-    void Renew() override
-    {
-        deadline_ = TClock::now() + kRenewLimit;
-        const std::function<bool()> stop = std::move(stop_);
-        stop_ = {};
-        try {
-            if (!context_.empty())
-                Call("Target.disposeBrowserContext", R"({"browserContextId":)" + json::Quote(context_) + "}", false);
-            context_.clear();
-            const bool attached = Attach();
-            deadline_.reset();
-            if (attached)
-                return;
-        } catch (const std::exception&) {
-        }
-        // The browser itself does not answer: another one in its place.
-        deadline_.reset();
-        EndProcess(process_);
-        buffer_.clear();
-        std::string whyNot;
-        if (!Open(whyNot))
-            throw std::runtime_error("the browser could not be started again: " + whyNot);
+        return OpenTarget(whyNot);
     }
 
     std::string Exposure() const override { return exposure_; }
 
 private:
-    // Opens the page target every later call goes to, in a browser context of its own (a process of its own, so
-    // one that stalled is not handed the next page); false when the browser does not answer.
-    bool Attach()
-    {
-        session_.clear();
-        loaded_.clear();
-        mainLoader_.clear();
-        context_ = Call("Target.createBrowserContext", "{}", false)["browserContextId"].String();
-        if (context_.empty())
-            return false;
-        const std::string id = Call("Target.createTarget",
-                                    R"({"url":"about:blank","browserContextId":)" + json::Quote(context_) + "}",
-                                    false)["targetId"]
-                                   .String();
-        if (id.empty())
-            return false;
-        session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
-                       ["sessionId"]
-                           .String();
-        if (session_.empty())
-            return false;
-        Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
-                                                       std::to_string(kHeight) +
-                                                       R"(,"deviceScaleFactor":1,"mobile":false})");
-        // Its events: the dialogs a page opens, and where the frame went.
-        Call("Page.enable", "{}");
-        // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
-        // In a network namespace of its own nothing could be; outside one the browser is told to refuse them (its
-        // network events cost the browser as much again a page).
-        if (!exposure_.empty()) {
-            Call("Network.enable", "{}");
-            Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
-        }
-        return true;
-    }
+    void End() override { EndProcess(process_); }
 
-    // Sends one command; returns its id.
-    int Send(const std::string& method, const std::string& params, const std::string& session)
+    // Written whole, however long the browser takes to read it.
+    void Write(std::string& message, TClock::time_point, const char*) override
     {
-        const int id = ++lastId_;
-        std::string message;
-        message.reserve(method.size() + params.size() + session.size() + 64);
-        message += "{\"id\":";
-        message += std::to_string(id);
-        message += ",\"method\":";
-        message += json::Quote(method);
-        message += ",\"params\":";
-        message += params;
-        if (!session.empty()) {
-            message += ",\"sessionId\":";
-            message += json::Quote(session);
-        }
-        message += '}';
-        message += '\0';
         const TNoBrokenPipeSignal quiet;
         for (std::size_t sent = 0; sent < message.size();) {
             const ssize_t put = ::write(process_.to, message.data() + sent, message.size() - sent);
             if (put < 0 && errno == EINTR)
                 continue;
-            if (put <= 0) {
-                crypto::Wipe(message.data(), message.capacity());
+            if (put <= 0)
                 throw std::runtime_error("browser pipe closed");
-            }
             sent += static_cast<std::size_t>(put);
         }
-        crypto::Wipe(message.data(), message.capacity());
-        return id;
     }
 
-    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
+    std::size_t Read(char* data, std::size_t size, TClock::time_point end, const char*) override
     {
-        const int id = Send(method, params, inSession ? session_ : std::string());
-        // Events come in between; only the reply with our id ends the wait.
-        for (;;) {
-            json::TValue reply = json::Parse(NextMessage());
-            const json::TValue& replyId = reply["id"];
-            if (replyId.kind == json::TValue::TKind::Null) {
-                Heed(reply);
-                continue;
-            }
-            if (replyId.kind != json::TValue::TKind::Number || replyId.number != id)
-                continue;
-            if (reply["error"].kind != json::TValue::TKind::Null)
-                throw std::runtime_error(method + ": " + reply["error"]["message"].String());
-            return std::move(reply.members["result"]);
-        }
-    }
-
-    // An event of the page target.
-    void Heed(const json::TValue& event)
-    {
-        if (event["sessionId"].String() != session_ || session_.empty())
-            return;
-        const std::string& method = event["method"].String();
-        const json::TValue& params = event["params"];
-        if (method == "Page.javascriptDialogOpening") {
-            // Dismissed as it opens, so an alert() loop costs only its page's time; leaving a page is let be.
-            const bool leave = params["type"].String() == "beforeunload";
-            Send("Page.handleJavaScriptDialog", leave ? R"({"accept":true})" : R"({"accept":false})", session_);
-        } else if (method == "Page.frameNavigated") {
-            const json::TValue& frame = params["frame"];
-            if (frame["parentId"].kind == json::TValue::TKind::Null)
-                mainLoader_ = frame["loaderId"].String();
-        } else if (method == "Page.frameRequestedNavigation") {
-            // Asked for by the page's own script (a browser's navigation never is): read now, the look would be
-            // of the page it is on its way from.
-            if (params["frameId"].String() == mainFrame_)
-                left_ = true;
-        } else if (method == "Page.loadEventFired") {
-            loadFired_ = true;
-        } else if (method == "Inspector.targetCrashed") {
-            throw TBrowserStalled("the page's renderer crashed");
-        }
-    }
-
-    // The next message from the browser, waiting until `until` at most (and never past the deadline).
-    std::string NextMessage(std::optional<TClock::time_point> until = std::nullopt)
-    {
-        const auto limit = until ? *until : TClock::now() + kReplyLimit;
-        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
-        for (;;) {
-            const std::size_t at = buffer_.find('\0');
-            if (at != std::string::npos) {
-                std::string message = buffer_.substr(0, at);
-                buffer_.erase(0, at + 1);
-                return message;
-            }
-            if (stop_ && stop_())
-                throw TBrowserStalled("stopped");
-            const auto now = TClock::now();
-            if (now >= end)
-                throw TBrowserStalled(deadline_ && *deadline_ <= limit ? "the page did not finish within its time"
-                                                                        : "no answer from the browser");
-            // Waits in short steps so that a stop is heard; a Ctrl+C the program notes interrupts the wait,
-            // which goes on.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
-            pollfd wait{process_.from, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, 100)));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                continue;
-            char chunk[1 << 16];
-            const ssize_t got = ::read(process_.from, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                throw std::runtime_error("browser pipe closed");
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
+        // Waits in short steps so that a stop is heard; a Ctrl+C the program notes interrupts the wait, which
+        // goes on.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - TClock::now()).count() + 1;
+        pollfd wait{process_.from, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(std::clamp<long long>(left, 0, 100))) <= 0)
+            return 0;
+        const ssize_t got = ::read(process_.from, data, size);
+        if (got < 0 && errno == EINTR)
+            return 0;
+        if (got <= 0)
+            throw std::runtime_error("browser pipe closed");
+        return static_cast<std::size_t>(got);
     }
 
     std::string program_;
     TBrowserStart how_;
     TProcess process_;
     std::string exposure_;
-    std::string context_;
-    std::string session_;
-    std::string mainLoader_;  // the document the main frame shows
-    std::string loaded_;      // the one Load waited for
-    std::string mainFrame_;
-    bool left_ = false;       // the page's script sent the frame elsewhere since Load
-    bool loadFired_ = false;
-    std::optional<TClock::time_point> deadline_;
-    std::function<bool()> stop_;
-    int lastId_ = 0;
-    std::string buffer_;
 };
 
 } // namespace

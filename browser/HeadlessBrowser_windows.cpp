@@ -20,22 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include "Crypto.h"
+#include "DevToolsSession.h"
 #include "Json.h"
+#include "Screenshot.h"
 #include "WideNames.h"
 
 namespace vantrell {
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// Without a deadline of the caller's, a call waits this long and a load this long.
-constexpr auto kReplyLimit = std::chrono::seconds(30);
-constexpr auto kLoadLimit = std::chrono::seconds(10);
-// Closing a stalled target and opening another.
-constexpr auto kRenewLimit = std::chrono::seconds(5);
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 
 class THandle {
 public:
@@ -478,7 +471,7 @@ constexpr const char* kExposure =
     "the browser can reach the network: Windows gives it no network of its own, so only the addresses it is told "
     "to refuse and a resolver that finds no name stand between a page and the network";
 
-class TPipeBrowser : public THeadlessBrowser {
+class TPipeBrowser : public TDevToolsSession {
 public:
     explicit TPipeBrowser(std::wstring program)
         : program_(std::move(program)), event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
@@ -486,8 +479,7 @@ public:
     }
     ~TPipeBrowser() override { EndProcess(process_, false); }
 
-    // Starts the browser and opens its page target; false, with why, when either fails.
-    bool Open(std::string& whyNot)
+    bool Open(std::string& whyNot) override
     {
         if (!event_) {
             whyNot = "no event to wait on";
@@ -495,151 +487,31 @@ public:
         }
         if (!LaunchBrowser(program_, process_, whyNot))
             return false;
-        try {
-            if (Attach())
-                return true;
-            whyNot = "the browser gave no page target";
-        } catch (const std::exception& e) {
-            whyNot = std::string("the browser did not start: ") + e.what();
-        }
-        EndProcess(process_, true);
-        return false;
-    }
-
-    void Load(const std::string& url) override
-    {
-        loaded_.clear();
-        left_ = false;
-        loadFired_ = false;
-        const json::TValue navigated = Call("Page.navigate", R"({"url":)" + json::Quote(url) + "}");
-        if (!navigated["errorText"].String().empty())
-            throw std::runtime_error("page did not load: " + url + " (" + navigated["errorText"].String() + ")");
-        const std::string& loader = navigated["loaderId"].String();
-        mainFrame_ = navigated["frameId"].String();
-        // The load event, as it comes: no polling between pages.
-        const auto end = TClock::now() + kLoadLimit;
-        while (!loadFired_) {
-            if (TClock::now() >= end)
-                throw std::runtime_error("page did not load: " + url);
-            std::string text;
-            try {
-                text = NextMessage(end);
-            } catch (const TBrowserStalled&) {
-                if ((deadline_ && TClock::now() >= *deadline_) || (stop_ && stop_()))
-                    throw;
-                throw std::runtime_error("page did not load: " + url);
-            }
-            const json::TValue message = json::Parse(text);
-            if (message["id"].kind == json::TValue::TKind::Null)
-                Heed(message);
-        }
-        if (Evaluate("document.readyState") != "complete")
-            throw std::runtime_error("page did not load: " + url);
-        // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
-        if (left_ || mainLoader_ != loader)
-            throw std::runtime_error("the page went to another address: " + url);
-        loaded_ = loader;
-    }
-
-    std::string Evaluate(const std::string& expression) override
-    {
-        // What the expression types stands in these strings: each is wiped, none ever grew (and so left a copy
-        // behind).
-        std::string quoted = json::Quote(expression);
-        std::string params;
-        params.reserve(quoted.size() + 40);
-        params += R"({"expression":)";
-        params += quoted;
-        params += R"(,"returnByValue":true})";
-        crypto::Wipe(quoted.data(), quoted.capacity());
-        std::string value;
-        try {
-            value = Call("Runtime.evaluate", params)["result"]["value"].String();
-        } catch (...) {
-            crypto::Wipe(params.data(), params.capacity());
-            throw;
-        }
-        crypto::Wipe(params.data(), params.capacity());
-        if (!loaded_.empty() && (left_ || mainLoader_ != loaded_))
-            throw std::runtime_error("the page went to another address");
-        return value;
-    }
-
-    TPixels Screenshot() override
-    {
-        return DecodePng(json::DecodeBase64(Call("Page.captureScreenshot", R"({"format":"png"})")["data"].String()));
-    }
-
-    void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override
-    {
-        deadline_ = deadline;
-        stop_ = std::move(stop);
-    }
-
-    void Renew() override
-    {
-        deadline_ = TClock::now() + kRenewLimit;
-        stop_ = {};
-        try {
-            if (!context_.empty())
-                Call("Target.disposeBrowserContext", R"({"browserContextId":)" + json::Quote(context_) + "}", false);
-            context_.clear();
-            const bool attached = Attach();
-            deadline_.reset();
-            if (attached)
-                return;
-        } catch (const std::exception&) {
-        }
-        // The browser itself does not answer: another one in its place.
-        deadline_.reset();
-        EndProcess(process_, true);
-        buffer_.clear();
-        scanned_ = 0;
-        std::string whyNot;
-        if (!Open(whyNot))
-            throw std::runtime_error("the browser could not be started again: " + whyNot);
+        return OpenTarget(whyNot);
     }
 
     std::string Exposure() const override { return kExposure; }
 
 private:
-    // Opens the page target every later call goes to, in a browser context of its own (a process of its own, so
-    // one that stalled is not handed the next page); false when the browser does not answer.
-    bool Attach()
+    void End() override { EndProcess(process_, true); }
+
+    void Write(std::string& message, TClock::time_point end, const char* late) override
     {
-        session_.clear();
-        loaded_.clear();
-        mainLoader_.clear();
-        context_ = Call("Target.createBrowserContext", "{}", false)["browserContextId"].String();
-        if (context_.empty())
-            return false;
-        const std::string id = Call("Target.createTarget",
-                                    R"({"url":"about:blank","browserContextId":)" + json::Quote(context_) + "}",
-                                    false)["targetId"]
-                                   .String();
-        if (id.empty())
-            return false;
-        session_ = Call("Target.attachToTarget", R"({"targetId":)" + json::Quote(id) + R"(,"flatten":true})", false)
-                       ["sessionId"]
-                           .String();
-        if (session_.empty())
-            return false;
-        Call("Emulation.setDeviceMetricsOverride", "{\"width\":" + std::to_string(kWidth) + ",\"height\":" +
-                                                       std::to_string(kHeight) +
-                                                       R"(,"deviceScaleFactor":1,"mobile":false})");
-        // Its events: the dialogs a page opens, and where the frame went.
-        Call("Page.enable", "{}");
-        // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page.
-        Call("Network.enable", "{}");
-        Call("Network.setBlockedURLs", R"({"urls":["http:*","https:*","ws:*","wss:*","ftp:*"]})");
-        return true;
+        for (std::size_t sent = 0; sent < message.size();) {
+            DWORD put = 0;
+            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(message.size() - sent, 1 << 20));
+            if (!Transfer(process_.to.Get(), true, message.data() + sent, size, put, end, late))
+                throw std::runtime_error("browser pipe closed");
+            sent += put;
+        }
     }
 
-    // The reason a wait that ran out until `limit` gives.
-    const char* Late(TClock::time_point limit) const
+    std::size_t Read(char* data, std::size_t size, TClock::time_point end, const char* late) override
     {
-        return deadline_ && *deadline_ <= limit ? "the page did not finish within its time"
-                                                : "no answer from the browser";
+        DWORD got = 0;
+        if (!Transfer(process_.from.Get(), false, data, static_cast<DWORD>(size), got, end, late))
+            throw std::runtime_error("browser pipe closed");
+        return got;
     }
 
     // One overlapped transfer on our end of a pipe, waited for until `end` in short steps so that a stop is
@@ -656,7 +528,7 @@ private:
             return false;
         while (!finished) {
             const auto now = TClock::now();
-            const bool stopped = stop_ && stop_();
+            const bool stopped = Stopped();
             if (stopped || now >= end) {
                 ::CancelIoEx(pipe, &overlapped);
                 // It may have ended as it was cancelled: what it moved is kept.
@@ -672,133 +544,14 @@ private:
         return ::GetOverlappedResult(pipe, &overlapped, &done, TRUE) && (write || done > 0);
     }
 
-    // Sends one command; returns its id.
-    int Send(const std::string& method, const std::string& params, const std::string& session)
-    {
-        const int id = ++lastId_;
-        std::string message;
-        message.reserve(method.size() + params.size() + session.size() + 64);
-        message += "{\"id\":";
-        message += std::to_string(id);
-        message += ",\"method\":";
-        message += json::Quote(method);
-        message += ",\"params\":";
-        message += params;
-        if (!session.empty()) {
-            message += ",\"sessionId\":";
-            message += json::Quote(session);
-        }
-        message += '}';
-        message += '\0';
-        const auto limit = TClock::now() + kReplyLimit;
-        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
-        try {
-            for (std::size_t sent = 0; sent < message.size();) {
-                DWORD put = 0;
-                const DWORD size = static_cast<DWORD>(std::min<std::size_t>(message.size() - sent, 1 << 20));
-                if (!Transfer(process_.to.Get(), true, message.data() + sent, size, put, end, Late(limit)))
-                    throw std::runtime_error("browser pipe closed");
-                sent += put;
-            }
-        } catch (...) {
-            crypto::Wipe(message.data(), message.capacity());
-            throw;
-        }
-        crypto::Wipe(message.data(), message.capacity());
-        return id;
-    }
-
-    json::TValue Call(const std::string& method, const std::string& params, bool inSession = true)
-    {
-        const int id = Send(method, params, inSession ? session_ : std::string());
-        // Events come in between; only the reply with our id ends the wait.
-        for (;;) {
-            json::TValue reply = json::Parse(NextMessage());
-            const json::TValue& replyId = reply["id"];
-            if (replyId.kind == json::TValue::TKind::Null) {
-                Heed(reply);
-                continue;
-            }
-            if (replyId.kind != json::TValue::TKind::Number || replyId.number != id)
-                continue;
-            if (reply["error"].kind != json::TValue::TKind::Null)
-                throw std::runtime_error(method + ": " + reply["error"]["message"].String());
-            return std::move(reply.members["result"]);
-        }
-    }
-
-    // An event of the page target.
-    void Heed(const json::TValue& event)
-    {
-        if (event["sessionId"].String() != session_ || session_.empty())
-            return;
-        const std::string& method = event["method"].String();
-        const json::TValue& params = event["params"];
-        if (method == "Page.javascriptDialogOpening") {
-            // Dismissed as it opens, so an alert() loop costs only its page's time; leaving a page is let be.
-            const bool leave = params["type"].String() == "beforeunload";
-            Send("Page.handleJavaScriptDialog", leave ? R"({"accept":true})" : R"({"accept":false})", session_);
-        } else if (method == "Page.frameNavigated") {
-            const json::TValue& frame = params["frame"];
-            if (frame["parentId"].kind == json::TValue::TKind::Null)
-                mainLoader_ = frame["loaderId"].String();
-        } else if (method == "Page.frameRequestedNavigation") {
-            // Asked for by the page's own script (a browser's navigation never is): read now, the look would be
-            // of the page it is on its way from.
-            if (params["frameId"].String() == mainFrame_)
-                left_ = true;
-        } else if (method == "Page.loadEventFired") {
-            loadFired_ = true;
-        } else if (method == "Inspector.targetCrashed") {
-            throw TBrowserStalled("the page's renderer crashed");
-        }
-    }
-
-    // The next message from the browser, waiting until `until` at most (and never past the deadline).
-    std::string NextMessage(std::optional<TClock::time_point> until = std::nullopt)
-    {
-        const auto limit = until ? *until : TClock::now() + kReplyLimit;
-        const auto end = deadline_ ? std::min(*deadline_, limit) : limit;
-        for (;;) {
-            const std::size_t at = buffer_.find('\0', scanned_);
-            if (at != std::string::npos) {
-                std::string message = buffer_.substr(0, at);
-                buffer_.erase(0, at + 1);
-                scanned_ = 0;
-                return message;
-            }
-            scanned_ = buffer_.size();
-            if (stop_ && stop_())
-                throw TBrowserStalled("stopped");
-            if (TClock::now() >= end)
-                throw TBrowserStalled(Late(limit));
-            DWORD got = 0;
-            if (!Transfer(process_.from.Get(), false, chunk_.data(), static_cast<DWORD>(chunk_.size()), got, end,
-                          Late(limit)))
-                throw std::runtime_error("browser pipe closed");
-            buffer_.append(chunk_.data(), got);
-        }
-    }
-
     std::wstring program_;
     THandle event_;
     TProcess process_;
-    std::string context_;
-    std::string session_;
-    std::string mainLoader_;  // the document the main frame shows
-    std::string loaded_;      // the one Load waited for
-    std::string mainFrame_;
-    bool left_ = false;       // the page's script sent the frame elsewhere since Load
-    bool loadFired_ = false;
-    std::optional<TClock::time_point> deadline_;
-    std::function<bool()> stop_;
-    int lastId_ = 0;
-    std::string buffer_;
-    std::size_t scanned_ = 0;
-    std::vector<char> chunk_ = std::vector<char>(1 << 16);
 };
 
 } // namespace
+
+TPixels DecodeScreenshot(std::string_view base64Png) { return DecodePng(json::DecodeBase64(base64Png)); }
 
 std::string BrowserProgram()
 {
