@@ -81,10 +81,11 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const vantrell::TPageCharset set =
                 vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
             const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
-            // Firefox and WebKit read a classic page whose set is declared only inside it (a <meta>, a byte-order
-            // mark) in their default set, where Chromium's detector finds the declared one; the companion warns
-            // of both.
-            const bool declaredInside = engine != "chromium" && set.source != vantrell::TCharsetSource::Guess;
+            // Firefox and WebKit, and Chromium over http, read a classic page whose set is declared only inside it
+            // (a <meta>, a byte-order mark) in their default set, where Chromium's detector finds the declared one
+            // in a file; the companion warns of both.
+            const bool declaredInside =
+                (engine != "chromium" || scheme == "http") && set.source != vantrell::TCharsetSource::Guess;
             const bool knownLimit =
                 !modern && bytes &&
                 ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared || declaredInside);

@@ -34,7 +34,7 @@ int RunStage(std::string_view name, std::string_view folderPrefix,
         return 1;
     const std::filesystem::path root = folder;
     std::string whyNot;
-    std::unique_ptr<THeadlessBrowser> browser = StartEngine(engine, whyNot);
+    std::unique_ptr<THeadlessBrowser> browser = StartEngine(engine, whyNot, scheme == "http");
     if (!browser) {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
