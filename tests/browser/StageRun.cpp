@@ -68,6 +68,9 @@ std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallbac
     const TPageCharset found = FindPageCharset(bytes, fallback);
     if (found.source != TCharsetSource::Guess)
         return {};
+    // Every set a browser guesses shows ASCII alike.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return {};
     std::string shown = original.charset;
     for (char& c : shown)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -33,7 +33,8 @@ std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
 // Where the engine shows an original that declares no character set in a set of its own guessing, other than the
 // one the program took it for (`fallback` deciding a page that is not UTF-8): the original is then itself shown
 // garbled or as the engine pleases, and is no measure of its page. Firefox and WebKit read an undeclared file in
-// their default set where Chromium's detector finds the page's. Gives the engine's guess, else nothing.
+// their default set where Chromium's detector finds the page's. Gives the engine's guess, else nothing (and
+// nothing for a page all ASCII, which shows alike in any guessed set).
 std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallback, const TPageLook& original);
 
 // Whether WebKit, which takes a file's type from its bytes, reads `bytes` from a file as an XML document: an XML
