@@ -45,6 +45,10 @@ std::vector<Fixture> ScriptFixtures()
                  "<!-- made by hand --!>\n<!DOCTYPE html>\n<html>\n<head>\n<title>Bang comment</title>\n</head>\n"
                  "<body>\n<p>Standards mode after a remark that ends in --!&gt;</p>\n<p style=\"height:50%\">half</p>\n"
                  "</body>\n</html>\n"});
+    // After "--!>" too: each of the three engines shows it in Big5.
+    f.push_back({"comment-bang-charset",
+                 "<!-- made by hand --!>\n<meta charset=\"big5\">\n<title>\xB3\x5C\xA5\x5C\xBB\x5C</title>\n"
+                 "<p>\xA5\x5C\xB3\x5C\xBB\x5C</p>\n"});
     f.push_back({"comment-abrupt-charset",
                  "<!-->\n<meta charset=\"big5\">\n<title>\xB3\x5C\xA5\x5C\xBB\x5C</title>\n"
                  "<p>\xB3\x5C\xA5\x5C\xBB\x5C \xB3\x5C\xA5\x5C\xBB\x5C</p>\n"});
