@@ -31,8 +31,8 @@ struct TBrowserStart {
     bool needOwnNetwork = false;
     // A socket listening on 127.0.0.1 inside the browser's own network namespace, handed to the caller
     // (TakeLoopbackListener), so that a server of the caller's answers the pages the browser loads over http while
-    // the browser still reaches nothing else. Only where the browser gets a namespace of its own (it does not start
-    // otherwise): for the tests, which serve their pages so.
+    // the browser still reaches nothing else. For the tests, which serve their pages so. Where Linux gives no
+    // namespace the browser is not started; Windows has none to give and starts it without a listener.
     bool loopbackListener = false;
 };
 
