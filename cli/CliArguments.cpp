@@ -410,8 +410,10 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
     }
     if (!said.layout && project.layout)
         layout = *project.layout;
-    if (!said.charset && project.charset)
+    if (!said.charset && project.charset) {
         charset = *project.charset;
+        parsed.charsetNamed = true;
+    }
     if (extensions.empty() && project.extensions)
         extensions = *project.extensions;
     if (parsed.pages.include.empty() && project.include)
@@ -583,6 +585,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
                                 ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
     parsed.fallbackCharset = *fallback;
+    parsed.charsetNamed = parsed.charsetNamed || given.charset;
     parsed.inPlace = inPlaceAsked;
     if (jobs->count() > 0) {
         const std::optional<unsigned> workers = JobsNamed(jobsText);

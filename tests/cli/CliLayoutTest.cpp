@@ -86,12 +86,14 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
          "their classic pages show a character at the top that the originals do not show (their byte-order "
          "marks); --layout modern keeps them as they are"},
         {"<p>\xC4\xE3</p>",
-         "it declares no character set and is not UTF-8, so a browser guesses one and may guess another for its "
-         "classic page than for the original, showing the characters garbled; declare the set in the page "
-         "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names",
-         "they declare no character set and are not UTF-8, so a browser guesses one and may guess another for "
-         "their classic pages than for the originals, showing the characters garbled; declare the set in each "
-         "page (<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
+         "it declares no character set and is not UTF-8, and its bytes do not show which: taken for gbk, the "
+         "default; a browser guesses the set of its classic page by itself and may guess another than for the "
+         "original, showing the characters garbled (--layout modern declares the set); if the set is wrong, name it "
+         "with --charset or declare it in the page (<meta charset=...>)",
+         "they declare no character set and are not UTF-8, and their bytes do not show which: taken for gbk, the "
+         "default; a browser guesses the set of their classic pages by itself and may guess another than for the "
+         "originals, showing the characters garbled (--layout modern declares the set); if the set is wrong, name "
+         "it with --charset or declare it in each page (<meta charset=...>)"},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.bytes);
