@@ -131,6 +131,22 @@ std::string PrescanLabel(std::string_view head)
     return {};
 }
 
+// Western text has its accented letters one by one among ASCII ones; a short East Asian text, which a detector may
+// take for windows-1252, has its bytes beyond ASCII in pairs and runs.
+bool MostHighBytesStandAlone(std::string_view bytes)
+{
+    std::size_t high = 0;
+    std::size_t paired = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!chars::IsNonAscii(bytes[i]))
+            continue;
+        ++high;
+        if ((i > 0 && chars::IsNonAscii(bytes[i - 1])) || (i + 1 < bytes.size() && chars::IsNonAscii(bytes[i + 1])))
+            ++paired;
+    }
+    return 2 * paired <= high;
+}
+
 constexpr bool IsLeadOf(unsigned char b, TDoubleByteSet set)
 {
     switch (set) {
@@ -276,6 +292,7 @@ std::optional<TPageCharset> DetectedCharset(std::string_view bytes)
         std::string_view name;  // the detector's, lower case
         std::string_view label; // the program's
         TDoubleByteSet set;
+        bool singleByte = false;
     };
     // A browser reads gbk as GB18030 and euc-kr as its Windows extension (UHC), whose second bytes below 0x80
     // are letters, never escaped, so never cut.
@@ -284,13 +301,16 @@ std::optional<TPageCharset> DetectedCharset(std::string_view bytes)
         {"gb2312", "gbk", TDoubleByteSet::Gbk},         {"big5", "big5", TDoubleByteSet::Big5},
         {"shift_jis", "shift_jis", TDoubleByteSet::ShiftJis}, {"euc-jp", "euc-jp", TDoubleByteSet::None},
         {"euc-kr", "euc-kr", TDoubleByteSet::None},     {"uhc", "euc-kr", TDoubleByteSet::None},
-        {"windows-1252", "windows-1252", TDoubleByteSet::None},
-        {"iso-8859-1", "windows-1252", TDoubleByteSet::None},
+        {"windows-1252", "windows-1252", TDoubleByteSet::None, true},
+        {"iso-8859-1", "windows-1252", TDoubleByteSet::None, true},
     };
     const std::string lower = ToLower(*name);
     for (const TTaken& taken : kTaken)
-        if (taken.name == lower)
+        if (taken.name == lower) {
+            if (taken.singleByte && !MostHighBytesStandAlone(bytes))
+                return std::nullopt;
             return TPageCharset{std::string(taken.label), TCharsetSource::Guess, taken.set, TSetGuess::Detected};
+        }
     return std::nullopt;
 }
 
