@@ -37,6 +37,8 @@ for pair in BIG5:zh_TW GBK:zh_CN GB18030:zh_CN SHIFT_JIS:ja EUC-JP:ja EUC-KR:ko 
             [ "$made" -lt "$per_set" ] || break 2
             name=$(basename "$source" .gz)
             plain "$source" > "$work/text"
+            # GB18030's own: characters GBK lacks, written in four bytes (a rare CJK ideograph, a rupee sign).
+            [ "$set" != GB18030 ] || printf '\n\xf0\xa0\x80\x80 \xe2\x82\xb9 \xe3\x90\x80\n' >> "$work/text"
             # Pages of a few lines say little; the rest of the set's pages will do.
             [ "$(wc -c < "$work/text")" -ge 1000 ] || continue
             page "$name" "$work/text" > "$work/utf8.html"
