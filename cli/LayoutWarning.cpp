@@ -2,6 +2,7 @@
 #include "LayoutWarning.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,10 +15,19 @@ namespace {
 // Past these, a reason's line says how many more it applies to.
 constexpr std::size_t kNamedFiles = 3;
 
+// A guessed set's reason: the set, whether its bytes showed it, and whether the classic page's own guess by the
+// browser is told with it.
+struct TGuess {
+    std::string set;
+    bool detected = false;
+    bool classic = false;
+    bool operator==(const TGuess&) const = default;
+};
+
 struct TReason {
     bool classic = false;
-    std::string text; // a classic limit, a server-side tag, or for a guessed set GuessText's
-    bool guess = false;
+    std::string text; // a classic limit or a server-side tag
+    std::optional<TGuess> guess;
     std::vector<std::string> names; // the files, each as the line will name it
 };
 
@@ -60,24 +70,15 @@ constexpr TClassicText kClassicTexts[] = {
      "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
 };
 
-// A guessed set's reason: the set, how it was found, and whether the classic page's own guess by the browser is
-// told with it.
-std::string GuessText(const TFileNotes& notes, bool classic)
+std::string GuessLine(const TGuess& guess, bool one)
 {
-    return notes.guessedSet + (notes.setDetected ? "/detected" : "/default") + (classic ? "/classic" : "");
-}
-
-std::string GuessLine(const TReason& reason, bool one)
-{
-    const std::string& text = reason.text;
-    const std::string set = text.substr(0, text.find('/'));
     std::string line = one ? "it declares no character set and is not UTF-8" : "they declare no character set and are not UTF-8";
-    if (text.find("/detected") != std::string::npos)
-        line += ": taken for " + set + ", the set " + (one ? "its" : "their") + " bytes show";
+    if (guess.detected)
+        line += ": taken for " + guess.set + ", the set " + (one ? "its" : "their") + " bytes show";
     else
-        line += std::string(", and ") + (one ? "its" : "their") + " bytes do not show which: taken for " + set +
+        line += std::string(", and ") + (one ? "its" : "their") + " bytes do not show which: taken for " + guess.set +
                 ", the default";
-    if (text.ends_with("/classic"))
+    if (guess.classic)
         line += one ? "; a browser guesses the set of its classic page by itself and may guess another than for the "
                       "original, showing the characters garbled (--layout modern declares the set)"
                     : "; a browser guesses the set of their classic pages by itself and may guess another than for "
@@ -91,7 +92,7 @@ std::string ReasonLine(const TReason& reason)
     const bool one = reason.names.size() == 1;
     std::string line = Prefixed("warning: " + NamesText(reason.names) + ": ");
     if (reason.guess)
-        return line + GuessLine(reason, one);
+        return line + GuessLine(*reason.guess, one);
     if (reason.classic) {
         for (const TClassicText& text : kClassicTexts)
             if (text.limit == reason.text)
@@ -104,7 +105,8 @@ std::string ReasonLine(const TReason& reason)
            ", which a server runs only in a server page (.php, .asp, .jsp...); it is encrypted as text";
 }
 
-TReason& ReasonFor(std::vector<TReason>& reasons, bool classic, const std::string& text, bool guess = false)
+TReason& ReasonFor(std::vector<TReason>& reasons, bool classic, const std::string& text,
+                   const std::optional<TGuess>& guess = std::nullopt)
 {
     for (TReason& reason : reasons)
         if (reason.classic == classic && reason.guess == guess && reason.text == text)
@@ -128,7 +130,8 @@ std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
                 ReasonFor(reasons, true, limit).names.push_back(file.item);
         }
         if (guessed)
-            ReasonFor(reasons, false, GuessText(file.notes, classicGuess), true).names.push_back(file.item);
+            ReasonFor(reasons, false, {}, TGuess{file.notes.guessedSet, file.notes.setDetected, classicGuess})
+                .names.push_back(file.item);
         if (!file.notes.serverTag.empty())
             ReasonFor(reasons, false, file.notes.serverTag)
                 .names.push_back(file.item + ":" + std::to_string(file.notes.serverLine));
