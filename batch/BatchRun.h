@@ -34,6 +34,9 @@ struct TBatchOptions {
     TPageLayout layout = TPageLayout::Classic;
     // The double-byte set of a page that declares none and is not UTF-8, whose characters Encrypt keeps whole.
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;
+    // Such a page is taken for the set the system's detector is sure of, and for fallbackCharset only where it is
+    // not; off where the user named the set (--charset, the window's 默认字符集 menu), which then decides.
+    bool detectCharset = true;
     // Encrypt fails on a file holding server-side code (the companion without --force). The window encrypts it.
     bool refuseServerCode = false;
     // Encrypt fails on a file that already is a script page (the companion's --force encrypts it again).
@@ -65,6 +68,8 @@ struct TFileNotes {
     std::string serverTag;                  // server-side code its name says no server runs, kept as text
     std::uint64_t serverLine = 0;           // the tag's line, from 1
     std::string oldTextStays;               // replaced in place, a link's name or a hard link: where the old text stays
+    std::string guessedSet = {};            // declares no set, is not UTF-8, and was taken for this one
+    bool setDetected = false;               // by the detector; else the default set, the detector not sure
 };
 
 struct TNotedFile {

@@ -91,9 +91,12 @@ const char* const UsageText =
     "                    refused; a file other users may read gets a warning\n"
     "      --password-fd N  the password from the open descriptor N, as from a FILE\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
-    "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
-    "                    big5, shift_jis, or none for a set without such characters\n"
-    "                    (windows-1252, euc-kr); SET, like --layout's L, is taken in any case\n"
+    "                    that encrypt keeps its double-byte characters whole: gbk, big5,\n"
+    "                    shift_jis, or none for a set without such characters (windows-1252,\n"
+    "                    euc-kr); SET, like --layout's L, is taken in any case. Without it such\n"
+    "                    a page is taken for the set its bytes show where the detector is sure\n"
+    "                    (big5, gbk, shift_jis, euc-jp, euc-kr, windows-1252), else for gbk,\n"
+    "                    and a warning names the set taken\n"
     "  -r, --recursive   walk each FOLDER into the same tree under DIR\n"
     "      --ext LIST    with -r, the endings that make a file a page, e.g. --ext html,php\n"
     "                    (default: .htm,.html,.xhtml,.shtml, in any case)\n"
@@ -413,8 +416,10 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
     }
     if (!said.layout && project.layout)
         layout = *project.layout;
-    if (!said.charset && project.charset)
+    if (!said.charset && project.charset) {
         charset = *project.charset;
+        parsed.charsetNamed = true;
+    }
     if (extensions.empty() && project.extensions)
         extensions = *project.extensions;
     if (parsed.pages.include.empty() && project.include)
@@ -586,6 +591,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
                                 ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
     parsed.fallbackCharset = *fallback;
+    parsed.charsetNamed = parsed.charsetNamed || given.charset;
     parsed.inPlace = inPlaceAsked;
     if (jobs->count() > 0) {
         const std::optional<unsigned> workers = JobsNamed(jobsText);
