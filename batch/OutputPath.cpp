@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OutputPath.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "SiteWalk.h"
@@ -76,6 +77,13 @@ std::string FileNameOf(std::string_view item, TPathRules rules)
         break;
     }
     return std::string(item.substr(PosixNameStart(item)));
+}
+
+std::string NativeSeparators(std::string path, TPathRules rules)
+{
+    if (rules == TPathRules::WindowsUtf8)
+        std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules)
