@@ -16,6 +16,7 @@
 #include "CompanionFiles.h"
 #include "OutputPath.h"
 #include "RecordingView.h"
+#include "Texts.h"
 #include "TempDir.h"
 
 namespace vantrell::form {
@@ -772,6 +773,22 @@ TEST_F(Check, TheLockedRunsPasswordOpensItsCheckOnlyAndIsGoneAfter)
     form.SetLockedLayout(false);
     view.dialogs.nextFolders = {Folder("plain")};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_FALSE(form.HoldsCheckPassword());
+}
+
+// A check the platform could not start says why in its words, and the password it was given is gone after it.
+TEST_F(Check, ACheckThatStartedNoBrowserShowsThePlatformsReason)
+{
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-1"}};
+    RunOn(1);
+    view.dialogs.checker = [](const std::vector<TJob>&, const TCheckRequest&) {
+        return TCheckOutcome{.pages = std::nullopt, .whyNot = texts::LockedCheckRefusedMessage};
+    };
+    form.CheckLastRun();
+    EXPECT_THAT(view.events,
+                ElementsAre("check 1", "message|Vantrell|" + std::string(texts::LockedCheckRefusedMessage) + "|error"));
+    EXPECT_THAT(view.dialogs.checkPasswords, ElementsAre("secret-1"));
     EXPECT_FALSE(form.HoldsCheckPassword());
 }
 
