@@ -79,8 +79,9 @@ std::string FileNameOf(std::string_view item, TPathRules rules)
     return std::string(item.substr(PosixNameStart(item)));
 }
 
-std::string NativeSeparators(std::string path, TPathRules rules)
+std::string NativeSeparators(std::string_view folder, TPathRules rules)
 {
+    std::string path(folder);
     if (rules == TPathRules::WindowsUtf8)
         std::replace(path.begin(), path.end(), '/', '\\');
     return path;
@@ -90,7 +91,7 @@ std::string ComposeOutputPath(std::string_view folder, std::string_view item, TP
 {
     // One separator always, even after a folder that already ends in one: the root gives "//name" (or "C:\\name").
     const char separator = rules == TPathRules::Posix ? '/' : '\\';
-    std::string path(folder);
+    std::string path = NativeSeparators(folder, rules);
     path += separator;
     path += FileNameOf(item, rules);
     return path;
@@ -113,7 +114,7 @@ std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::
 std::string ComposeTreeOutputPath(std::string_view folder, std::string_view relativePath, TPathRules rules)
 {
     const char separator = rules == TPathRules::Posix ? '/' : '\\';
-    std::string path(folder);
+    std::string path = NativeSeparators(folder, rules);
     path += separator;
     for (const char c : relativePath)
         path += c == '/' ? separator : c;

@@ -5,13 +5,8 @@
 
 namespace vantrell {
 
-TRunPlan PlanRun(const TRunRequest& given)
+TRunPlan PlanRun(const TRunRequest& request)
 {
-    // Every path of the plan, and so of every message about it, with the platform's one separator.
-    TRunRequest request = given;
-    for (std::string& input : request.inputs)
-        input = NativeSeparators(std::move(input), request.rules);
-    request.outputDir = NativeSeparators(std::move(request.outputDir), request.rules);
     TRunPlan plan;
     if (request.walk.recursive && !request.outputDir.empty())
         if (const auto inside = FindOutputInsideInput(request.outputDir, request.inputs)) {

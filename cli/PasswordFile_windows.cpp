@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include "FileMessages.h"
 #include "TypedPassword.h"
 #include "WideNames.h"
 
@@ -32,7 +31,7 @@ std::string ReasonOf(DWORD error)
 
 [[noreturn]] void Refuse(const std::string& name, DWORD error)
 {
-    throw TPasswordRefused("cannot read the password file " + ShownPath(name), ReasonOf(error));
+    throw TPasswordRefused("cannot read the password file " + name, ReasonOf(error));
 }
 
 TPasswordFile ReadFrom(HANDLE handle, const std::string& name)

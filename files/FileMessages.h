@@ -8,27 +8,11 @@
 // itself (a refused output path, say) takes its words from here, so that the window and the companion say the same.
 namespace vantrell {
 
-// The one separator a message shows in a path: Windows takes "/" alike, so a path typed with it is shown with the
-// backslash the system puts in every other path there.
-#ifdef _WIN32
-inline constexpr char ShownSeparator = '\\';
-#else
-inline constexpr char ShownSeparator = '/';
-#endif
-
-inline std::string ShownPath(std::string_view path)
-{
-    std::string shown(path);
-    for (char& c : shown)
-        c = c == '/' ? ShownSeparator : c;
-    return shown;
-}
-
 inline std::string PathMessage(std::string_view what, std::string_view path)
 {
     std::string message(what);
     message += ' ';
-    message += ShownPath(path);
+    message += path;
     return message;
 }
 

@@ -118,18 +118,18 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_EQ(missing.err, "vantrell-cli: Cannot open file none.htm\n");
 
-    // Files and the output folder typed with "/": listed, and named in a failure, with backslashes.
+    // An output folder typed with "/" is written with backslashes in the paths made on it (as "out\\" is); a
+    // path named as the user typed it keeps its one separator.
     MakeFolder(temp / "in");
     MakeFolder(temp / "out");
     PutFile(temp / "in\\a.htm", "a");
     const TRunResult slashed = Companion({"encrypt", "-o", "out/", "in/a.htm", "in/none.htm"}, temp.Path());
     EXPECT_NE(slashed.exitCode, 0);
     EXPECT_EQ(slashed.out, "out\\\\a.htm\n");
-    EXPECT_EQ(slashed.err, "vantrell-cli: Cannot open file in\\none.htm\n");
-    const TRunResult keyless =
-        Companion({"encrypt", "--layout", "locked", "--password-file", "keys/none.txt", "-o", "out", "in/a.htm"},
-                  temp.Path());
-    EXPECT_EQ(keyless.err.rfind("vantrell-cli: cannot read the password file keys\\none.txt: ", 0), 0u) << keyless.err;
+    EXPECT_EQ(slashed.err, "vantrell-cli: Cannot open file in/none.htm\n");
+    const TRunResult walked = Companion({"encrypt", "-r", "-o", "tree/sub", "in/"}, temp.Path());
+    EXPECT_EQ(walked.exitCode, 0) << walked.err;
+    EXPECT_EQ(walked.out, "tree\\sub\\a.htm\n");
 }
 
 } // namespace
