@@ -27,7 +27,7 @@ constexpr std::string_view kCharsetClose = "\">";
 constexpr std::string_view kMark = "<meta name=\"generator\" content=\"Vantrell locked page\">";
 // The form, its words between its pieces: the title, the prompt, the check box's label, the button and the
 // script's messages (a wrong password, none, at work, no Web Crypto), which the script takes from the message's
-// attributes. Only Escaped's spelling of a text is read back.
+// attributes. Only AppendEscaped's spelling of a text is read back.
 constexpr std::string_view kFormPieces[] = {
     "<meta name=\"viewport\" content=\"width=device-width\"><title>",
     "</title><style>body{font:16px sans-serif;margin:3em auto;max-width:30em;padding:0 1em}"
