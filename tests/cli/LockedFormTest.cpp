@@ -199,5 +199,33 @@ TEST_F(CompanionForm, AReRunWritesThePagesAgainOnlyWhenAFormTextChanged)
     EXPECT_EQ(run.out, "site/a.html\n") << "the built-in set changed the other texts";
 }
 
+// init's starting file lists the form's keys; taken in as they stand there, they make the form.
+TEST_F(CompanionForm, TheStartingFilesFormKeysWorkAsWritten)
+{
+    TRunOptions here;
+    here.workingDir = temp.Path();
+    auto run = RunCompanion({"init"}, here);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string text = ReadBytes(temp / "vantrell.toml");
+    const std::size_t form = text.find("# [form]\n");
+    ASSERT_NE(form, std::string::npos) << text;
+    std::string uncommented;
+    for (std::size_t at = form; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        uncommented += (line.starts_with("# ") ? line.substr(2) : line) + "\n";
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    for (const char* key : {"lang = ", "title = ", "prompt = ", "button = ", "remember = ", "wrong = "})
+        EXPECT_THAT(uncommented, HasSubstr(key));
+    text = "inputs = [\"in\"]\noutput = \"out\"\nlayout = \"locked\"\n[password]\nfile = \"password\"\n" + uncommented;
+    WriteBytes(temp / "vantrell.toml", text);
+    run = RunCompanion({"encrypt"}, here);
+    ASSERT_EQ(run.exitCode, 0) << run.err << text;
+    const std::string locked = ReadBytes(out + "/a.html");
+    EXPECT_EQ(Between(locked, "<title>", "</title>"), "Members only");
+    EXPECT_EQ(Between(locked, "data-busy=\"", "\""), "Decrypting&#x2026;") << "the English set's";
+}
+
 } // namespace
 } // namespace vantrell
