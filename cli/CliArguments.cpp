@@ -597,8 +597,10 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         const std::string& text = formValues[i];
         *formTexts[i] = text;
         if (i == 0) {
-            if (text != "en" && text != "zh")
+            // In any case, as --layout's L.
+            if (!SameInAnyCase(text, "en") && !SameInAnyCase(text, "zh"))
                 return Fail(parsed, "unknown form language " + text + ": --form-lang takes en or zh");
+            *formTexts[i] = SameInAnyCase(text, "en") ? "en" : "zh";
         } else if (const std::string problem = FormTextProblem(text); !problem.empty()) {
             return Fail(parsed, "the text of " + std::string(FormOptions[i]) + " " + problem);
         }

@@ -366,9 +366,10 @@ TProject ReadProjectFile(const std::string& path)
              ReadTable(reader, *table,
                        {{"lang",
                          [&](const toml::node& v) {
-                             project.form.lang = reader.Text(v, "form.lang");
-                             if (*project.form.lang != "en" && *project.form.lang != "zh")
+                             const std::string lang = reader.Text(v, "form.lang");
+                             if (!SameInAnyCase(lang, "en") && !SameInAnyCase(lang, "zh"))
                                  reader.Fail(v, "form.lang takes \"en\" or \"zh\"");
+                             project.form.lang = SameInAnyCase(lang, "en") ? "en" : "zh";
                          }},
                         {"title", formText(project.form.title, "title")},
                         {"prompt", formText(project.form.prompt, "prompt")},

@@ -75,8 +75,8 @@ TEST_F(CompanionForm, EachTextComesFromItsOptionElseTheProjectElseTheBuiltInSet)
     EXPECT_EQ(Between(locked, "<label for=\"vl-password\">", "</label>"), english.prompt);
     EXPECT_EQ(Between(locked, "data-wrong=\"", "\""), "No.");
 
-    // --form-lang on the line wins over the file's lang; the file's texts stay.
-    run = RunCompanion({"encrypt", "--full", "--form-lang", "zh"}, here);
+    // --form-lang on the line (in any case) wins over the file's lang; the file's texts stay.
+    run = RunCompanion({"encrypt", "--full", "--form-lang", "ZH"}, here);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     locked = ReadBytes(out + "/a.html");
     EXPECT_EQ(Between(locked, "<title>", "</title>"), "From the file");
