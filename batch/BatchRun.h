@@ -84,11 +84,12 @@ struct TBatchOutcome {
 struct TRunPlan;  // RunPlan.h
 
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
-// (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is
-// planned as the companion's -r run is (PlanRun): its tree kept under the output folder, other files copied,
-// version-control folders skipped; an output folder inside a listed folder, or a page listed both by itself and
-// inside a listed folder, is refused with its message before anything is written. A list of files alone is read
-// an item at a time as the run reaches it, and two of one name meet the overwrite question. A failure of a file
+// (RunJobs) over its input list with the host's workers (TBatchHost::Workers), asking per file through the host
+// on the calling thread. A list that holds a folder is planned as the companion's -r run is (PlanRun): its tree
+// kept under the output folder, other files copied, version-control folders skipped; an output folder inside a
+// listed folder, or a page listed both by itself and inside a listed folder, is refused with its message before
+// anything is written. A list of files alone is read an item at a time as a run of one worker reaches it (whole
+// before a run of several), and two of one name meet the overwrite question. A failure of a file
 // (vantrell::Exception) stops the run there, unless keepGoing; the items before it stay done and listed, and the
 // outcome says which item failed and why. Each host decides how to tell its user. `ran`, when given, receives
 // the plan the run went by: a plain list's jobs as far as the run read them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "Crypto.h"
@@ -37,6 +38,8 @@ public:
             form_.lastOutputFolder_ = folder;
         return folder;
     }
+    // As many files at once as the machine has processors: the questions and the list are the one worker's.
+    unsigned Workers() override { return std::max(1U, std::thread::hardware_concurrency()); }
     bool InputHoldsFolder() override
     {
         const std::vector<std::string>& paths = form_.input_.Paths();

@@ -161,7 +161,9 @@ inline constexpr std::string_view AboutProductName = WindowCaption;
 inline constexpr std::string_view AboutVersion = Description;
 inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
 // Each window thanks what it is built on (the Windows build links no Qt; its notices name the MinGW-w64 runtime).
-inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+// The Linux window's three names leave no room for "致谢：" in the label's place: a screen reader says it whole.
+inline constexpr std::string_view AboutThanks = "Qt 6、GLib、OpenSSL";
+inline constexpr std::string_view AboutThanksSpoken = "致谢：Qt 6、GLib、OpenSSL";
 inline constexpr std::string_view AboutThanksWindows = "致谢：MinGW-w64";
 inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
 inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";

@@ -47,9 +47,10 @@ constexpr std::string_view kScriptStart = "<script>new function(){var Lock={form
 // After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
 // the run opens with it and the password itself is never stored. The original is written as a new document only
 // once the lock page has loaded (an open while it still loads would add the original to the form), and its
-// autofocus field is given the focus that a written document does not get by itself; the function keeps every
-// name of ours out of the page's globals. A page shown in a frame asks its parent for the run's key (by the
-// salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
+// autofocus field is given the focus that a written document does not get by itself; its icon links are put
+// back where they stand, as Chromium fetches no icon a written document names until one is inserted again; the
+// function keeps every name of ours out of the page's globals. A page shown in a frame asks its parent for the
+// run's key (by the salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
 // origin, or from file://, whose origins are opaque and cannot be told apart, only its own frames. The key so
 // given stays in the tab, and a wrong one opens nothing (the cipher's tag). The password field, and the original's
 // autofocus field, take the focus only in a page of its own, as a browser lets no frame take it by itself.
@@ -69,7 +70,8 @@ constexpr std::string_view kSuffix =
     "var local=location.protocol==\"file:\";"
     "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
     "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
-    "function w(){d.open();d.write(t);d.close();var a=d.querySelector(\"[autofocus]\");"
+    "function w(){d.open();d.write(t);d.close();"
+    "for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)g[j].replaceWith(g[j]);var a=d.querySelector(\"[autofocus]\");"
     "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
     "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
     "if(local?!ours(e.source):e.origin!==location.origin)return;"
@@ -90,8 +92,8 @@ constexpr std::string_view kSuffix =
     "say(\"wrong\");p.select()})}})()}"
     "</script></body></html>";
 
-// The form and the end of the script of the version before, whose words stood in the form and in the script
-// (Chinese alone): its pages are still read back, never written.
+// The form and the ends of the script of the versions before, whose words stood in the form and in the script
+// (Chinese alone), with its icon links put back and before that: their pages are still read back, never written.
 constexpr std::string_view kScriptWordsForm =
     "<meta name=\"viewport\" content=\"width=device-width\">"
     "<title>&#x53D7;&#x5BC6;&#x7801;&#x4FDD;&#x62A4;&#x7684;&#x9875;&#x9762;</title>"
@@ -106,6 +108,46 @@ constexpr std::string_view kScriptWordsForm =
     "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
     "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>";
 constexpr std::string_view kScriptWordsSuffix =
+    "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
+    "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
+    "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
+    "function say(t){m.textContent=t}"
+    "function bin(s){var t=atob(s),a=new Uint8Array(t.length);for(var i=0;i<t.length;i++)a[i]=t.charCodeAt(i);"
+    "return a}"
+    "function b64(a){a=new Uint8Array(a);var s=\"\";for(var i=0;i<a.length;i++)s+=String.fromCharCode(a[i]);"
+    "return btoa(s)}"
+    "if(!c){say(\"\\u6B64\\u9875\\u9762\\u9700\\u8981\\u901A\\u8FC7 https:// \\u6216\\u672C\\u5730\\u6587\\u4EF6"
+    "\\u6253\\u5F00\\uFF1A\\u6D4F\\u89C8\\u5668\\u53EA\\u5728\\u5B89\\u5168\\u8FDE\\u63A5\\u4E2D\\u63D0\\u4F9B"
+    "\\u89E3\\u5BC6\\u6240\\u9700\\u7684 Web Crypto\\u3002\");p.disabled=b.disabled=r.disabled=true;"
+    "f.onsubmit=function(){return false};return}"
+    "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
+    "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
+    "var local=location.protocol==\"file:\";"
+    "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
+    "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
+    "function w(){d.open();d.write(t);d.close();"
+    "for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)g[j].replaceWith(g[j]);var a=d.querySelector(\"[autofocus]\");"
+    "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
+    "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
+    "if(local?!ours(e.source):e.origin!==location.origin)return;"
+    "e.source.postMessage({vantrellKey:n,key:key},local?\"*\":e.origin)})}"
+    "if(d.readyState==\"complete\")w();else addEventListener(\"load\",function(){setTimeout(w)})}"
+    "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
+    "if(s)unlock(bin(s)).then(function(t){show(t,s)},function(){try{sessionStorage.removeItem(n)}catch(e){}});"
+    "else if(parent!==window){addEventListener(\"message\",function(e){var q=e.data;"
+    "if(e.source!==parent||!q||q.vantrellKey!==n||typeof q.key!==\"string\")return;"
+    "unlock(bin(q.key)).then(function(t){show(t,q.key)},function(){})});parent.postMessage({vantrellAsk:n},\"*\")}"
+    "if(parent===window)p.focus();"
+    "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"\\u8BF7\\u8F93\\u5165\\u5BC6\\u7801\\u3002\");"
+    "return}b.disabled=true;say(\"\\u6B63\\u5728\\u89E3\\u5BC6\\u2026\");var k;"
+    "c.importKey(\"raw\",new TextEncoder().encode(p.value),\"PBKDF2\",false,[\"deriveBits\"]).then(function(w){"
+    "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
+    ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
+    "catch(e){}show(t,b64(k))},function(){b.disabled=false;"
+    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()}"
+    "</script></body></html>";
+
+constexpr std::string_view kScriptWordsNoIconSuffix =
     "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
     "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
     "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
@@ -189,7 +231,8 @@ constexpr std::string_view kFormerSuffix =
     "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
     "</script></body></html>";
 // The reader bounds a page's end by the longest.
-constexpr std::size_t kLongestSuffix = std::max({kSuffix.size(), kScriptWordsSuffix.size(), kFormerSuffix.size()});
+constexpr std::size_t kLongestSuffix =
+    std::max({kSuffix.size(), kScriptWordsSuffix.size(), kScriptWordsNoIconSuffix.size(), kFormerSuffix.size()});
 
 // The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
 // claiming more than ten times what this program writes is refused rather than left to derive for minutes.
@@ -684,7 +727,8 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
         }
     }
     const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
-    const bool ends = head.current ? end == kSuffix : end == kScriptWordsSuffix || end == kFormerSuffix;
+    const bool ends = head.current ? end == kSuffix
+                                   : end == kScriptWordsSuffix || end == kScriptWordsNoIconSuffix || end == kFormerSuffix;
     if (!closed || !ends || !base64.Finish() || pending.size() != crypto::TagSize)
         throw Exception(NotScriptPageMessage(name));
     const std::size_t from = out.Bytes().size();

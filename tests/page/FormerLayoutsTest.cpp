@@ -87,6 +87,15 @@ TEST(FormerLockedLayout, ThePagesOfTheVersionBeforeAreReadBackAndTheirWordsAreTh
     TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("former page")); });
     TViewSource source(page);
     EXPECT_EQ(RestorePageString(source, "locked-2.page.htm", &keyring), original);
+    // Its script as it was later, putting the original's icon links back in place.
+    const std::string before = "d.close();var a=d.querySelector(";
+    std::string withIcons = page;
+    ASSERT_NE(withIcons.find(before), std::string::npos);
+    withIcons.replace(withIcons.find(before), before.size(),
+                      "d.close();for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)"
+                      "g[j].replaceWith(g[j]);var a=d.querySelector(");
+    TViewSource iconSource(withIcons);
+    EXPECT_EQ(RestorePageString(iconSource, "locked-2.page.htm", &keyring), original);
 
     TViewSource file(original);
     const std::string now = MakePageString(file, "locked-2.txt",
