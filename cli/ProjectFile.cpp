@@ -55,7 +55,7 @@ const char* const StartingProjectText =
     "# Never the password itself: this file travels with the site.\n"
     "# [password]\n"
     "# file = \"../secret.txt\"\n"
-    "# variable = \"VANTRELL_PASSWORD\"\n"
+    "# variable = \"SITE_PASSWORD\"\n"
     "# terminal = true\n"
     "\n"
     "# [lock] with salt and rounds is written here by \"vantrell-cli encrypt --keep-salt\": later locked runs\n"
