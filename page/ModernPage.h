@@ -32,18 +32,20 @@ inline constexpr std::string_view ModernSuffix =
 // that reads the same as XML and as HTML, lower case and well formed, its script free of '<' and '&':
 //   [byte-order mark] [XmlPrologHead, raw] <html xmlns=XHTML><head>[<meta charset="label"/>] prefix body suffix
 // Read as HTML it writes the original as the modern page does; read as XML it parses the original as the document
-// was parsed and puts the result in place of the whole document, then runs the original's scripts in their order
-// (one that loads a file holds back the rest until it has loaded), as the parser would.
+// was parsed and puts what follows its DOCTYPE in place of what follows the page's (the same prolog, raw: an
+// engine may refuse to import a DOCTYPE), then runs the original's scripts in their order (one that loads a file
+// holds back the rest until it has loaded), as the parser would.
 inline constexpr std::string_view XhtmlModernRoot = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>";
 inline constexpr std::string_view XhtmlModernPrefix = "<script>new function(){var p=\"";
 inline constexpr std::string_view XhtmlModernSuffix =
     "\";var d=document,t=d.contentType,h='http://www.w3.org/1999/xhtml',y=[],s=[];if(t=='text/html'){"
     "addEventListener('load',function(){setTimeout(function(){d.open();d.write(unescape(p));d.close()})});return}"
-    "var x=new DOMParser().parseFromString(unescape(p),t.indexOf('xml')==-1?'application/xhtml\\x2Bxml':t);"
-    "for(var n=x.firstChild;n;n=n.nextSibling)y.push(d.importNode(n,true));"
+    "var x=new DOMParser().parseFromString(unescape(p),t.indexOf('xml')==-1?'application/xhtml\\x2Bxml':t),"
+    "k=x.doctype?x.doctype.nextSibling:x.firstChild,o=d.doctype?d.doctype.nextSibling:d.firstChild;"
+    "for(;k;k=k.nextSibling)y.push(d.importNode(k,true));"
     "y.forEach(function(n){if(n.nodeType==1)[].slice.call(n.getElementsByTagNameNS(h,'script')).forEach("
     "function(a){var e=d.createTextNode('');a.parentNode.replaceChild(e,a);s.push([a,e])})});"
-    "while(d.firstChild)d.removeChild(d.firstChild);y.forEach(function(n){d.appendChild(n)});"
+    "while(o){k=o.nextSibling;d.removeChild(o);o=k}y.forEach(function(n){d.appendChild(n)});"
     "(function r(){while(s.length){var q=s.shift(),a=q[0],b=d.createElementNS(h,'script');"
     "[].forEach.call(a.attributes,function(c){b.setAttributeNS(c.namespaceURI,c.name,c.value)});"
     "while(a.firstChild)b.appendChild(a.firstChild);q[1].parentNode.replaceChild(b,q[1]);if(a.hasAttribute('src')){"
