@@ -34,11 +34,12 @@ inline constexpr std::string_view ModernSuffix =
 // Read as HTML it writes the original as the modern page does; read as XML it parses the original as the document
 // was parsed and puts what follows its DOCTYPE in place of what follows the page's (the same prolog, raw: an
 // engine may refuse to import a DOCTYPE), then runs the original's scripts in their order (one that loads a file
-// holds back the rest until it has loaded), as the parser would.
+// holds back the rest until it has loaded, and the document's DOMContentLoaded with them), as the parser would.
 inline constexpr std::string_view XhtmlModernRoot = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>";
 inline constexpr std::string_view XhtmlModernPrefix = "<script>new function(){var p=\"";
 inline constexpr std::string_view XhtmlModernSuffix =
-    "\";var d=document,t=d.contentType,h='http://www.w3.org/1999/xhtml',y=[],s=[];if(t=='text/html'){"
+    "\";var d=document,t=d.contentType,h='http://www.w3.org/1999/xhtml',y=[],s=[],g=0,w=function(e){"
+    "if(e.isTrusted){g=2;e.stopImmediatePropagation()}};if(t=='text/html'){"
     "addEventListener('load',function(){setTimeout(function(){d.open();d.write(unescape(p));d.close()})});return}"
     "var x=new DOMParser().parseFromString(unescape(p),t.indexOf('xml')==-1?'application/xhtml\\x2Bxml':t),"
     "k=x.doctype?x.doctype.nextSibling:x.firstChild,o=d.doctype?d.doctype.nextSibling:d.firstChild;"
@@ -49,7 +50,9 @@ inline constexpr std::string_view XhtmlModernSuffix =
     "(function r(){while(s.length){var q=s.shift(),a=q[0],b=d.createElementNS(h,'script');"
     "[].forEach.call(a.attributes,function(c){b.setAttributeNS(c.namespaceURI,c.name,c.value)});"
     "while(a.firstChild)b.appendChild(a.firstChild);q[1].parentNode.replaceChild(b,q[1]);if(a.hasAttribute('src')){"
-    "b.addEventListener('load',r);b.addEventListener('error',r);return}}})()}</script></head></html>";
+    "b.addEventListener('load',r);b.addEventListener('error',r);if(!g){g=1;"
+    "d.addEventListener('DOMContentLoaded',w,true)}return}}if(g){d.removeEventListener('DOMContentLoaded',w,true);"
+    "if(g==2)d.dispatchEvent(new Event('DOMContentLoaded',{bubbles:true}))}})()}</script></head></html>";
 // The longest of the modern suffixes, which bounds the bytes a reader looks at for one.
 inline constexpr std::size_t LongestModernSuffix = XhtmlModernSuffix.size();
 static_assert(XhtmlModernSuffix.size() >= ModernSuffix.size());
