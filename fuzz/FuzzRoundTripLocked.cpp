@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A locked page made from any file under any password gives that file back with the password and nothing with
-// another; a byte changed anywhere from its salt to its tag fails the page as a wrong password or no page at all.
+// A locked page made from any file under any password, in its HTML form or its XML one, gives that file back with
+// the password and nothing with another; a byte changed anywhere from its salt to its tag fails the page as a wrong
+// password or no page at all.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string password(reinterpret_cast<const char*>(data + 2), length);
     const std::string file(reinterpret_cast<const char*>(data + 2 + length), size - 2 - length);
 
+    // A name a browser reads as XML gives the page its XML form, as does a file that looks like XHTML.
+    const std::string name = (data[0] & 0x80) != 0 ? "in.xhtml" : "in";
     vantrell::TLockKeyring keyring = Keyring(password);
     vantrell::TViewSource source(file);
     std::string page;
     try {
-        page = vantrell::MakePageString(source, "in",
+        page = vantrell::MakePageString(source, name,
                                         {.layout = vantrell::TPageLayout::Locked,
                                          .fallback = static_cast<vantrell::TDoubleByteSet>(damage % 4),
                                          .blockSize = vantrell::DefaultStreamBlock,
@@ -59,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          .keyring = &keyring});
     } catch (const vantrell::Exception& e) {
         // Only a file that already is a script page is refused.
-        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage("in"));
+        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage(name));
         return 0;
     }
     VANTRELL_FUZZ_CHECK(vantrell::FindPageLayout(page) == vantrell::TPageLayout::Locked);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include "Base64.h"
 #include "CharClass.h"
@@ -130,6 +131,89 @@ constexpr std::string_view kFormerSuffix =
     "</script></body></html>";
 static_assert(kFormerSuffix.size() <= kSuffix.size(), "the reader bounds a page's end by the longer suffix");
 
+// The same page for an original a browser may read as XML (MayReadAsXml), well formed as XML and as HTML alike:
+// an XML declaration naming the set (an XML reader takes no <meta>), the XHTML namespace, empty elements closed,
+// the script inside a CDATA section that HTML reads as a comment. Read as XML it cannot write the original, so it
+// parses it as the page was read and puts it in place of the form, runs its scripts in order (one that loads a
+// file holding back the rest) and tells them the document has loaded. Made from the HTML page's texts, so that the
+// two never part.
+struct TLockedTexts {
+    std::string start;
+    std::string charsetClose;
+    std::string mark;
+    std::string form;
+    std::string scriptStart;
+    std::string suffix;
+};
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\"";
+constexpr std::string_view kXmlEncoding = " encoding=\"";
+constexpr std::string_view kXmlDeclarationEnd = "?>";
+
+std::string Replaced(std::string text, std::string_view what, std::string_view with)
+{
+    const std::size_t at = text.find(what);
+    if (at == std::string::npos)
+        throw std::logic_error("the locked page's text lacks what its XML form changes");
+    return text.replace(at, what.size(), with);
+}
+
+// Every <meta> and <input> closed as XML wants it.
+std::string ClosedEmptyElements(std::string_view html)
+{
+    std::string xml;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::size_t meta = html.find("<meta ", at);
+        const std::size_t input = html.find("<input ", at);
+        const std::size_t tag = std::min(meta, input);
+        if (tag == std::string_view::npos) {
+            xml.append(html.substr(at));
+            break;
+        }
+        const std::size_t end = html.find('>', tag);
+        xml.append(html.substr(at, end - at));
+        xml.append(html[end - 1] == '/' ? ">" : "/>");
+        at = end + 1;
+    }
+    return xml;
+}
+
+constexpr std::string_view kWrite = "d.open();d.write(t);d.close();";
+constexpr std::string_view kXmlWrite =
+    "if(d.contentType==\"text/html\"){d.open();d.write(t);d.close()}else xml(t);";
+constexpr std::string_view kXmlWriter =
+    "function xml(t){var h=\"http://www.w3.org/1999/xhtml\",c=d.contentType,n,e,y=[],s=[],"
+    "x=new DOMParser().parseFromString(t,c.indexOf(\"xml\")<0?\"application/xhtml+xml\":c),o=x.doctype;"
+    "for(n=d.firstChild;n;n=e){e=n.nextSibling;if(n.nodeType!=10)d.removeChild(n)}"
+    "if(o){e=d.implementation.createDocumentType(o.name,o.publicId,o.systemId);"
+    "if(d.doctype)d.replaceChild(e,d.doctype);else d.appendChild(e)}else if(d.doctype)d.removeChild(d.doctype);"
+    "for(n=x.firstChild,e=!!o;n;n=n.nextSibling)if(n===o)e=false;else y.push([d.importNode(n,true),e]);"
+    "y.forEach(function(q){if(q[0].nodeType==1)[].slice.call(q[0].getElementsByTagNameNS(h,\"script\"))"
+    ".forEach(function(a){var p=d.createTextNode(\"\");a.parentNode.replaceChild(p,a);s.push([a,p])});"
+    "if(q[1])d.insertBefore(q[0],d.doctype);else d.appendChild(q[0])});"
+    "(function r(){while(s.length){var q=s.shift(),a=q[0],b=d.createElementNS(h,\"script\");"
+    "[].forEach.call(a.attributes,function(c){b.setAttributeNS(c.namespaceURI,c.name,c.value)});"
+    "while(a.firstChild)b.appendChild(a.firstChild);q[1].parentNode.replaceChild(b,q[1]);"
+    "if(a.hasAttribute(\"src\")){b.addEventListener(\"load\",r);b.addEventListener(\"error\",r);return}}"
+    "d.dispatchEvent(new Event(\"DOMContentLoaded\",{bubbles:true}));dispatchEvent(new Event(\"load\"))})()}";
+
+const TLockedTexts& XmlTexts()
+{
+    static const TLockedTexts texts = [] {
+        TLockedTexts xml;
+        xml.start = Replaced(std::string(kStart), "<html>", "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+        xml.charsetClose = "\"/>";
+        xml.mark = ClosedEmptyElements(kMark);
+        xml.form = ClosedEmptyElements(kForm);
+        xml.scriptStart = Replaced(std::string(kScriptStart), "<script>", "<script>/*<![CDATA[*/");
+        xml.suffix = Replaced(Replaced(std::string(kSuffix), kWrite, kXmlWrite), "function show(",
+                              std::string(kXmlWriter) + "function show(");
+        xml.suffix = Replaced(xml.suffix, "</script></body></html>", "/*]]>*/</script></body></html>");
+        return xml;
+    }();
+    return texts;
+}
+
 // The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
 // claiming more than ten times what this program writes is refused rather than left to derive for minutes.
 constexpr std::uint32_t kMostIterations = 10 * DefaultLockIterations;
@@ -139,6 +223,8 @@ constexpr std::size_t kMostSalt = 64;
 // All a head can hold: the fixed text, the longest label, the numbers, salt and nonce in Base64.
 constexpr std::size_t kHeadLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() +
                                   kMark.size() + kForm.size() + 256 + (kMostSalt + 2) / 3 * 4;
+// The XML form's head: its declaration, the longer start, the closed elements, the CDATA's start.
+constexpr std::size_t kXmlHeadLook = kHeadLook + kXmlDeclaration.size() + kXmlEncoding.size() + kMostLabel + 64 + 256;
 
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
@@ -279,7 +365,7 @@ TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name)
 }
 
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal)
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal, bool xml)
 {
     const std::shared_ptr<const TLockKey>& key = seal.key;
     const std::string& nonce = seal.nonce;
@@ -290,16 +376,28 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
     if (label.size() > kMostLabel)
         label.clear();
 
+    const TLockedTexts* texts = xml ? &XmlTexts() : nullptr;
     std::string& page = out.Bytes();
-    page.append(kStart);
+    if (texts) {
+        page.append(kXmlDeclaration);
+        if (!label.empty()) {
+            page.append(kXmlEncoding);
+            page.append(label);
+            page.append("\"");
+        }
+        page.append(kXmlDeclarationEnd);
+        page.append(texts->start);
+    } else {
+        page.append(kStart);
+    }
     if (!label.empty()) {
         page.append(kCharsetOpen);
         page.append(label);
-        page.append(kCharsetClose);
+        page.append(texts ? std::string_view(texts->charsetClose) : kCharsetClose);
     }
-    page.append(kMark);
-    page.append(kForm);
-    page.append(kScriptStart);
+    page.append(texts ? std::string_view(texts->mark) : kMark);
+    page.append(texts ? std::string_view(texts->form) : kForm);
+    page.append(texts ? std::string_view(texts->scriptStart) : kScriptStart);
     AppendNumber(page, LockedFormat);
     page.append(",iterations:");
     AppendNumber(page, key->iterations);
@@ -326,31 +424,57 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
     base64.Add(sealed, out.Bytes());
     base64.Add(tag, out.Bytes());
     base64.Finish(out.Bytes());
-    out.Bytes().append(kSuffix);
+    out.Bytes().append(texts ? std::string_view(texts->suffix) : kSuffix);
     out.Bytes().append(kLineEnd);
 }
 
 std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
 {
-    std::string look(kHeadLook, '\0');
+    std::string look(kXmlHeadLook, '\0');
     look.resize(page.ReadAt(0, look.data(), look.size()));
     const std::string_view text = look;
     std::size_t at = 0;
-    if (!Expect(text, at, kStart))
-        return std::nullopt;
-    if (Expect(text, at, kCharsetOpen)) {
+    // A label of at most kMostLabel bytes at `at`, moving past it.
+    const auto label = [&]() -> std::optional<std::string_view> {
         const std::size_t from = at;
         while (at < text.size() && chars::IsLabelByte(text[at]))
             ++at;
         if (at - from > kMostLabel)
             return std::nullopt;
-        if (!Expect(text, at, kCharsetClose))
+        return text.substr(from, at - from);
+    };
+    const TLockedTexts* xml = nullptr;
+    std::optional<std::string_view> declared;
+    if (!Expect(text, at, kStart)) {
+        // The XML form: its declaration names the set its <meta> does, if any.
+        if (!Expect(text, at, kXmlDeclaration))
+            return std::nullopt;
+        if (Expect(text, at, kXmlEncoding)) {
+            declared = label();
+            if (!declared || declared->empty() || !Expect(text, at, "\""))
+                return std::nullopt;
+        }
+        xml = &XmlTexts();
+        if (!Expect(text, at, kXmlDeclarationEnd) || !Expect(text, at, xml->start))
             return std::nullopt;
     }
-    TLockedHead head;
-    if (!Expect(text, at, kMark) || !((Expect(text, at, kForm) && Expect(text, at, kScriptStart)) ||
-                                      (Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
+    std::optional<std::string_view> meta;
+    if (Expect(text, at, kCharsetOpen)) {
+        meta = label();
+        if (!meta || !Expect(text, at, xml ? std::string_view(xml->charsetClose) : kCharsetClose))
+            return std::nullopt;
+    }
+    if (xml && declared != meta)
         return std::nullopt;
+    TLockedHead head;
+    head.xml = xml != nullptr;
+    if (xml) {
+        if (!Expect(text, at, xml->mark) || !Expect(text, at, xml->form) || !Expect(text, at, xml->scriptStart))
+            return std::nullopt;
+    } else if (!Expect(text, at, kMark) || !((Expect(text, at, kForm) && Expect(text, at, kScriptStart)) ||
+                                             (Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart)))) {
+        return std::nullopt;
+    }
     const std::optional<std::uint32_t> format = Number(text, at);
     if (!format || *format != LockedFormat || !Expect(text, at, ",iterations:"))
         return std::nullopt;
@@ -382,13 +506,14 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
     crypto::TBase64Reader base64;
     // The decoded bytes not yet known to be cipher text rather than the tag at its end.
     std::string pending;
+    const std::string_view suffix = head.xml ? std::string_view(XmlTexts().suffix) : kSuffix;
     std::string rest; // from the data's closing quote to the end of the page
     bool closed = false;
     TBlockReader reader(page, blockSize, head.dataAt);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         if (closed) {
             rest.append(block);
-            if (rest.size() > kSuffix.size() + kLineEnd.size())
+            if (rest.size() > suffix.size() + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
             continue;
         }
@@ -405,12 +530,12 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
         if (quote != std::string_view::npos) {
             closed = true;
             rest.assign(block.substr(quote));
-            if (rest.size() > kSuffix.size() + kLineEnd.size())
+            if (rest.size() > suffix.size() + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
         }
     }
     const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
-    if (!closed || (end != kSuffix && end != kFormerSuffix) || !base64.Finish() ||
+    if (!closed || (head.xml ? end != suffix : end != kSuffix && end != kFormerSuffix) || !base64.Finish() ||
         pending.size() != crypto::TagSize)
         throw Exception(NotScriptPageMessage(name));
     if (!gcm.FinishDecrypt(pending, out.Bytes()))

@@ -106,9 +106,10 @@ struct TLockedSeal {
 TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name);
 
 // Writes the locked page of `file` under `seal`; `found` is its character set, `head` its first bytes and
-// `anyNonAscii` whether it has a byte above 127.
+// `anyNonAscii` whether it has a byte above 127; `xml`: in the form for a page a browser may read as XML, well
+// formed as XML and as HTML.
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal);
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal, bool xml);
 
 // What a locked page's head says.
 struct TLockedHead {
@@ -117,6 +118,7 @@ struct TLockedHead {
     std::string salt;
     std::string nonce;
     std::uint64_t dataAt = 0; // where the Base64 of cipher text and tag starts
+    bool xml = false;         // in the form for a page a browser may read as XML
 };
 
 // The page starts as a locked page does, with a format this program reads; nothing otherwise.

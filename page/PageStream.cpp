@@ -148,7 +148,8 @@ TMadePage MakeLayout(TByteSource& file, TPageOut& out, const std::string& name, 
         MakeModernStream(file, out, options, made.charset, guess.Head(),
                          MayReadAsXml(name, guess.Head()));
     else if (options.layout == TPageLayout::Locked)
-        MakeLockedStream(file, out, options, made.charset, guess.Head(), guess.NonAscii(), seal);
+        MakeLockedStream(file, out, options, made.charset, guess.Head(), guess.NonAscii(), seal,
+                         MayReadAsXml(name, guess.Head()));
     else
         made.classicLimits = MakeClassicStream(file, out, name, options, made.charset, guess.Head());
     return made;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "Exception.h"
+#include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageFile.h"
 #include "PageHead.h"
@@ -15,6 +19,7 @@ namespace vantrell {
 namespace {
 
 using namespace std::literals;
+
 
 const std::string kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const std::string kXhtml10 =
@@ -117,6 +122,65 @@ TEST(XhtmlPage, TheClassicLayoutWarnsOfAPageNamedAsXml)
     EXPECT_EQ(limits(kXhtml10 + plain, "a.xhtml"),
               (std::vector<std::string>{std::string(DoctypeLimit), std::string(XmlPageLimit)}));
     EXPECT_NE(WindowLimitText(XmlPageLimit), XmlPageLimit);
+}
+
+// A page a browser may read as XML is locked in the form well formed as XML too: the declaration naming the set
+// the <meta> names (or none), the XHTML namespace, every empty element closed, the script in a CDATA section. It
+// reads back with the password like any other; a page that mixes the two forms is none.
+TEST(XhtmlPage, TheLockedPageOfAPageReadAsXmlIsWellFormedXmlAndReadsBack)
+{
+    TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("password")); }, 1);
+    const auto lock = [&](const std::string& file, const std::string& name) {
+        TViewSource source(file);
+        std::string page;
+        TStringSink sink(page);
+        MakePageStream(source, sink, name,
+                       {.layout = TPageLayout::Locked, .fallback = TDoubleByteSet::Gbk, .blockSize = DefaultStreamBlock,
+                        .charset = std::nullopt, .watch = {}, .refuseScriptPage = false, .keyring = &keyring});
+        return page;
+    };
+    const auto restore = [&](const std::string& page) {
+        TViewSource source(page);
+        return RestorePageString(source, "p", &keyring);
+    };
+    const std::string gb = "<?xml version=\"1.0\" encoding=\"gb2312\"?>" + kNamespace + "<p>\xD6\xD0</p></html>";
+    const std::string ascii = kNamespace + "<p>x</p></html>";
+    const std::string xhtml = "<?xml version=\"1.0\" encoding=\"gb2312\"?><!DOCTYPE html><html xmlns=";
+    const std::string plain = "<?xml version=\"1.0\"?><!DOCTYPE html><html xmlns=";
+    for (const auto& [file, name, start] :
+         {std::tuple{gb, "a.html"s, xhtml}, {ascii, "a.xhtml"s, plain}, {"<p>x</p>"s, "a.XHT"s, plain}}) {
+        SCOPED_TRACE(name + " " + file);
+        const std::string page = lock(file, name);
+        EXPECT_TRUE(page.starts_with(start)) << page.substr(0, 200);
+        if (file == gb) {
+            EXPECT_NE(page.find("<meta charset=\"gb2312\"/>"), std::string::npos);
+        }
+        for (const std::string_view tag : {"<meta ", "<input "})
+            for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1))
+                EXPECT_EQ(page[page.find('>', at) - 1], '/') << page.substr(at, 80);
+        const std::size_t open = page.find("<script>/*<![CDATA[*/");
+        const std::size_t close = page.find("/*]]>*/</script></body></html>\r\n");
+        ASSERT_NE(open, std::string::npos);
+        ASSERT_NE(close, std::string::npos);
+        EXPECT_EQ(page.find("]]>"), close + 2) << "one CDATA section, closed once";
+        // Outside the CDATA section an '&' only starts a character reference.
+        for (std::size_t at = page.find('&'); at < open; at = page.find('&', at + 1))
+            EXPECT_EQ(page.substr(at, 3), "&#x");
+        EXPECT_EQ(restore(page), file);
+    }
+    // Not one form nor the other: refused as no locked page.
+    const std::string page = lock(gb, "a.html");
+    std::string otherSet = page;
+    otherSet.replace(otherSet.find("encoding=\"gb2312\""), 17, "encoding=\"big5\"");
+    std::string noDeclaration = page.substr(page.find("?>") + 2);
+    std::string htmlEnd = page;
+    htmlEnd.replace(htmlEnd.find("/*]]>*/</script>"), 16, "</script>");
+    for (const std::string& changed : {otherSet, noDeclaration, htmlEnd}) {
+        TViewSource source(changed);
+        EXPECT_THROW(RestorePageString(source, "p", &keyring), Exception);
+    }
+    // A page a browser reads as HTML keeps the HTML form.
+    EXPECT_TRUE(lock("<p>x</p>", "a.html").starts_with("<!DOCTYPE html><html><head>"));
 }
 
 } // namespace
