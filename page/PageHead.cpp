@@ -124,18 +124,21 @@ bool HtmlTagNamesXhtml(std::string_view text)
         if (after < lower.size() && !IsSpace(lower[after]) && lower[after] != '>')
             continue;
         const std::string_view tag = std::string_view(lower).substr(at, lower.find('>', at) - at);
-        const std::size_t xmlns = tag.find("xmlns");
-        if (xmlns == std::string_view::npos)
-            return false;
-        std::size_t i = xmlns + 5;
-        while (i < tag.size() && IsSpace(tag[i]))
+        // The default namespace, past any prefixed one (xmlns:og=...).
+        for (std::size_t xmlns = tag.find("xmlns"); xmlns != std::string_view::npos;
+             xmlns = tag.find("xmlns", xmlns + 5)) {
+            std::size_t i = xmlns + 5;
+            while (i < tag.size() && IsSpace(tag[i]))
+                ++i;
+            if (i >= tag.size() || tag[i] != '=')
+                continue;
             ++i;
-        if (i >= tag.size() || tag[i] != '=')
-            return false;
-        ++i;
-        while (i < tag.size() && IsSpace(tag[i]))
-            ++i;
-        return i < tag.size() && (tag[i] == '"' || tag[i] == '\'') && tag.substr(i + 1).starts_with(kXhtmlNamespace);
+            while (i < tag.size() && IsSpace(tag[i]))
+                ++i;
+            return i < tag.size() && (tag[i] == '"' || tag[i] == '\'') &&
+                   tag.substr(i + 1).starts_with(kXhtmlNamespace);
+        }
+        return false;
     }
     return false;
 }

@@ -46,6 +46,8 @@ TEST(XhtmlPage, PagesABrowserMayReadAsXmlAreToldByNameOrByLook)
         {"a.html", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><p>x</p>", false},
         {"a.html", "<!DOCTYPE html>" + kNamespace + "<p>x</p></html>", true},
         {"a.html", "<HTML LANG=en XMLNS = 'http://www.w3.org/1999/xhtml'><p>x</p></HTML>", true},
+        {"a.html", "<html xmlns:og=\"http://ogp.me/ns#\" xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p></html>", true},
+        {"a.html", "<html xmlns=\"http://www.w3.org/2000/svg\"><p>x</p></html>", false},
         {"a.html", "<html lang=\"en\"><p xmlns=\"http://www.w3.org/1999/xhtml\">x</p></html>", false},
         {"a.html", "<htmlx xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p>", false},
         {"a.html", "<!DOCTYPE html><html><p>x</p></html>", false},
