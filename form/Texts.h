@@ -63,6 +63,27 @@ inline constexpr std::string_view CheckPagesHint = "在浏览器中比较上次�
 inline constexpr std::string_view NothingToCheckMessage = "还没有可检查的页面：请先加密或解密文件。";
 inline constexpr std::string_view NoBrowserMessage =
     "检查页面需要 Chromium 浏览器，但没有找到可以启动的浏览器。请安装软件包 chromium。";
+// Where the browser comes from, as this system's users install it.
+inline constexpr std::string_view NoBrowserMessageWindows =
+    "检查页面需要 Microsoft Edge 浏览器（Windows 10 和 11 自带）或 Google Chrome，但没有找到可以启动的浏览器。"
+    "请安装其中一个，或用环境变量 VANTRELL_CHROMIUM 指明浏览器程序。";
+#ifdef _WIN32
+inline constexpr std::string_view NoBrowserHereMessage = NoBrowserMessageWindows;
+#else
+inline constexpr std::string_view NoBrowserHereMessage = NoBrowserMessage;
+#endif
+// A locked run's check, where the browser cannot be cut off from the network.
+#ifdef _WIN32
+inline constexpr std::string_view LockedCheckRefusedMessage =
+    "上次运行写出了加密页面。加密页面的密码只交给与网络隔开的浏览器，而 Windows 不给浏览器单独的网络，"
+    "无法让它与网络隔开，因此没有检查页面。";
+#else
+inline constexpr std::string_view LockedCheckRefusedMessage =
+    "上次运行写出了加密页面。加密页面的密码只交给与网络隔开的浏览器，而这个系统无法让浏览器与网络隔开"
+    "（需要用户命名空间），因此没有检查页面。";
+#endif
+inline constexpr std::string_view CheckMissingHead = "找不到文件 ";
+inline constexpr std::string_view CheckFailedHead = "浏览器未能显示：";
 inline constexpr std::string_view CheckResultCaption = "检查页面";
 inline constexpr std::string_view CheckResultListName = "检查结果";
 inline constexpr std::string_view CheckCloseCaption = "关闭(&C)";
@@ -121,6 +142,19 @@ inline constexpr std::string_view OldTextStaysHead = "已在原处替换，但 "
 inline constexpr std::string_view OldTextStaysTail = " 仍保存着原来的明文";
 inline constexpr std::string_view ServerCodeLineHead = "第 ";
 inline constexpr std::string_view ServerCodeLineTail = " 行的 ";
+// "警告：PATH：页面未声明字符集且不是 UTF-8，按其字节判断为 big5，已按 big5 处理；如有误，…", the default set's
+// "…，从其字节无法判断字符集，已按默认字符集 gbk 处理；…", a classic page's with the browser's own guess before the
+// advice.
+inline constexpr std::string_view GuessedSetHead = "页面未声明字符集且不是 UTF-8，";
+inline constexpr std::string_view GuessedSetDetected = "按其字节判断为 ";
+inline constexpr std::string_view GuessedSetDetectedTaken = "，已按 ";
+inline constexpr std::string_view GuessedSetDetectedTail = " 处理";
+inline constexpr std::string_view GuessedSetDefault = "从其字节无法判断字符集，已按默认字符集 ";
+inline constexpr std::string_view GuessedSetDefaultTail = " 处理";
+inline constexpr std::string_view GuessedSetClassic =
+    "；浏览器还会自行猜测经典页面的字符集，可能与原文件不同而显示乱码（选中“新式页面”会声明字符集）";
+inline constexpr std::string_view GuessedSetAdvice =
+    "；如有误，请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定";
 // "完成：写出 3 个文件，保留 1 个，失败 0 个。"; a run stopped by a failure starts "出错停止："
 inline constexpr std::string_view SummaryDoneHead = "完成：写出 ";
 inline constexpr std::string_view SummaryFailedHead = "出错停止：写出 ";
@@ -161,7 +195,9 @@ inline constexpr std::string_view AboutProductName = WindowCaption;
 inline constexpr std::string_view AboutVersion = Description;
 inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
 // Each window thanks what it is built on (the Windows build links no Qt; its notices name the MinGW-w64 runtime).
-inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+// The Linux window's three names leave no room for "致谢：" in the label's place: a screen reader says it whole.
+inline constexpr std::string_view AboutThanks = "Qt 6、GLib、OpenSSL";
+inline constexpr std::string_view AboutThanksSpoken = "致谢：Qt 6、GLib、OpenSSL";
 inline constexpr std::string_view AboutThanksWindows = "致谢：MinGW-w64";
 inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
 inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";

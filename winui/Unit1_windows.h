@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MainForm.h"
@@ -63,6 +64,8 @@ public:
     TAboutBox& AboutBox() { return *AboutBox_; }
     // The warnings of the last run that had any; nullptr before.
     TRunWarningsBox* WarningsBox() { return WarningsBox_.get(); }
+    // The result of the last page check that ended with one; nullptr before.
+    TRunWarningsBox* CheckResultBox() { return CheckResultBox_.get(); }
     // Files and folders the program was started with, added to the input list.
     void AddStartInputs(const std::vector<std::string>& paths);
     int Dpi() const { return dpi_; }
@@ -138,8 +141,11 @@ private:
         int rows = 0;
     };
     TShown shown_[2];
+    // The range the gauge control was last given (it starts at 0 to 100).
+    std::pair<int, int> gaugeRange_{0, 100};
     TAboutBox* AboutBox_ = nullptr;
     std::unique_ptr<TRunWarningsBox> WarningsBox_;
+    std::unique_ptr<TRunWarningsBox> CheckResultBox_;
 
     // The menu table's items by their number, and what each owner-drawn item shows.
     std::map<WORD, const form::TMenuItem*> menuItems_;

@@ -60,7 +60,8 @@ TEST_F(PageRefusal, InPlaceRunAgainKeepsTheOriginal)
 
     const auto again = RunProgram(Cli, {"encrypt", "-yqk", "--in-place=.orig", "-r", in + "/site"});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_EQ(again.err, "vantrell-cli: File " + done + " is already a script page.\n"
+    EXPECT_EQ(again.err, "vantrell-cli: File " + WalkedPathOf(in + "/site", "done.html") +
+                             " is already a script page.\n"
                          "vantrell-cli: 1 written, 0 kept, 1 failed\n");
     EXPECT_EQ(ReadBytes(done + ".orig"), Original);
     EXPECT_EQ(ReadBytes(done), MakePageBytes(Original, TPageLayout::Classic, "x"));
@@ -138,10 +139,11 @@ TEST_F(PageRefusal, WarningsComeOncePerReasonForWrittenPagesOnly)
               "vantrell-cli: warning: 6 pages (" + pages[0] + ", " + pages[1] + ", " + pages[2] +
                   " and 3 more): their classic pages lose the DOCTYPE, so a browser shows them in quirks mode, unlike the "
                   "originals; --layout modern keeps them as they are\n"
-              "vantrell-cli: warning: " + gbk + ": it declares no character set and is not UTF-8, so a browser "
-              "guesses one and may guess another for its classic page than for the original, showing the "
-              "characters garbled; declare the set in the page (<meta charset=\"gbk\">, say) or use --layout "
-              "modern, which declares the set --charset names\n"
+              "vantrell-cli: warning: " + gbk + ": it declares no character set and is not UTF-8, and its bytes do "
+              "not show which: taken for gbk, the default; a browser guesses the set of its classic page by itself "
+              "and may guess another than for the original, showing the characters garbled (--layout modern "
+              "declares the set); if the set is wrong, name it with --charset or declare it in the page (<meta "
+              "charset=...>)\n"
               "vantrell-cli: warning: " + gbk + ":2: holds <%, which a server runs only in a server page (.php, "
               ".asp, .jsp...); it is encrypted as text\n"
               "vantrell-cli: Refusing to encrypt " + refused + ": it holds server-side code (<?php), which its "

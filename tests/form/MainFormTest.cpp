@@ -17,6 +17,7 @@
 #include "OutputPath.h"
 #include "RecordingView.h"
 #include "ScriptPage.h"
+#include "Texts.h"
 #include "TempDir.h"
 
 namespace vantrell::form {
@@ -263,9 +264,10 @@ TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
     form.Run(TBatchDirection::Decrypt);  // foreseen: the last run's pages stay
     form.CheckLastRun();
     ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
-    // The walk joins what it finds with "/"; an output is named with the system's own separator.
+    // The walk and an output name what they find with the system's own separator.
     EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]),
-                ElementsAre(site + "/sub/a.htm -> " + OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
+                ElementsAre(WalkedPathOf(site, "sub/a.htm") + " -> " +
+                            OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
 }
 
 // The check takes the jobs the run went by, not a walk made again: a folder renamed since still names its pages.
@@ -281,7 +283,8 @@ TEST_F(MainForm, CheckTakesThePlanTheRunWentByNotAWalkMadeAfterIt)
     view.events.clear();
     form.CheckLastRun();
     ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
-    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]),
+                ElementsAre(WalkedPathOf(site, "a.htm") + " -> " + OutputPathOf(out, "a.htm")));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
@@ -526,7 +529,7 @@ TEST_F(RunEnd, AClassicRunListsEachPagesReasonsInChineseAndTheSkippedEntries)
                                                  "选中“新式页面”可保持原样",
                             "警告：" + bom + "：经典页面在页首显示一个原文件不显示的字符（原文件的字节顺序标记）；"
                                              "选中“新式页面”可保持原样",
-                            "已跳过：" + site + "/.git（版本控制文件夹）"));
+                            "已跳过：" + WalkedPathOf(site, ".git") + "（版本控制文件夹）"));
     // Nothing of the companion's English reaches the window.
     for (const std::string& row : rows)
         EXPECT_EQ(row.find("browser"), std::string::npos) << row;
@@ -557,6 +560,54 @@ TEST(RunWarnings, ServerCodeKeptAsTextNamesItsTagAndLine)
                                                                          .serverLine = 0, .oldTextStays = "/w/b.htm"}};
     EXPECT_THAT(TMainForm::RunWarnings({inPlace}, {}),
                 ElementsAre("警告：/w/a.htm：已在原处替换，但 /w/b.htm 仍保存着原来的明文"));
+}
+
+// A set the run had to guess is named with how it was found, in one row with the classic page's own guess.
+TEST(RunWarnings, AGuessedSetIsNamedOnceWithHowItWasFound)
+{
+    const TNotedFile detected{.index = 0, .item = "/w/big5.htm",
+                              .notes = {.classicLimits = {}, .serverTag = {}, .serverLine = 0, .oldTextStays = {},
+                                        .guessedSet = "big5", .setDetected = true}};
+    const TNotedFile classic{.index = 1, .item = "/w/short.htm",
+                             .notes = {.classicLimits = {std::string(GuessedSetLimit)}, .serverTag = {},
+                                       .serverLine = 0, .oldTextStays = {}, .guessedSet = "gbk",
+                                       .setDetected = false}};
+    const TNotedFile named{.index = 2, .item = "/w/named.htm",
+                           .notes = {.classicLimits = {std::string(GuessedSetLimit)}, .serverTag = {},
+                                     .serverLine = 0, .oldTextStays = {}}};
+    EXPECT_THAT(
+        TMainForm::RunWarnings({detected, classic, named}, {}),
+        ElementsAre("警告：/w/big5.htm：页面未声明字符集且不是 UTF-8，按其字节判断为 big5，已按 big5 处理；如有误，"
+                    "请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定",
+                    "警告：/w/short.htm：页面未声明字符集且不是 UTF-8，从其字节无法判断字符集，已按默认字符集 gbk "
+                    "处理；浏览器还会自行猜测经典页面的字符集，可能与原文件不同而显示乱码（选中“新式页面”会声明字符"
+                    "集）；如有误，请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定",
+                    "警告：/w/named.htm：" + std::string(GuessedSetLimitWindowText)));
+}
+
+// One character is too little for any detector: the default set is taken and told of, until the user chooses a
+// set in the menu, which then decides.
+TEST_F(RunEnd, AGuessedSetIsToldUntilTheMenuNamesOne)
+{
+    const std::string page = Page("short.htm", "<p>\xB9\xFA</p>");
+    form.SetModernLayout(true);
+    form.FilesChosen({page});
+    view.dialogs.nextFolders = {Folder("out")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 1u);
+    EXPECT_THAT(view.endings[0].warnings,
+                ElementsAre("警告：" + page + "：页面未声明字符集且不是 UTF-8，从其字节无法判断字符集，已按默认字符集 "
+                                              "gbk 处理；如有误，请在页面中声明字符集（<meta charset=...>），或在"
+                                              "“默认字符集”中选定"));
+
+    const TMenuItem* big5 = FindMenuItem("mnuCharsetB1");
+    ASSERT_NE(big5, nullptr);
+    form.Execute(*big5);
+    view.dialogs.nextFolders = {Folder("again")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 2u);
+    EXPECT_TRUE(view.endings[1].warnings.empty());
+    EXPECT_NE(ReadBytes(Folder("again") + "/short.htm").find("<META charset=\"big5\">"), std::string::npos);
 }
 
 TEST_F(RunEnd, PanelOneCountsWrittenKeptAndFailedUntilTheNextHint)
@@ -784,6 +835,22 @@ TEST_F(Check, TheLockedRunsPasswordOpensItsCheckOnlyAndIsGoneAfter)
     form.SetLockedLayout(false);
     view.dialogs.nextFolders = {Folder("plain")};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_FALSE(form.HoldsCheckPassword());
+}
+
+// A check the platform could not start says why in its words, and the password it was given is gone after it.
+TEST_F(Check, ACheckThatStartedNoBrowserShowsThePlatformsReason)
+{
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-1"}};
+    RunOn(1);
+    view.dialogs.checker = [](const std::vector<TJob>&, const TCheckRequest&) {
+        return TCheckOutcome{.pages = std::nullopt, .whyNot = texts::LockedCheckRefusedMessage};
+    };
+    form.CheckLastRun();
+    EXPECT_THAT(view.events,
+                ElementsAre("check 1", "message|Vantrell|" + std::string(texts::LockedCheckRefusedMessage) + "|error"));
+    EXPECT_THAT(view.dialogs.checkPasswords, ElementsAre("secret-1"));
     EXPECT_FALSE(form.HoldsCheckPassword());
 }
 
