@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A locked page made from any file under any password, in its HTML form or its XML one, gives that file back with
 // the password and nothing with another; a byte changed anywhere from its salt to its tag fails the page as a wrong
-// password or no page at all.
+// password or no page at all. With what link previews read in the clear, it reads back the same, or the XML form
+// refuses it as not well formed as XML.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,18 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantrell::TLockKeyring keyring = Keyring(password);
     vantrell::TViewSource source(file);
     std::string page;
-    try {
-        page = vantrell::MakePageString(source, name,
-                                        {.layout = vantrell::TPageLayout::Locked,
+    vantrell::TMakeStreamOptions options{.layout = vantrell::TPageLayout::Locked,
                                          .fallback = static_cast<vantrell::TDoubleByteSet>(damage % 4),
                                          .blockSize = vantrell::DefaultStreamBlock,
                                          .charset = std::nullopt,
                                          .watch = {},
                                          .refuseScriptPage = true,
-                                         .keyring = &keyring});
+                                         .keyring = &keyring};
+    options.clearHead = (data[0] & 0x40) != 0;
+    try {
+        page = vantrell::MakePageString(source, name, options);
     } catch (const vantrell::Exception& e) {
-        // Only a file that already is a script page is refused.
-        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage(name));
+        // Only a file that already is a script page is refused, or one whose clear part XML would not take.
+        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage(name) ||
+                            (options.clearHead && e.Message() == vantrell::XmlClearHeadMessage(name)));
         return 0;
     }
     VANTRELL_FUZZ_CHECK(vantrell::FindPageLayout(page) == vantrell::TPageLayout::Locked);

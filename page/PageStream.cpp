@@ -163,7 +163,7 @@ TMadePage MakeLayout(TByteSource& file, TPageOut& out, const std::string& name, 
                          MayReadAsXml(name, guess.Head()));
     else if (options.layout == TPageLayout::Locked)
         MakeLockedStream(file, out, options, made.charset, guess.Head(), guess.NonAscii(), seal,
-                         MayReadAsXml(name, guess.Head()));
+                         MayReadAsXml(name, guess.Head()), name);
     else
         made.classicLimits = MakeClassicStream(file, out, name, options, made.charset, guess.Head());
     return made;

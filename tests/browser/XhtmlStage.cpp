@@ -3,7 +3,8 @@
 // (HTML, but WebKit, which takes a file's type from its bytes, may read one that looks like XHTML as XML), and over
 // http sent as application/xhtml+xml and as text/html whatever the name. Each fixture's modern and locked pages
 // must show like the original read the same way (text, title, mode, charset, pixels) and hold the same document
-// (DocumentShape); the classic page of one named .xhtml, read as XML, must not show (its warning says so). Prints a
+// (DocumentShape), the locked one in the built-in words and in the site's own with the previews in the clear
+// (whose form must show those words before it opens); the classic page of one named .xhtml, read as XML, must not show (its warning says so). Prints a
 // table and a summary; exits 77 (skipped) only when no browser starts.
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,16 @@ using vantrell::test::Mark;
 using vantrell::test::WriteBytes;
 
 const std::string kPassword = "xhtml stage \u5BC6\u7801";
+
+// A form in words of the site's own, with what XML and HTML take only as references, and the previews' elements
+// in the clear before it.
+vantrell::TLockedTexts SiteWords()
+{
+    vantrell::TLockedTexts words = vantrell::BuiltInLockedTexts(vantrell::TFormLanguage::English);
+    words.title = "Site's <locked> & \"own\" \u00E9 \U0001F512";
+    words.button = "Open ]]> & go";
+    return words;
+}
 
 struct TXhtmlFixture {
     std::string name;
@@ -171,25 +182,36 @@ void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root
             const vantrell::TPageLook want = vantrell::LookAtShown(browser, true);
             const std::string wantShape = vantrell::test::DocumentShape(browser);
             const std::string wantType = browser.Evaluate("document.contentType");
-            for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern, TPageLayout::Locked}) {
+            // The locked page twice: in the built-in words, and in the site's own with the previews in the clear.
+            const vantrell::TLockedTexts siteWords = SiteWords();
+            for (const auto& [layout, words] : {std::pair{TPageLayout::Classic, false}, {TPageLayout::Modern, false},
+                                                {TPageLayout::Locked, false}, {TPageLayout::Locked, true}}) {
                 const std::string row = layout == TPageLayout::Classic  ? "classic"
                                         : layout == TPageLayout::Modern ? "modern"
                                                                         : "locked";
-                const std::filesystem::path pagePath = root / PageName(fixture, way, row);
+                const std::filesystem::path pagePath = root / PageName(fixture, way, words ? "locked-words" : row);
                 vantrell::TViewSource source(fixture.bytes);
                 std::string page;
                 vantrell::TStringSink sink(page);
-                const vantrell::TMadePage made = vantrell::MakePageStream(
-                    source, sink, pagePath.string(),
-                    {.layout = layout, .fallback = vantrell::TDoubleByteSet::Gbk,
-                     .blockSize = vantrell::DefaultStreamBlock, .charset = std::nullopt, .watch = {},
-                     .refuseScriptPage = true, .keyring = &keyring});
+                vantrell::TMakeStreamOptions options{
+                    .layout = layout, .fallback = vantrell::TDoubleByteSet::Gbk,
+                    .blockSize = vantrell::DefaultStreamBlock, .charset = std::nullopt, .watch = {},
+                    .refuseScriptPage = true, .keyring = &keyring};
+                if (words) {
+                    options.clearHead = true;
+                    options.lockedTexts = &siteWords;
+                }
+                const vantrell::TMadePage made = vantrell::MakePageStream(source, sink, pagePath.string(), options);
                 WriteBytes(pagePath.string(), page);
                 vantrell::TViewSource pageSource(page);
                 const bool bytes =
                     layout == TPageLayout::Classic ||
                     vantrell::RestorePageString(pageSource, pagePath.string(), &keyring) == fixture.bytes;
                 LoadPage(browser, pagePath.string());
+                // The form stands in the site's words, read as XML too, where the previews' elements went again.
+                const bool form = !words || (browser.Evaluate("document.title") == siteWords.title &&
+                                             browser.Evaluate("document.getElementById('vl-open').textContent") ==
+                                                 siteWords.button);
                 if (layout == TPageLayout::Locked)
                     vantrell::OpenLockedPage(browser, kPassword);
                 if (layout != TPageLayout::Classic)
@@ -199,7 +221,7 @@ void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root
                 const std::string gotType = browser.Evaluate("document.contentType");
                 const auto [text, title, mode, charset, pixels] = vantrell::test::SameLook(want, got);
                 const bool dom = gotShape == wantShape;
-                bool kept = text && title && mode && charset && pixels && dom && bytes;
+                bool kept = text && title && mode && charset && pixels && dom && bytes && form;
                 std::string why;
                 if (layout == TPageLayout::Classic) {
                     // Warned of by its name; where the browser then reads it as XML its script cannot write.
@@ -216,9 +238,9 @@ void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root
                 }
                 failures += kept ? 0 : 1;
                 if (!kept)
-                    why = "   << short of its promise";
+                    why = form ? "   << short of its promise" : "   << its form not in the site's words";
                 std::printf("%-16s %-15s %-8s %-5s %-5s %-5s %-7s %-6s %-5s  %s -> %s%s\n", fixture.name.c_str(),
-                            way.label.c_str(), row.c_str(), Mark(text), Mark(title), Mark(mode), Mark(charset),
+                            way.label.c_str(), words ? "words" : row.c_str(), Mark(text), Mark(title), Mark(mode), Mark(charset),
                             Mark(pixels), Mark(dom), wantType.c_str(), gotType.c_str(), why.c_str());
                 if (std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr && !kept)
                     std::printf("  original: %s\n  page:     %s\n  original's document: %s\n  page's document:     %s\n",

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ClearHead.h"
 #include "Exception.h"
 #include "LockedPage.h"
 #include "ModernPage.h"
@@ -183,6 +184,136 @@ TEST(XhtmlPage, TheLockedPageOfAPageReadAsXmlIsWellFormedXmlAndReadsBack)
     }
     // A page a browser reads as HTML keeps the HTML form.
     EXPECT_TRUE(lock("<p>x</p>", "a.html").starts_with("<!DOCTYPE html><html><head>"));
+}
+
+// The XML form takes the site's own words, each in the one escaped spelling, and the previews' elements in the
+// clear, each meta and link closed and the script that takes them out again one an XML reader runs. Both are read
+// back strictly: the HTML spelling of the clear in the XML form is no locked page. What cannot be made well formed
+// as XML is refused with a word of why, where the HTML form takes it.
+TEST(XhtmlPage, TheLockedXmlFormTakesTheSitesWordsAndWhatStandsInTheClear)
+{
+    TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("password")); }, 1);
+    TLockedTexts words = BuiltInLockedTexts(TFormLanguage::English);
+    words.title = "<Site> & \"its\" ]]> \u00E9\tpage";
+    words.button = "\U0001F512 Open";
+    const auto lock = [&](const std::string& file, const std::string& name, const TLockedTexts& texts) {
+        TViewSource source(file);
+        std::string page;
+        TStringSink sink(page);
+        TMakeStreamOptions options{.layout = TPageLayout::Locked, .fallback = TDoubleByteSet::Gbk,
+                                   .blockSize = DefaultStreamBlock, .charset = std::nullopt, .watch = {},
+                                   .refuseScriptPage = false, .keyring = &keyring};
+        options.clearHead = true;
+        options.lockedTexts = &texts;
+        MakePageStream(source, sink, name, options);
+        return page;
+    };
+    const auto restore = [&](const std::string& page) {
+        TViewSource source(page);
+        return RestorePageString(source, "p", &keyring);
+    };
+    const std::string file = kXml + kNamespace +
+                             "<head><title>T &amp; &#x4E2D;</title><meta name=\"description\" content=\"d &lt;\">"
+                             "<link rel=\"icon\" href=\"i.png\" /></head><body><p>x</p></body></html>";
+    const std::string page = lock(file, "a.xhtml", words);
+    EXPECT_NE(page.find("<title>&#x3C;Site&#x3E; &#x26; &#x22;its&#x22; ]]&#x3E; &#xE9;&#x9;page</title>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<button id=\"vl-open\">&#x1F512; Open</button>"), std::string::npos);
+    const std::string clear = "<title>T &amp; &#x4E2D;</title><meta name=\"description\" content=\"d &lt;\"/>"
+                              "<link rel=\"icon\" href=\"i.png\" /><script>new function(){";
+    const std::size_t clearAt = page.find(clear);
+    ASSERT_NE(clearAt, std::string::npos) << page.substr(0, 600);
+    EXPECT_EQ(page.find("<SCRIPT>"), std::string::npos);
+    for (const std::string_view tag : {"<meta ", "<input ", "<link "})
+        for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1))
+            EXPECT_EQ(page[page.find('>', at) - 1], '/') << page.substr(at, 80);
+    // Outside the CDATA section an '&' only starts a reference XML knows without a DTD.
+    const std::size_t open = page.find("<script>/*<![CDATA[*/");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_EQ(page.find("]]>"), page.find("/*]]>*/</script></body></html>") + 2);
+    for (std::size_t at = page.find('&'); at < open; at = page.find('&', at + 1))
+        EXPECT_TRUE(page.substr(at, 3) == "&#x" || page.substr(at, 5) == "&amp;" || page.substr(at, 4) == "&lt;")
+            << page.substr(at, 10);
+    {
+        TViewSource source(page);
+        const std::optional<TLockedHead> head = ReadLockedHead(source);
+        ASSERT_TRUE(head);
+        EXPECT_TRUE(head->xml);
+        EXPECT_TRUE(head->current);
+        EXPECT_TRUE(head->clear.starts_with("<title>T &amp;"));
+    }
+    EXPECT_EQ(restore(page), file);
+
+    // The clear as the HTML form spells it, its script's HTML spelling, a title the original does not have: none
+    // reads back.
+    std::string htmlClear = page;
+    htmlClear.replace(htmlClear.find("&lt;\"/>"), 7, "&lt;\">");
+    std::string htmlRemover = page;
+    htmlRemover.replace(clearAt + clear.size() - 23, 8, "<SCRIPT>");
+    htmlRemover.replace(htmlRemover.find("</script>", clearAt), 9, "</SCRIPT>");
+    std::string otherTitle = page;
+    otherTitle.replace(clearAt, 8, "<title>U");
+    for (const std::string& changed : {htmlClear, htmlRemover, otherTitle}) {
+        TViewSource source(changed);
+        EXPECT_THROW(RestorePageString(source, "p", &keyring), Exception) << changed.substr(0, 400);
+    }
+
+    // Refused in the XML form, taken in the HTML one (of a page that is XML by its name alone).
+    TLockedTexts noncharacter = words;
+    noncharacter.prompt = "a\uFFFEb";
+    struct Refused {
+        std::string file;
+        const TLockedTexts* texts;
+        std::string message;
+    };
+    const std::vector<Refused> refused = {
+        {"<html><head><meta name=description content=\"d\"/></head></html>", &words, XmlClearHeadMessage("a.xhtml")},
+        {"<html><head><title>a&nbsp;b</title></head></html>", &words, XmlClearHeadMessage("a.xhtml")},
+        {"<html><head><title>a</TITLE></head></html>", &words, XmlClearHeadMessage("a.xhtml")},
+        {"<html><head><meta name=\"author\" name=\"x\"/></head></html>", &words, XmlClearHeadMessage("a.xhtml")},
+        {"<html><head><title>x</title></head></html>", &noncharacter, XmlFormTextMessage("a.xhtml", noncharacter.prompt)},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.file);
+        try {
+            lock(c.file, "a.xhtml", *c.texts);
+            ADD_FAILURE() << "locked";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(restore(lock(c.file, "a.html", *c.texts)), c.file);
+    }
+}
+
+// Each preview element as it stands in the XML form: a meta or link closed, a title as it is; nothing where one
+// is not well formed as XML.
+TEST(XhtmlPage, PreviewElementsAreClosedForXmlOrRefused)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"", ""},
+        {"<meta property=\"og:title\" content='a \"b\"'>", "<meta property=\"og:title\" content='a \"b\"'/>"},
+        {"<link rel=\"canonical\" href=\"/a?b=1&amp;c=2\"/>", "<link rel=\"canonical\" href=\"/a?b=1&amp;c=2\"/>"},
+        {"<TITLE lang=\"en\">A &#65; &#x42;</TITLE>", "<TITLE lang=\"en\">A &#65; &#x42;</TITLE>"},
+        {"<link rel=\"canonical\" href=\"/a?b=1&c=2\">", std::nullopt},
+        {"<meta name=\"robots\" content=\"x\" hidden>", std::nullopt},
+        {"<meta name=\"robots\" content=\"&#xFFFE;\">", std::nullopt},
+        {"<meta name=\"robots\" content=\"&#0;\">", std::nullopt},
+        {"<title>a < b</title>", std::nullopt},
+        {"<title>a ]]> b</title>", std::nullopt},
+    };
+    for (const auto& [head, xml] : cases) {
+        SCOPED_TRACE(head);
+        const std::string clear = ClearHead(head);
+        const std::optional<std::string> got = XmlClearHead(clear);
+        if (!xml || xml->empty()) {
+            EXPECT_EQ(got, xml);
+            continue;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(got->starts_with(*xml)) << *got;
+        EXPECT_EQ(ClearHeadLength(*got, true), got->size());
+        EXPECT_EQ(ClearHeadLength(*got, false), std::nullopt);
+    }
 }
 
 } // namespace
