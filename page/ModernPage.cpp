@@ -80,6 +80,7 @@ struct TWrapperText {
 };
 // A prefix goes only with its own suffix: no version wrote one wrapper's start with the other's end.
 constexpr TWrapperText kWrappers[] = {{TWrapper::Modern, ModernPrefix, ModernSuffix},
+                                      {TWrapper::Modern, ModernPrefix, IconlessModernSuffix},
                                       {TWrapper::Xhtml, XhtmlModernPrefix, XhtmlModernSuffix},
                                       {TWrapper::Former, FormerModernPrefix, FormerModernSuffix}};
 

@@ -22,12 +22,13 @@ namespace vantrell {
 // byte after the mark (NULs and line ends included) in the classic body's form, so the script writes the whole
 // original, DOCTYPE and all. The script waits for the page to have loaded and then writes the original as a new
 // document (open, write, close), so nothing of ours stays: no element, no text node, no global (the string is
-// local to a function), no listener (the open erases it). Its prefix tells the layout apart from the classic one;
+// local to a function), no listener (the open erases it); its icon links are then put back where they stand, as
+// Chromium fetches no icon a written document names until one is inserted again. Its prefix tells the layout apart from the classic one;
 // the suffix holds no '"', '+' or line end, as the survey finds the body by the last two quotes.
 inline constexpr std::string_view ModernPrefix = "<SCRIPT>new function(){var p=\"";
 inline constexpr std::string_view ModernSuffix =
     "\";addEventListener('load',function(){setTimeout(function(){var d=document;d.open();d.write(unescape(p));"
-    "d.close()})})}</SCRIPT>";
+    "d.close();[].forEach.call(d.querySelectorAll('link[rel~=icon]'),function(g){g.replaceWith(g)})})})}</SCRIPT>";
 // The same for a page a browser may read as XML (MayReadAsXml), where no script may write the document: a wrapper
 // that reads the same as XML and as HTML, lower case and well formed, its script free of '<' and '&':
 //   [byte-order mark] [XmlPrologHead, raw] <html xmlns=XHTML><head>[<meta charset="label"/>] prefix body suffix
@@ -40,7 +41,8 @@ inline constexpr std::string_view XhtmlModernPrefix = "<script>new function(){va
 inline constexpr std::string_view XhtmlModernSuffix =
     "\";var d=document,t=d.contentType,h='http://www.w3.org/1999/xhtml',y=[],s=[],g=0,w=function(e){"
     "if(e.isTrusted){g=2;e.stopImmediatePropagation()}};if(t=='text/html'){"
-    "addEventListener('load',function(){setTimeout(function(){d.open();d.write(unescape(p));d.close()})});return}"
+    "addEventListener('load',function(){setTimeout(function(){d.open();d.write(unescape(p));d.close();"
+    "[].forEach.call(d.querySelectorAll('link[rel~=icon]'),function(g){g.replaceWith(g)})})});return}"
     "var x=new DOMParser().parseFromString(unescape(p),t.indexOf('xml')==-1?'application/xhtml\\x2Bxml':t),"
     "k=x.doctype?x.doctype.nextSibling:x.firstChild,o=d.doctype?d.doctype.nextSibling:d.firstChild;"
     "for(;k;k=k.nextSibling)y.push(d.importNode(k,true));"
@@ -60,6 +62,10 @@ static_assert(XhtmlModernSuffix.size() >= ModernSuffix.size());
 // The wrapper earlier versions wrote, whose document.write left it in the document: its pages are still
 // recognised and read back, never written.
 inline constexpr std::string_view FormerModernPrefix = "<SCRIPT>var Page=\"";
+// The suffix of the version before, whose script left the icon links it wrote as they were: after ModernPrefix.
+inline constexpr std::string_view IconlessModernSuffix =
+    "\";addEventListener('load',function(){setTimeout(function(){var d=document;d.open();d.write(unescape(p));"
+    "d.close()})})}</SCRIPT>";
 inline constexpr std::string_view FormerModernSuffix = "\";document.write(unescape(Page))</SCRIPT>";
 
 // The modern layout's steps of the page stream (PageStream.cpp), over the front-cached source.

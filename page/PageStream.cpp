@@ -285,6 +285,7 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         look.resize(kLook);
         look.resize(page.ReadAt(from, look.data(), kLook));
         maybe = look.find(ModernSuffix) != std::string::npos || look.find(XhtmlModernSuffix) != std::string::npos ||
+                look.find(IconlessModernSuffix) != std::string::npos ||
                 look.find(FormerModernSuffix) != std::string::npos;
     }
     return maybe && FindPageLayout(page, blockSize).has_value();

@@ -115,11 +115,7 @@ void ModernBehaviour(THeadlessBrowser& browser, const std::filesystem::path& roo
         written = vantrell::test::AskedFor(browser, "/behaviour-modern/icon.png");
     }
     row("icons", served && original, written,
-        !served ? "(not measured from file://)" : "(not measured: the engine fetches no icon for the original)",
-        vantrell::test::StageEngine() == "chromium"
-            ? "Chromium fetches no icon a written document names until its link is inserted again, which the "
-              "modern page's script does not do (the locked page's does)"
-            : "");
+        !served ? "(not measured from file://)" : "(not measured: the engine fetches no icon for the original)");
 }
 
 // Each fixture page beside its classic, modern and clear-head modern pages, a row of the table each.

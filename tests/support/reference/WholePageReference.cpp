@@ -247,10 +247,12 @@ std::optional<std::string> OldRestoreModernPage(std::string_view page, std::stri
     return file;
 }
 
-// A modern page in the wrapper this version writes or in the one earlier versions wrote, which still reads back.
+// A modern page in the wrapper this version writes or in the ones earlier versions wrote, which still read back.
 std::optional<std::string> OldRestoreModernPage(std::string_view page)
 {
     if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, ModernSuffix))
+        return file;
+    if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, IconlessModernSuffix))
         return file;
     if (std::optional<std::string> file = OldRestoreModernPage(page, XhtmlModernPrefix, XhtmlModernSuffix))
         return file;
