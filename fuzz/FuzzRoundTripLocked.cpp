@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantrell::TLockKeyring other = Keyring(password + "!");
     VANTRELL_FUZZ_CHECK(Restore(page, other, back) == vantrell::WrongPasswordMessage("page"));
 
-    const std::size_t from = page.find("salt:\"") + 6;
-    const std::size_t to = page.rfind('"', page.find("\"};"));
+    // The script's salt, not a label of the original's nor what stands in the clear that holds the same letters.
+    const std::size_t from = page.find("salt:\"", page.rfind("var Lock={format:")) + 6;
+    const std::size_t to = page.rfind('"', page.find("\"};", from));
     const std::size_t at = from + (damage * 7919u) % (to - from + 1);
     std::string damaged = page;
     damaged[at] = static_cast<char>(damaged[at] == 'A' ? 'B' : 'A');
