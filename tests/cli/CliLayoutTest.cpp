@@ -120,14 +120,14 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOfPagesNamedAsXml)
     const std::string one = Input("page.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p></html>");
     const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, one});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "vantrell-cli: warning: " + one +
+    EXPECT_EQ(run.err, "vantrell-cli: warning: " + ShownPathOf(one) +
                            ": its name makes a browser read its classic page as XML, where the page's script cannot "
                            "write the document, so it shows nothing of the original; --layout modern writes it so "
                            "that it shows\n");
     const std::string second = Input("second.XHT", "<p>x</p>");
     const auto two = RunProgram(Cli, {"encrypt", "--yes", "-o", out, one, second});
     ASSERT_EQ(two.exitCode, 0) << two.err;
-    EXPECT_EQ(two.err, "vantrell-cli: warning: 2 pages (" + one + ", " + second +
+    EXPECT_EQ(two.err, "vantrell-cli: warning: 2 pages (" + ShownPathOf(one) + ", " + ShownPathOf(second) +
                            "): their names make a browser read their classic pages as XML, where the pages' scripts "
                            "cannot write the document, so they show nothing of the originals; --layout modern "
                            "writes them so that they show\n");
