@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The browser stages of this build, run twice: on the pages an earlier commit's companion writes (the first
+# release, a947e2c, unless named) and on the pages this build's companion writes, each from the same originals with
+# the same options (tests/browser/StageWriter.h). Prints, per cause a stage has fixtures for, engine and transport,
+# how each side's pages did: "fail" where a page of the cause fell short of its promise, "pass" where every one
+# kept it. Not a CI test: it builds the earlier commit; for a person to run.
+# Usage: scripts/stage-against.sh [COMMIT]
+#   VANTRELL_BUILD_DIR      this build (build/test), configured already
+#   VANTRELL_AGAINST_DIR    where the earlier commit's sources and build go (build/against-COMMIT)
+#   VANTRELL_AGAINST_CLI    an earlier companion built already: nothing is built for that side
+#   VANTRELL_AGAINST_JOBS   stage runs at once (6)
+#   VANTRELL_AGAINST_OUT    a folder that keeps every stage's output (else a temporary one, removed)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+commit=${1:-a947e2c}
+build=${VANTRELL_BUILD_DIR:-build/test}
+jobs=${VANTRELL_AGAINST_JOBS:-6}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+stages=(browser_stage browser_locked_stage browser_session_stage)
+
+old_cli=${VANTRELL_AGAINST_CLI:-}
+if [ -z "$old_cli" ]; then
+    against=${VANTRELL_AGAINST_DIR:-build/against-$commit}
+    if [ ! -f "$against/src/CMakeLists.txt" ]; then
+        mkdir -p "$against/src" && git archive "$commit" | tar -x -C "$against/src" || exit 1
+    fi
+    # The companion alone, as it shipped: no window, no tests.
+    cmake -S "$against/src" -B "$against/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DVANTRELL_BUILD_UI=OFF >"$against/configure.log" 2>&1 &&
+        cmake --build "$against/build" --target vantrell-cli >"$against/build.log" 2>&1 ||
+        { echo "stage-against: $commit did not build (see $against/build.log)" >&2; exit 1; }
+    old_cli=$against/build/cli/vantrell-cli
+fi
+cmake --build "$build" --target vantrell-cli "${stages[@]}" >/dev/null ||
+    { echo "stage-against: $build did not build" >&2; exit 1; }
+now_cli=$build/cli/vantrell-cli
+
+out=${VANTRELL_AGAINST_OUT:-}
+if [ -z "$out" ]; then
+    out=$(mktemp -d) && trap 'rm -rf "$out"' EXIT
+fi
+mkdir -p "$out"
+old_id=$(git rev-parse --short "$commit")
+now_id=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . 2>/dev/null || echo "+changes")
+printf '%s\n' "$old_id" >"$out/old.commit"
+printf '%s\n' "$now_id" >"$out/now.commit"
+
+# Every stage once per side, engine and transport, side by side.
+for side in old now; do
+    cli=$old_cli
+    [ "$side" = now ] && cli=$now_cli
+    for stage in "${stages[@]}"; do
+        for engine in chromium firefox webkit; do
+            for scheme in file http; do
+                printf '%s\n' "$side $(realpath "$cli") $stage $engine $scheme"
+            done
+        done
+    done
+done | xargs -P "$jobs" -L 1 sh -c 'VANTRELL_STAGE_CLI="$1" VANTRELL_ENGINE="$3" VANTRELL_SCHEME="$4" \
+    timeout 900 "'"$build"'/tests/browser/$2" >"'"$out"'/$0-$2-$3-$4.txt" 2>&1; true'
+
+python3 - "$out" <<'EOF'
+import os, re, sys
+
+out = sys.argv[1]
+engines = ["chromium", "firefox", "webkit"]
+schemes = ["file", "http"]
+
+
+def read(side, stage, engine, scheme):
+    path = os.path.join(out, f"{side}-{stage}-{engine}-{scheme}.txt")
+    return open(path, encoding="utf-8", errors="replace").read().splitlines() if os.path.exists(path) else []
+
+
+def rows(lines, names):
+    """The rows of the fixtures whose names match `names`, a regular expression."""
+    return [l for l in lines if re.fullmatch(names, l.split(" ", 1)[0])]
+
+
+def by_stage_verdict(stage, names):
+    """A cause whose rows carry the stage's own verdict: short of its promise, kept, or not measured."""
+    def check(lines):
+        found = [l for l in rows(lines, names) if not l.startswith("summary")]
+        if any("<< short of its promise" in l for l in found):
+            return "fail"
+        measured = [l for l in found if "not writable" not in l and "(not measured" not in l]
+        if measured:
+            return "pass"
+        if found and all("not writable" in l for l in found):
+            return "n/w"
+        return "n/m" if found else None
+    return stage, check
+
+
+def visit_columns(wanted):
+    """The remembered unlock's pages: opened by themselves (where promised) and whole; or their focus."""
+    def check(lines):
+        found = [l.split() for l in rows(lines, "visit-(second|slow|quirks)")]
+        if not found:
+            return None
+        notPromised = [l for l in lines if "not promised in Chromium" in l]
+        if wanted == "focus":
+            focus = [r for r in found if r[0] == "visit-second"]
+            return "fail" if any(r[7] != "=" for r in focus) else "pass" if focus else None
+        whole = all(c == "=" for r in found for c in r[2:7])
+        opened = all(r[1] == "remembered" for r in found) or (notPromised and all(r[1] == "asked" for r in found))
+        return "pass" if whole and opened else "fail"
+    return "browser_session_stage", check
+
+
+def icon(lines):
+    found = [l for l in lines if l.startswith("icon ")]
+    if not found:
+        return None
+    if "not measured" in found[0]:
+        return "n/m"
+    return "fail" if "short of its promise" in found[0] else "pass"
+
+
+def frames(lines):
+    found = [l for l in lines if l.startswith("of the run") or l.startswith("of another run")]
+    if not found:
+        return None
+    return "fail" if any("short of its promise" in l for l in found) else "pass"
+
+
+# Each cause's fixtures in the browser stage (modern and clear-head rows) and the locked stage.
+fixtures = [
+    ("no trace: insert before the first script", "insert-before-script"),
+    ("no trace: own innerHTML", "own-inner-html"),
+    ("no trace: comment before <html>", "comment-before-html"),
+    ("XHTML-looking pages named .html", "xhtml-.*"),
+]
+causes = []
+for label, names in fixtures:
+    causes.append((f"{label} (modern)", *by_stage_verdict("browser_stage", names)))
+    causes.append((f"{label} (locked)", *by_stage_verdict("browser_locked_stage", names)))
+causes += [
+    ("frames", "browser_session_stage", frames),
+    ("remembered unlock across two pages", *visit_columns("whole")),
+    ("icon", "browser_session_stage", icon),
+    ("autofocus", *visit_columns("focus")),
+]
+
+
+def cell(side, stage, check, engine, scheme):
+    lines = read(side, stage, engine, scheme)
+    skipped = [l for l in lines if " skipped: " in l]
+    if skipped:
+        return "skip"
+    verdict = check(lines)
+    if verdict is None:
+        return "error" if any(" failed: " in l for l in lines) else "-"
+    return verdict
+
+
+sides = {s: open(os.path.join(out, f"{s}.commit")).read().strip() for s in ("old", "now")}
+print(f"cells: pages of {sides['old']} / pages of {sides['now']}")
+header = ["cause"] + [f"{e} {s}" for e in engines for s in schemes]
+print("| " + " | ".join(header) + " |")
+print("|" + "---|" * len(header))
+for label, stage, check in causes:
+    cells = [f"{cell('old', stage, check, e, s)} / {cell('now', stage, check, e, s)}" for e in engines for s in schemes]
+    print("| " + " | ".join([label] + cells) + " |")
+# Why a stage stopped ("error" cells), each reason once with the runs it stopped.
+stopped = {}
+for name in sorted(os.listdir(out)):
+    if name.endswith(".txt"):
+        for l in open(os.path.join(out, name), encoding="utf-8", errors="replace"):
+            if " failed: " in l:
+                reason = re.sub(r"127\.0\.0\.1:[0-9]+", "127.0.0.1:PORT", l.split(" failed: ", 1)[1].strip())
+                stopped.setdefault(reason, []).append(name[:-4])
+for reason, runs in stopped.items():
+    print(f"stopped: {reason}: {', '.join(runs)}")
+EOF
