@@ -132,6 +132,7 @@ fixtures = [
     ("no trace: own innerHTML", "own-inner-html"),
     ("no trace: comment before <html>", "comment-before-html"),
     ("XHTML-looking pages named .html", "xhtml-.*"),
+    ("comments ended as browsers end them", "comment-(abrupt|bang)-.*"),
 ]
 causes = []
 for label, names in fixtures:
