@@ -44,7 +44,9 @@ std::vector<std::string> CliPages(const std::vector<TStageOriginal>& originals, 
     std::filesystem::create_directories(in);
     // --force: the library call the stages make otherwise checks no server code either.
     std::vector<std::string> args = {"encrypt", "-q", "--force", "-o", out.string(), "--layout",
-                                     LayoutName(run.layout), "--charset", CharsetName(run.charset)};
+                                     LayoutName(run.layout)};
+    if (run.charset)
+        args.insert(args.end(), {"--charset", CharsetName(*run.charset)});
     if (run.clearHead)
         args.push_back("--clear-head");
     if (run.layout == TPageLayout::Locked) {

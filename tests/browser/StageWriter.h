@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct TStageOriginal {
 // The options of one encrypt run.
 struct TStageRun {
     TPageLayout layout = TPageLayout::Classic;
-    TDoubleByteSet charset = TDoubleByteSet::Gbk;
+    // --charset; none: the companion's default.
+    std::optional<TDoubleByteSet> charset = TDoubleByteSet::Gbk;
     bool clearHead = false;
     // The locked layout's password.
     std::string password;
