@@ -19,6 +19,9 @@ build=${VANTRELL_BUILD_DIR:-build/test}
 jobs=${VANTRELL_AGAINST_JOBS:-6}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 stages=(browser_stage browser_locked_stage browser_session_stage)
+for stage in browser_xhtml_stage browser_undeclared_stage; do
+    grep -q "add_executable($stage " tests/browser/CMakeLists.txt && stages+=("$stage")
+done
 
 old_cli=${VANTRELL_AGAINST_CLI:-}
 if [ -z "$old_cli" ]; then
@@ -138,6 +141,11 @@ causes = []
 for label, names in fixtures:
     causes.append((f"{label} (modern)", *by_stage_verdict("browser_stage", names)))
     causes.append((f"{label} (locked)", *by_stage_verdict("browser_locked_stage", names)))
+# Stages of their own: every row of a fixture is the cause's.
+causes += [
+    ("XHTML: .xhtml and .html, sent as either type", *by_stage_verdict("browser_xhtml_stage", r"[a-z0-9]+-[a-z0-9-]+")),
+    ("undeclared pages, no --charset", *by_stage_verdict("browser_undeclared_stage", r"[A-Z0-9_-]+--.+")),
+]
 causes += [
     ("frames", "browser_session_stage", frames),
     ("remembered unlock across two pages", *visit_columns("whole")),
