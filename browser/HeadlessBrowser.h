@@ -29,6 +29,11 @@ public:
 struct TBrowserStart {
     // Refuse to start rather than start with the network reachable: for a check that types a password.
     bool needOwnNetwork = false;
+    // A socket listening on 127.0.0.1 inside the browser's own network namespace, handed to the caller
+    // (TakeLoopbackListener), so that a server of the caller's answers the pages the browser loads over http while
+    // the browser still reaches nothing else. For the tests, which serve their pages so. Where Linux gives no
+    // namespace the browser is not started; Windows has none to give and starts it without a listener.
+    bool loopbackListener = false;
 };
 
 // Debian's Chromium (on Windows: Edge or Chrome), headless, in a throw-away profile (a temporary folder removed
@@ -65,6 +70,10 @@ public:
     virtual void Renew() {}
     // Empty when the browser is off the network with its sandbox on; otherwise what it runs without, and why.
     virtual std::string Exposure() const { return {}; }
+    // The listener TBrowserStart::loopbackListener asked for, the caller's to accept on and close from now on; -1
+    // when none was asked for or it was taken already. Of the browser first started: one Renew starts anew has
+    // another loopback.
+    virtual int TakeLoopbackListener() { return -1; }
 };
 
 // The program the browser is, as Start looks for it.

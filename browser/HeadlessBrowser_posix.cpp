@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -23,6 +24,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DevToolsSession.h"
@@ -164,9 +166,10 @@ void EndProcess(TProcess& process)
 }
 
 // Starts `browser` on the DevTools pipe. `confine`: in namespaces of its own; `failedStep` then tells a namespace
-// the system would not give (the caller may start it without).
+// the system would not give (the caller may start it without). `listener`, when given (and confined): a socket
+// listening on the namespace's 127.0.0.1, made there before the browser runs and handed back.
 bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, std::string& whyNot,
-                   TChildStep& failedStep)
+                   TChildStep& failedStep, int* listener = nullptr)
 {
     failedStep = TChildStep::Exec;
     // One throw-away folder holds the profile and the browser's own temporary files, which it would otherwise
@@ -181,7 +184,9 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
     int commands[2];
     int replies[2];
     int status[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) {
+    int handBack[2] = {-1, -1};
+    if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0 ||
+        (listener != nullptr && ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, handBack) != 0)) {
         std::error_code ignored;
         std::filesystem::remove_all(profile, ignored);
         whyNot = "no pipes";
@@ -205,6 +210,10 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
                                      "--disable-background-timer-throttling", "--disable-breakpad",
                                      "--disable-client-side-phishing-detection", "--disable-hang-monitor",
                                      "--metrics-recording-only", "--password-store=basic", "about:blank"};
+    // The namespace's own 127.0.0.1, where only the caller's listener answers, is the one address it may reach.
+    if (listener != nullptr)
+        std::replace(args.begin(), args.end(), std::string("--host-resolver-rules=MAP * ~NOTFOUND"),
+                     std::string("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"));
     // Its sandbox refuses to run as root, which it is only outside a user namespace.
     if (!confine && ::geteuid() == 0)
         args.insert(args.begin() + 1, "--no-sandbox");
@@ -225,6 +234,18 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
     const std::string userMap = std::to_string(user) + " " + std::to_string(::geteuid()) + " 1\n";
     const std::string groupMap = std::to_string(group) + " " + std::to_string(::getegid()) + " 1\n";
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    // The message that carries the listener, laid out before fork.
+    sockaddr_in loopbackAddress{};
+    loopbackAddress.sin_family = AF_INET;
+    loopbackAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    char carried = 0;
+    iovec carriedByte{&carried, 1};
+    msghdr handOver{};
+    handOver.msg_iov = &carriedByte;
+    handOver.msg_iovlen = 1;
+    handOver.msg_control = control;
+    handOver.msg_controllen = sizeof control;
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -262,6 +283,22 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
             if (::ioctl(socket, SIOCSIFFLAGS, &loopback) != 0)
                 fail(TChildStep::Loopback);
             ::close(socket);
+            if (listener != nullptr) {
+                const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (listening < 0 ||
+                    ::bind(listening, reinterpret_cast<const sockaddr*>(&loopbackAddress), sizeof loopbackAddress) !=
+                        0 ||
+                    ::listen(listening, 64) != 0)
+                    fail(TChildStep::Loopback);
+                cmsghdr* header = CMSG_FIRSTHDR(&handOver);
+                header->cmsg_level = SOL_SOCKET;
+                header->cmsg_type = SCM_RIGHTS;
+                header->cmsg_len = CMSG_LEN(sizeof(int));
+                std::memcpy(CMSG_DATA(header), &listening, sizeof listening);
+                if (::sendmsg(handBack[1], &handOver, 0) != 1)
+                    fail(TChildStep::Loopback);
+                ::close(listening);
+            }
         }
         // The protocol wants the command pipe on 3 and the reply pipe on 4; dup first so neither is overwritten.
         const int in = ::dup(commands[0]);
@@ -278,10 +315,14 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
     ::close(replies[1]);
     ::close(status[1]);
     ::close(devNull);
+    if (handBack[1] >= 0)
+        ::close(handBack[1]);
     const auto giveUp = [&] {
         ::close(commands[1]);
         ::close(replies[0]);
         ::close(status[0]);
+        if (handBack[0] >= 0)
+            ::close(handBack[0]);
         std::error_code ignored;
         std::filesystem::remove_all(profile, ignored);
     };
@@ -305,19 +346,39 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
     }
     ::close(status[0]);
     process = {pid, commands[1], replies[0], profile};
+    if (listener != nullptr) {
+        // Sent before the exec that closed the status pipe, so it waits in the socket already.
+        const bool handed = ::recvmsg(handBack[0], &handOver, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) == 1 &&
+                         CMSG_FIRSTHDR(&handOver) != nullptr && CMSG_FIRSTHDR(&handOver)->cmsg_type == SCM_RIGHTS;
+        if (handed)
+            std::memcpy(listener, CMSG_DATA(CMSG_FIRSTHDR(&handOver)), sizeof(int));
+        ::close(handBack[0]);
+        if (!handed) {
+            EndProcess(process);
+            whyNot = StepText(TChildStep::Loopback);
+            return false;
+        }
+    }
     return true;
 }
 
 class TPipeBrowser : public TDevToolsSession {
 public:
     TPipeBrowser(std::string program, TBrowserStart how) : program_(std::move(program)), how_(how) {}
-    ~TPipeBrowser() override { EndProcess(process_); }
+    ~TPipeBrowser() override
+    {
+        EndProcess(process_);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
 
     bool Open(std::string& whyNot) override
     {
         TChildStep step;
-        if (!LaunchBrowser(program_, true, process_, whyNot, step)) {
-            if (step == TChildStep::Exec || how_.needOwnNetwork)
+        if (listener_ >= 0)
+            ::close(std::exchange(listener_, -1));
+        if (!LaunchBrowser(program_, true, process_, whyNot, step, how_.loopbackListener ? &listener_ : nullptr)) {
+            if (step == TChildStep::Exec || how_.needOwnNetwork || how_.loopbackListener)
                 return false;
             // The system gives no namespaces (a container's filter, a kernel without them): the browser runs
             // with only its blocked schemes and resolver between a page and the network, and as root without its
@@ -331,6 +392,8 @@ public:
     }
 
     std::string Exposure() const override { return exposure_; }
+
+    int TakeLoopbackListener() override { return std::exchange(listener_, -1); }
 
 private:
     void End() override { EndProcess(process_); }
@@ -369,6 +432,7 @@ private:
     TBrowserStart how_;
     TProcess process_;
     std::string exposure_;
+    int listener_ = -1;
 };
 
 } // namespace

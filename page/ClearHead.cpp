@@ -7,6 +7,7 @@
 
 #include "ByteStream.h"
 #include "CharClass.h"
+#include "HtmlComment.h"
 
 namespace vantrell {
 namespace {
@@ -154,10 +155,10 @@ std::string ClearHead(std::string_view head)
     bool titled = false;
     for (std::size_t at = head.find('<'); at != std::string_view::npos; at = head.find('<', at + 1)) {
         if (head.substr(at).starts_with("<!--")) {
-            const std::size_t end = head.find("-->", at + 4);
+            const std::size_t end = HtmlCommentEnd(head, at);
             if (end == std::string_view::npos)
                 break;
-            at = end + 2;
+            at = end - 1;
             continue;
         }
         const std::string name = TagName(head, at);

@@ -39,8 +39,9 @@ constexpr std::string_view kScriptStart = "<script>new function(){var Lock={form
 // After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
 // the run opens with it and the password itself is never stored. The original is written as a new document only
 // once the lock page has loaded (an open while it still loads would add the original to the form), and its
-// autofocus field is given the focus that a written document does not get by itself; the function keeps every
-// name of ours out of the page's globals. A page shown in a frame asks its parent for the run's key (by the
+// autofocus field is given the focus that a written document does not get by itself; its icon links are put
+// back where they stand, as Chromium fetches no icon a written document names until one is inserted again; the
+// function keeps every name of ours out of the page's globals. A page shown in a frame asks its parent for the run's key (by the
 // salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
 // origin, or from file://, whose origins are opaque and cannot be told apart, only its own frames. The key so
 // given stays in the tab, and a wrong one opens nothing (the cipher's tag). The password field, and the original's
@@ -63,7 +64,8 @@ constexpr std::string_view kSuffix =
     "var local=location.protocol==\"file:\";"
     "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
     "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
-    "function w(){d.open();d.write(t);d.close();var a=d.querySelector(\"[autofocus]\");"
+    "function w(){d.open();d.write(t);d.close();"
+    "for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)g[j].replaceWith(g[j]);var a=d.querySelector(\"[autofocus]\");"
     "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
     "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
     "if(local?!ours(e.source):e.origin!==location.origin)return;"

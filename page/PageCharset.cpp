@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CharClass.h"
+#include "HtmlComment.h"
 
 namespace vantrell {
 namespace {
@@ -111,10 +112,10 @@ std::string PrescanLabel(std::string_view head)
         i = lt + 1;
         const std::string_view rest = head.substr(lt);
         if (rest.starts_with("<!--")) {
-            const std::size_t end = head.find("-->", lt + 4);
+            const std::size_t end = HtmlCommentEnd(head, lt);
             if (end == std::string_view::npos)
                 break;
-            i = end + 3;
+            i = end;
         } else if (StartsWithNoCase(rest, "<meta") && rest.size() > 5 && (IsSpace(rest[5]) || rest[5] == '/')) {
             i = lt + 5;
             std::string label = MetaCharset(head, i);

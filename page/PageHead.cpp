@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CharClass.h"
+#include "HtmlComment.h"
 
 namespace vantrell {
 
@@ -23,11 +24,11 @@ TDoctypeHead ScanDoctypeHead(std::string_view text)
             ++i;
         const std::string_view rest = text.substr(i);
         if (rest.starts_with(kComment) || rest.starts_with(kInstruction)) {
-            const bool comment = rest.starts_with(kComment);
-            const std::size_t end = comment ? text.find("-->", i + 4) : text.find('>', i + 2);
+            // A comment ends where the browser ends it; one that runs to the end may yet end in bytes to come.
+            const std::size_t end = rest.starts_with(kComment) ? HtmlCommentEnd(text, i) : text.find('>', i + 2);
             if (end == std::string_view::npos)
                 return kOpen;
-            i = end + (comment ? 3 : 1);
+            i = rest.starts_with(kComment) ? end : end + 1;
             continue;
         }
         if (chars::StartsWithNoCase(rest, kDoctype)) {

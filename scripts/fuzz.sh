@@ -12,7 +12,7 @@ seconds=${1:-300}
 shift || true
 build=${VANTRELL_FUZZ_DIR:-build/fuzz}
 all=(FuzzDecode FuzzDecodeText FuzzRestorePage FuzzRoundTripCodec FuzzRoundTripText FuzzRoundTripPage FuzzPercentKernels
-     FuzzRoundTripModern FuzzPageLayout FuzzPageStream FuzzRoundTripLocked)
+     FuzzRoundTripModern FuzzPageLayout FuzzPageStream FuzzRoundTripLocked FuzzHtmlComment)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

@@ -45,6 +45,10 @@ main_log="$build/ci-main.log"
     cmake --preset test -B "$build" &&
     cmake --build "$build" &&
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    ctest_status=$?
+    # The browser stages' table, per engine, way and layout (browser_summary writes it).
+    cat "$build/tests/browser/browser-summary.txt" 2>/dev/null
+    exit "$ctest_status"
 } 2>&1 | tee "$main_log"
 status=${PIPESTATUS[0]}
 lap

@@ -4,7 +4,8 @@
 // title, the rendering mode, the character set and the pixels. Prints a table; fails when a layout misses what it
 // promises: classic keeps text and character set (but where the companion warns it will not), modern (either way)
 // keeps all five, the bytes and the document, each page made with the --charset the fixture names (by the
-// companion VANTRELL_STAGE_CLI names, when set).
+// companion VANTRELL_STAGE_CLI names, when set); and a modern page keeps its autofocus field's focus, a frame's
+// page and (over http) its icon.
 // Exits 77 (skipped) only when no headless browser starts at all.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "EngineBrowsers.h"
 #include "FixturePages.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using vantrell::TPageLayout;
+using vantrell::test::AskedOfServer;
 using vantrell::THeadlessBrowser;
 using vantrell::test::Fixture;
 using vantrell::test::Fixtures;
@@ -41,6 +44,84 @@ std::string MakeClearHeadPage(const Fixture& fixture, const std::string& name)
     return vantrell::MakePageString(source, name,
                                     {.layout = TPageLayout::Modern, .fallback = fixture.charset,
                                      .blockSize = vantrell::DefaultStreamBlock, .watch = {}, .clearHead = true});
+}
+
+// What a modern page does beyond its look, against its original: the focus an autofocus field takes, a frame
+// that holds a modern page, and over http (where the server hears each request) the icon fetched.
+void ModernBehaviour(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures,
+                     vantrell::test::TSummary& summary)
+{
+    const std::filesystem::path originals = root / "behaviour";
+    const std::filesystem::path modern = root / "behaviour-modern";
+    std::filesystem::create_directories(originals);
+    std::filesystem::create_directories(modern);
+    // A 1x1 PNG.
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00"
+        "\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        69);
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"focus.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>焦点</title></head>\n<body>\n"
+                       "<p>搜索</p>\n<input id=\"query\" autofocus>\n</body></html>\n"},
+        {"frame-top.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>框架页</title></head>\n<body>\n"
+                           "<p>上面是框架外的文字</p>\n<iframe src=\"frame-inner.html\" width=\"500\" height=\"240\">"
+                           "</iframe>\n</body></html>\n"},
+        {"frame-inner.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>内页</title></head>\n"
+                             "<body style=\"background:#cde\">\n<h2>框架里的页面</h2>\n<p>inner page text</p>\n</body></html>\n"},
+        {"icon.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>图标</title>\n"
+                      "<link rel=\"icon\" href=\"icon.png\" type=\"image/png\">\n</head>\n"
+                      "<body><p>a page with its own icon</p></body></html>\n"}};
+    for (const auto& [name, bytes] : pages) {
+        WriteBytes(originals / name, bytes);
+        WriteBytes(modern / name, vantrell::MakePageBytes(bytes, TPageLayout::Modern, (originals / name).string(),
+                                                          vantrell::TDoubleByteSet::Gbk));
+    }
+    WriteBytes(originals / "icon.png", png);
+    WriteBytes(modern / "icon.png", png);
+    const auto url = [](const std::filesystem::path& path) { return vantrell::FileUrl(path.string()); };
+    // `listed`: why the column may differ, known and said, so not counted.
+    const auto row = [&](const char* column, bool measured, bool same, const char* note, const char* listed = "") {
+        const bool known = !same && *listed != '\0';
+        if (measured) {
+            summary.Add("modern", column, same);
+            if (known)
+                summary.Note("modern", column, listed);
+            failures += same || known ? 0 : 1;
+        }
+        std::printf("%-24s %-8s %-5s %s%s\n", column, "modern", measured ? Mark(same) : "-",
+                    !measured ? note : same ? "" : known ? "   (listed: " : "   << short of its promise",
+                    measured && known ? (std::string(listed) + ")").c_str() : "");
+    };
+
+    browser.Load(url(originals / "focus.html"));
+    const std::string wantFocus = vantrell::test::Focused(browser);
+    browser.Load(url(modern / "focus.html"));
+    const std::string gotFocus = vantrell::test::Focused(browser);
+    row("focus", true, gotFocus == wantFocus, "");
+    if (std::getenv("VANTRELL_STAGE_VERBOSE") != nullptr)
+        std::printf("  original's focus: %s\n  page's focus:     %s\n", wantFocus.c_str(), gotFocus.c_str());
+
+    browser.Load(url(originals / "frame-top.html"));
+    const vantrell::TPixels want = vantrell::test::SettledShot(browser, nullptr);
+    browser.Load(url(modern / "frame-top.html"));
+    row("frames", true, vantrell::SamePixels(want, vantrell::test::SettledShot(browser, &want)), "");
+
+    const bool served = AskedOfServer(browser).has_value();
+    bool original = false;
+    bool written = false;
+    if (served) {
+        browser.Load(url(originals / "icon.html"));
+        original = vantrell::test::AskedFor(browser, "/behaviour/icon.png");
+        browser.Load(url(modern / "icon.html"));
+        written = vantrell::test::AskedFor(browser, "/behaviour-modern/icon.png");
+    }
+    row("icons", served && original, written,
+        !served ? "(not measured from file://)" : "(not measured: the engine fetches no icon for the original)",
+        vantrell::test::StageEngine() == "chromium"
+            ? "Chromium fetches no icon a written document names until its link is inserted again, which the "
+              "modern page's script does not do (the locked page's does)"
+            : "");
 }
 
 // Each fixture page beside its classic, modern and clear-head modern pages, a row of the table each.
@@ -95,10 +176,11 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const vantrell::TPageCharset set =
                 vantrell::FindPageCharset(fixture.bytes, vantrell::TDoubleByteSet::None);
             const bool undeclared = set.source == vantrell::TCharsetSource::Guess && set.label != "utf-8";
-            // Firefox and WebKit read a classic page whose set is declared only inside it (a <meta>, a byte-order
-            // mark) in their default set, where Chromium's detector finds the declared one; the companion warns
-            // of both.
-            const bool declaredInside = engine != "chromium" && set.source != vantrell::TCharsetSource::Guess;
+            // Firefox and WebKit, and Chromium over http, read a classic page whose set is declared only inside it
+            // (a <meta>, a byte-order mark) in their default set, where Chromium's detector finds the declared one
+            // in a file; the companion warns of both.
+            const bool declaredInside =
+                (engine != "chromium" || scheme == "http") && set.source != vantrell::TCharsetSource::Guess;
             const bool knownLimit =
                 !modern && bytes &&
                 ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared || declaredInside);
@@ -132,6 +214,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
                             gotShape.c_str());
         }
     }
+    ModernBehaviour(browser, root, failures, summary);
     summary.Print();
 }
 

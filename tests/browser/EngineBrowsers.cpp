@@ -405,24 +405,31 @@ private:
 class TServedBrowser : public THeadlessBrowser {
 public:
     TServedBrowser(std::unique_ptr<THeadlessBrowser> browser, const std::filesystem::path& root)
-        : browser_(std::move(browser)), server_(root), rootUrl_(FileUrl(root.string()) + "/")
+        : browser_(std::move(browser)), server_(Serve(*browser_, root)), rootUrl_(FileUrl(root.string()) + "/")
     {
     }
 
     void Load(const std::string& url) override
     {
         if (url.starts_with(rootUrl_))
-            browser_->Load("http://127.0.0.1:" + std::to_string(server_.Port()) + "/" + url.substr(rootUrl_.size()));
+            browser_->Load("http://127.0.0.1:" + std::to_string(server_->Port()) + "/" + url.substr(rootUrl_.size()));
         else
             browser_->Load(url);
     }
     std::string Evaluate(const std::string& expression) override { return browser_->Evaluate(expression); }
     TPixels Screenshot() override { return browser_->Screenshot(); }
-    std::vector<std::string> Asked() const { return server_.Asked(); }
+    std::vector<std::string> Asked() const { return server_->Asked(); }
 
 private:
+    // On the browser's own loopback where it has one (Chromium in its network namespace), else on the machine's.
+    static std::unique_ptr<TFileServer> Serve(THeadlessBrowser& browser, const std::filesystem::path& root)
+    {
+        const int listener = browser.TakeLoopbackListener();
+        return listener >= 0 ? std::make_unique<TFileServer>(root, listener) : std::make_unique<TFileServer>(root);
+    }
+
     std::unique_ptr<THeadlessBrowser> browser_;
-    TFileServer server_;
+    std::unique_ptr<TFileServer> server_;
     std::string rootUrl_;
 };
 
@@ -434,10 +441,12 @@ std::string Environment(const char* name, const char* fallback)
 
 } // namespace
 
-std::unique_ptr<THeadlessBrowser> StartEngine(std::string_view engine, std::string& whyNot)
+std::unique_ptr<THeadlessBrowser> StartEngine(std::string_view engine, std::string& whyNot, bool overHttp)
 {
+    // Chromium runs as verify's does, in a network namespace whose loopback is its own; the file server listens
+    // there.
     if (engine == "chromium")
-        return THeadlessBrowser::Start(whyNot);
+        return THeadlessBrowser::Start(whyNot, {.needOwnNetwork = false, .loopbackListener = overHttp});
     try {
         if (engine == "firefox") {
             if (::access(TFirefox::Program().c_str(), X_OK) != 0) {

@@ -16,7 +16,8 @@
 namespace vantrell::test {
 
 // "chromium", "firefox" or "webkit"; nothing and `whyNot` said when the engine does not start or is unknown.
-std::unique_ptr<THeadlessBrowser> StartEngine(std::string_view engine, std::string& whyNot);
+// `overHttp`: the pages are to come from a loopback server (OverHttp) the engine can reach.
+std::unique_ptr<THeadlessBrowser> StartEngine(std::string_view engine, std::string& whyNot, bool overHttp = false);
 
 // The engine a stage runs in (VANTRELL_ENGINE, Chromium when unset) and how it reaches the pages
 // (VANTRELL_SCHEME: "file", the default, or "http" from a loopback server).

@@ -287,6 +287,18 @@ TFileServer::TFileServer(std::filesystem::path root) : root_(std::move(root))
     thread_ = std::thread([this] { Serve(); });
 }
 
+TFileServer::TFileServer(std::filesystem::path root, int listener) : root_(std::move(root)), listener_(listener)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("the file server was given no listening socket");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+}
+
 TFileServer::~TFileServer()
 {
     const char stop = 0;

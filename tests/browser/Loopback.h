@@ -48,6 +48,9 @@ private:
 class TFileServer {
 public:
     explicit TFileServer(std::filesystem::path root);
+    // The same on `listener`, a socket already listening on a loopback (a browser's own, in its namespace), which
+    // it takes.
+    TFileServer(std::filesystem::path root, int listener);
     ~TFileServer();
     TFileServer(const TFileServer&) = delete;
     TFileServer& operator=(const TFileServer&) = delete;

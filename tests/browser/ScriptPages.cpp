@@ -33,6 +33,25 @@ std::vector<Fixture> ScriptFixtures()
                  "<script>var k=[];for(var n=document.firstChild;n;n=n.nextSibling)k.push(n.nodeType);"
                  "document.getElementById('out').textContent='tops '+k.join(' ')+', lead kind '+"
                  "document.head.firstChild.nodeType;</script>\n</body>\n</html>\n"});
+    // Comments that end where a browser ends them, not at a "-->": a script in front of a DOCTYPE that such a
+    // comment does not hide must run once, a DOCTYPE after one must set the mode, a <meta> after one must declare
+    // the set (Big5 許功蓋, second bytes 0x5C).
+    f.push_back({"comment-abrupt-script",
+                 "<!--><script>window.runs=(window.runs||0)+1</script>-->\n<!DOCTYPE html>\n<html>\n<head>\n"
+                 "<title>Abrupt comment</title>\n</head>\n<body>\n<p id=\"out\"></p>\n"
+                 "<script>document.getElementById('out').textContent='runs '+window.runs+', mode '+"
+                 "document.compatMode;</script>\n</body>\n</html>\n"});
+    f.push_back({"comment-bang-doctype",
+                 "<!-- made by hand --!>\n<!DOCTYPE html>\n<html>\n<head>\n<title>Bang comment</title>\n</head>\n"
+                 "<body>\n<p>Standards mode after a remark that ends in --!&gt;</p>\n<p style=\"height:50%\">half</p>\n"
+                 "</body>\n</html>\n"});
+    // After "--!>" too: each of the three engines shows it in Big5.
+    f.push_back({"comment-bang-charset",
+                 "<!-- made by hand --!>\n<meta charset=\"big5\">\n<title>\xB3\x5C\xA5\x5C\xBB\x5C</title>\n"
+                 "<p>\xA5\x5C\xB3\x5C\xBB\x5C</p>\n"});
+    f.push_back({"comment-abrupt-charset",
+                 "<!-->\n<meta charset=\"big5\">\n<title>\xB3\x5C\xA5\x5C\xBB\x5C</title>\n"
+                 "<p>\xB3\x5C\xA5\x5C\xBB\x5C \xB3\x5C\xA5\x5C\xBB\x5C</p>\n"});
     return f;
 }
 

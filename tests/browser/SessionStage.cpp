@@ -28,8 +28,11 @@
 namespace {
 
 using vantrell::THeadlessBrowser;
+using vantrell::test::AskedFor;
 using vantrell::test::AskedOfServer;
+using vantrell::test::Focused;
 using vantrell::test::Mark;
+using vantrell::test::SettledShot;
 using vantrell::test::WriteBytes;
 
 const std::string kPassword = "session \u5BC6\u7801";
@@ -94,20 +97,6 @@ std::vector<TVisitPage> VisitPages()
         {"visit-quirks", "<html><head><meta charset=\"utf-8\"><title>第三页 quirks</title></head><body><p>没有 DOCTYPE 的页面</p>"
                          "<table><tr><td>quirks</td></tr></table></body></html>\n"},
     };
-}
-
-// The focused element once the page's autofocus field, if any, has had its time: a browser gives it the focus
-// when it next draws, which may come after the page has loaded.
-std::string Focused(THeadlessBrowser& browser)
-{
-    const std::string ask = "(function(){var e=document.activeElement,a=document.querySelector('[autofocus]');"
-                            "return (a&&e!==a?'wait:':'')+(e?e.nodeName+'#'+e.id:'')})()";
-    std::string focused = browser.Evaluate(ask);
-    for (int i = 0; i < 40 && focused.starts_with("wait:"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        focused = browser.Evaluate(ask);
-    }
-    return focused.starts_with("wait:") ? focused.substr(5) : focused;
 }
 
 // Waits until a locked page either shows its original (true) or still shows its form once the browser has done
@@ -189,16 +178,6 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
     }
 }
 
-vantrell::TPixels SettledShot(THeadlessBrowser& browser, const vantrell::TPixels* like)
-{
-    vantrell::TPixels shot = browser.Screenshot();
-    for (int i = 0; i < 100 && like != nullptr && !vantrell::SamePixels(shot, *like); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = browser.Screenshot();
-    }
-    return shot;
-}
-
 // What a frame shows, where the top page may look into it (http, one origin): "form" or "open".
 std::string FrameState(THeadlessBrowser& browser)
 {
@@ -262,18 +241,6 @@ void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& f
         std::printf("%-18s %-8s %-7s%s\n", ofRun ? "of the run" : "of another run", Mark(same), state.c_str(),
                     kept ? "" : "   << short of its promise");
     }
-}
-
-// Whether the server is asked for `path` within a while.
-bool AskedFor(THeadlessBrowser& browser, const std::string& path)
-{
-    for (int i = 0; i < 60; ++i) {
-        for (const std::string& asked : AskedOfServer(browser).value_or(std::vector<std::string>{}))
-            if (asked == path)
-                return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 // The page's icon is fetched after the unlock, as for the original; seen only over http, where the server hears

@@ -33,7 +33,8 @@ std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
 // Where the engine shows an original that declares no character set in a set of its own guessing, other than the
 // one the program took it for (`fallback` deciding a page that is not UTF-8): the original is then itself shown
 // garbled or as the engine pleases, and is no measure of its page. Firefox and WebKit read an undeclared file in
-// their default set where Chromium's detector finds the page's. Gives the engine's guess, else nothing.
+// their default set where Chromium's detector finds the page's. Gives the engine's guess, else nothing (and
+// nothing for a page all ASCII, which shows alike in any guessed set).
 std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallback, const TPageLook& original);
 
 // Whether WebKit, which takes a file's type from its bytes, reads `bytes` from a file as an XML document: an XML
@@ -44,15 +45,30 @@ bool WebKitReadsAsXml(std::string_view bytes);
 // <html>), the whole markup, the number of scripts and the window's own globals.
 std::string DocumentShape(THeadlessBrowser& browser);
 
+// The focused element ("NAME#id") once the page's autofocus field, if any, has had its time: a browser gives it
+// the focus when it next draws, which may come after the page has loaded.
+std::string Focused(THeadlessBrowser& browser);
+
+// A screenshot; with `like`, once it looks like it or after 10 s.
+TPixels SettledShot(THeadlessBrowser& browser, const TPixels* like);
+
+// Whether the loopback server (over http only) is asked for `path` within 3 s.
+bool AskedFor(THeadlessBrowser& browser, const std::string& path);
+
 // A stage's closing summary: per layout, each column equal in every measured row or not.
 class TSummary {
 public:
     void Add(const std::string& layout, const std::string& column, bool same);
+    // Why a column is not equal where that is known and is no fault of the layout; listed beside the table.
+    void Note(const std::string& layout, const std::string& column, const std::string& why);
     // "summary (<engine>, <scheme>) <layout>: text = title DIFF ..." a line per layout, in the order first added.
+    // Where VANTRELL_SUMMARY_DIR names a folder, the same goes into a file there, for the table of every stage
+    // that browser_summary prints once they have all run.
     void Print() const;
 
 private:
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> layouts_;
+    std::vector<std::string> notes_;
 };
 
 // A column of a stage's table: "=" where the page shows like its original.

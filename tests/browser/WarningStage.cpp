@@ -44,6 +44,10 @@ std::vector<Fixture> MorePages()
         {"doctype-table-height",
          "<!DOCTYPE html>\n<html><head><title>Table</title><style>table{height:100%;background:#06c}</style>"
          "</head><body><table><tr><td>cell</td></tr></table></body></html>\n"},
+        // The same behind a comment that a browser ends at "--!>": the DOCTYPE sets the mode all the same.
+        {"doctype-after-bang-comment",
+         "<!-- made by hand --!>\n<!DOCTYPE html>\n<html><head><title>Table</title><style>table{height:100%;"
+         "background:#06c}</style></head><body><table><tr><td>cell</td></tr></table></body></html>\n"},
     };
 }
 

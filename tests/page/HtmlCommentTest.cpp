@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "ClearHead.h"
 #include "HtmlComment.h"
+#include "PageCharset.h"
+#include "PageHead.h"
 
 namespace vantrell {
 namespace {
@@ -42,6 +45,38 @@ TEST(HtmlComment, EndsWhereTheHtmlTokenizerEndsIt)
         const std::size_t at = c.text.find("<!--");
         EXPECT_EQ(HtmlCommentEnd(c.text, at), c.end) << c.text;
     }
+}
+
+// Every rule that passes over comments ends them where the browser does: what follows a comment that has ended is
+// markup (a DOCTYPE that sets the mode, a <meta> that declares the set, a <title> a preview reads), and what
+// follows one that has not is still inside it, up to a later "-->".
+TEST(HtmlComment, EveryRuleThatSkipsCommentsEndsThemAlike)
+{
+    const struct {
+        std::string_view comment;
+        bool ends;
+    } cases[] = {
+        {"<!-- a -->", true}, {"<!---->", true},   {"<!-->", true},      {"<!--->", true},
+        {"<!-- a --!>", true}, {"<!-- a --->", true}, {"<!-- <!-->", true}, {"<!--!>", false},
+        {"<!---!>", false},   {"<!-- a -- >", false}, {"<!-- a --!->", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.comment));
+        const std::string comment(c.comment);
+        // Closed further on in any case, so that the rule that sees no end there reads on to a plain "-->".
+        const std::string doctype = comment + "<!DOCTYPE html>--><p>x";
+        EXPECT_EQ(DoctypeHead(doctype), c.ends ? comment + "<!DOCTYPE html>" : "");
+        const TPageCharset set = FindPageCharset(comment + "<meta charset=big5>--><p>\xC4\xE3");
+        EXPECT_EQ(set.label, c.ends ? "big5" : "gbk");
+        EXPECT_EQ(set.source, c.ends ? TCharsetSource::Declaration : TCharsetSource::Guess);
+        const std::string clear = ClearHead("<head>" + comment + "<title>T</title>--></head>");
+        EXPECT_EQ(clear.find("<title>T</title>") != std::string::npos, c.ends) << clear;
+    }
+    // One that runs to the end may still end in the bytes to come; the DOCTYPE head waits for them.
+    EXPECT_FALSE(DoctypeHeadSettled("<!--"));
+    EXPECT_FALSE(DoctypeHeadSettled("<!---"));
+    EXPECT_FALSE(DoctypeHeadSettled("<!-- a --!"));
+    EXPECT_TRUE(DoctypeHeadSettled("<!--><p>"));
 }
 
 } // namespace
