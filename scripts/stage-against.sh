@@ -18,6 +18,8 @@ commit=${1:-a947e2c}
 build=${VANTRELL_BUILD_DIR:-build/test}
 jobs=${VANTRELL_AGAINST_JOBS:-6}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+# The stages' summaries are ctest's; these runs leave none.
+unset VANTRELL_SUMMARY_DIR
 stages=(browser_stage browser_locked_stage browser_session_stage)
 for stage in browser_xhtml_stage browser_undeclared_stage; do
     grep -q "add_executable($stage " tests/browser/CMakeLists.txt && stages+=("$stage")
@@ -88,6 +90,9 @@ def by_stage_verdict(stage, names):
         found = [l for l in rows(lines, names) if not l.startswith("summary")]
         if any("<< short of its promise" in l for l in found):
             return "fail"
+        # A difference the stage knows and names: not counted, but no pass either.
+        if any("(listed: " in l for l in found):
+            return "listed"
         measured = [l for l in found if "not writable" not in l and "(not measured" not in l]
         if measured:
             return "pass"
@@ -147,10 +152,13 @@ causes += [
     ("undeclared pages, no --charset", *by_stage_verdict("browser_undeclared_stage", r"[A-Z0-9_-]+--.+")),
 ]
 causes += [
-    ("frames", "browser_session_stage", frames),
+    ("frames (modern)", *by_stage_verdict("browser_stage", "frames")),
+    ("frames (locked)", "browser_session_stage", frames),
     ("remembered unlock across two pages", *visit_columns("whole")),
-    ("icon", "browser_session_stage", icon),
-    ("autofocus", *visit_columns("focus")),
+    ("icon (modern)", *by_stage_verdict("browser_stage", "icons")),
+    ("icon (locked)", "browser_session_stage", icon),
+    ("autofocus (modern)", *by_stage_verdict("browser_stage", "focus")),
+    ("autofocus (locked)", *visit_columns("focus")),
 ]
 
 

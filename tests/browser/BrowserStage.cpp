@@ -74,8 +74,14 @@ void ModernBehaviour(THeadlessBrowser& browser, const std::filesystem::path& roo
                       "<body><p>a page with its own icon</p></body></html>\n"}};
     for (const auto& [name, bytes] : pages) {
         WriteBytes(originals / name, bytes);
-        WriteBytes(modern / name, vantrell::MakePageBytes(bytes, TPageLayout::Modern, (originals / name).string(),
-                                                          vantrell::TDoubleByteSet::Gbk));
+        WriteBytes(modern / name,
+                   !vantrell::test::StageCli().empty()
+                       ? vantrell::test::CliPage({name, bytes}, {.layout = TPageLayout::Modern,
+                                                                 .charset = vantrell::TDoubleByteSet::Gbk,
+                                                                 .clearHead = false,
+                                                                 .password = {}})
+                       : vantrell::MakePageBytes(bytes, TPageLayout::Modern, (originals / name).string(),
+                                                 vantrell::TDoubleByteSet::Gbk));
     }
     WriteBytes(originals / "icon.png", png);
     WriteBytes(modern / "icon.png", png);
