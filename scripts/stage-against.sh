@@ -86,7 +86,7 @@ def rows(lines, names):
 
 def by_stage_verdict(stage, names):
     """A cause whose rows carry the stage's own verdict: short of its promise, kept, or not measured."""
-    def check(lines):
+    def check(lines, engine, scheme):
         found = [l for l in rows(lines, names) if not l.startswith("summary")]
         if any("<< short of its promise" in l for l in found):
             return "fail"
@@ -104,21 +104,22 @@ def by_stage_verdict(stage, names):
 
 def visit_columns(wanted):
     """The remembered unlock's pages: opened by themselves (where promised) and whole; or their focus."""
-    def check(lines):
-        found = [l.split() for l in rows(lines, "visit-(second|slow|quirks)")]
+    def check(lines, engine, scheme):
+        found = [(l, l.split()) for l in rows(lines, "visit-(second|slow|quirks)")]
         if not found:
             return None
-        notPromised = [l for l in lines if "not promised in Chromium" in l]
         if wanted == "focus":
-            focus = [r for r in found if r[0] == "visit-second"]
+            focus = [r for l, r in found if r[0] == "visit-second"]
             return "fail" if any(r[7] != "=" for r in focus) else "pass" if focus else None
-        whole = all(c == "=" for r in found for c in r[2:7])
-        opened = all(r[1] == "remembered" for r in found) or (notPromised and all(r[1] == "asked" for r in found))
+        whole = all(c == "=" for l, r in found for c in r[2:7])
+        # Asked again is a failure but where the help does not promise it: Chromium between file:// pages.
+        promised = (engine, scheme) != ("chromium", "file")
+        opened = all(r[1] == "remembered" or (r[1] == "asked" and not promised) for l, r in found)
         return "pass" if whole and opened else "fail"
     return "browser_session_stage", check
 
 
-def icon(lines):
+def icon(lines, engine, scheme):
     found = [l for l in lines if l.startswith("icon ")]
     if not found:
         return None
@@ -127,7 +128,7 @@ def icon(lines):
     return "fail" if "short of its promise" in found[0] else "pass"
 
 
-def frames(lines):
+def frames(lines, engine, scheme):
     found = [l for l in lines if l.startswith("of the run") or l.startswith("of another run")]
     if not found:
         return None
@@ -167,7 +168,7 @@ def cell(side, stage, check, engine, scheme):
     skipped = [l for l in lines if " skipped: " in l]
     if skipped:
         return "skip"
-    verdict = check(lines)
+    verdict = check(lines, engine, scheme)
     if verdict is None:
         return "error" if any(" failed: " in l for l in lines) else "-"
     return verdict
