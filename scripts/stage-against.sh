@@ -176,11 +176,15 @@ def cell(side, stage, check, engine, scheme):
 
 sides = {s: open(os.path.join(out, f"{s}.commit")).read().strip() for s in ("old", "now")}
 print(f"cells: pages of {sides['old']} / pages of {sides['now']}")
-header = ["cause"] + [f"{e} {s}" for e in engines for s in schemes]
+header = ["cause"] + [f"{e} {s}" for e in engines for s in schemes] + ["fails then, passes now"]
 print("| " + " | ".join(header) + " |")
 print("|" + "---|" * len(header))
 for label, stage, check in causes:
-    cells = [f"{cell('old', stage, check, e, s)} / {cell('now', stage, check, e, s)}" for e in engines for s in schemes]
+    pairs = [(cell("old", stage, check, e, s), cell("now", stage, check, e, s)) for e in engines for s in schemes]
+    # Fails on the earlier pages in one engine and way at least, and passes now in every one measured.
+    held = any(o == "fail" for o, n in pairs) and all(n in ("pass", "n/m") for o, n in pairs) and \
+        any(n == "pass" for o, n in pairs)
+    cells = [f"{o} / {n}" for o, n in pairs] + ["yes" if held else "no"]
     print("| " + " | ".join([label] + cells) + " |")
 # Why a stage stopped ("error" cells), each reason once with the runs it stopped.
 stopped = {}
