@@ -23,6 +23,11 @@ public:
 
     // Whether the list holds a folder, which makes the run walk the list as the companion's -r does.
     virtual bool InputHoldsFolder() { return false; }
+
+    // Files Encrypt reads and transforms at once, the calling thread among them; the host is still asked, and
+    // the outputs listed, on the calling thread in list order. Decrypt takes one: a locked page further down the
+    // list asks for its password where it is read.
+    virtual unsigned Workers() { return 1; }
 };
 
 } // namespace vantrell

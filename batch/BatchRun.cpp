@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BatchRun.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,7 +25,7 @@ std::string FailureReportText(std::string_view message)
 namespace {
 
 // The window's list, read an item at a time as the run reaches it, each output composed by the window's path
-// rules. One worker only: the host is asked on the calling thread.
+// rules: the host is asked on the calling thread, so a run with several workers reads the list whole first.
 class TListedJobs final : public TJobList {
 public:
     TListedJobs(TBatchHost& host, int count, std::string folder, TPathRules rules)
@@ -80,11 +81,15 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
         host.ShowMessage(std::string(NoOutputDirMessage));
         return foreseen;
     }
-    // One worker, nothing in place, no backups, no dry run: the window asks per file, in list order.
+    // Nothing in place, no backups, no dry run: the window asks per file, in list order.
     TJobOptions run;
     run.batch = options;
+    run.workers = direction == TBatchDirection::Encrypt ? std::max(1U, host.Workers()) : 1;
     if (!host.InputHoldsFolder()) {
         TListedJobs jobs(host, host.InputCount(), folder, options.rules);
+        if (run.workers > 1)
+            for (std::size_t i = 0; i < jobs.Size(); ++i)
+                jobs.At(i);
         TBatchOutcome outcome = RunJobs(direction, jobs, host, run);
         plan.walk.jobs = jobs.Made();
         return outcome;

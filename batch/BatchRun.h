@@ -34,6 +34,9 @@ struct TBatchOptions {
     TPageLayout layout = TPageLayout::Classic;
     // The double-byte set of a page that declares none and is not UTF-8, whose characters Encrypt keeps whole.
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;
+    // Such a page is taken for the set the system's detector is sure of, and for fallbackCharset only where it is
+    // not; off where the user named the set (--charset, the window's 默认字符集 menu), which then decides.
+    bool detectCharset = true;
     // Encrypt fails on a file holding server-side code (the companion without --force). The window encrypts it.
     bool refuseServerCode = false;
     // Encrypt fails on a file that already is a script page (the companion's --force encrypts it again).
@@ -65,6 +68,8 @@ struct TFileNotes {
     std::string serverTag;                  // server-side code its name says no server runs, kept as text
     std::uint64_t serverLine = 0;           // the tag's line, from 1
     std::string oldTextStays;               // replaced in place, a link's name or a hard link: where the old text stays
+    std::string guessedSet = {};            // declares no set, is not UTF-8, and was taken for this one
+    bool setDetected = false;               // by the detector; else the default set, the detector not sure
 };
 
 struct TNotedFile {
@@ -82,11 +87,12 @@ struct TBatchOutcome {
 struct TRunPlan;  // RunPlan.h
 
 // The window's Encrypt or Decrypt: its empty-list message or its folder chooser first, then the run flow
-// (RunJobs) over its input list with one worker, asking per file through the host. A list that holds a folder is
-// planned as the companion's -r run is (PlanRun): its tree kept under the output folder, other files copied,
-// version-control folders skipped; an output folder inside a listed folder, or a page listed both by itself and
-// inside a listed folder, is refused with its message before anything is written. A list of files alone is read
-// an item at a time as the run reaches it, and two of one name meet the overwrite question. A failure of a file
+// (RunJobs) over its input list with the host's workers (TBatchHost::Workers), asking per file through the host
+// on the calling thread. A list that holds a folder is planned as the companion's -r run is (PlanRun): its tree
+// kept under the output folder, other files copied, version-control folders skipped; an output folder inside a
+// listed folder, or a page listed both by itself and inside a listed folder, is refused with its message before
+// anything is written. A list of files alone is read an item at a time as a run of one worker reaches it (whole
+// before a run of several), and two of one name meet the overwrite question. A failure of a file
 // (vantrell::Exception) stops the run there, unless keepGoing; the items before it stay done and listed, and the
 // outcome says which item failed and why. Each host decides how to tell its user. `ran`, when given, receives
 // the plan the run went by: a plain list's jobs as far as the run read them.

@@ -303,7 +303,8 @@ TBatchOutcome RunJobs(TBatchDirection direction, TJobList& jobs, TRunHost& host,
                     host.AppendOutput(job.output, fate);
                 if (fate == TOutputFate::Written && (!prepared.notes.classicLimits.empty() ||
                                                      !prepared.notes.serverTag.empty() ||
-                                                     !prepared.notes.oldTextStays.empty()))
+                                                     !prepared.notes.oldTextStays.empty() ||
+                                                     !prepared.notes.guessedSet.empty()))
                     outcome.notes.push_back({i, job.input, std::move(prepared.notes)});
                 host.SetGaugeProgress(host.GaugeProgress() + 1);
                 host.AddBytesDone(job.size);

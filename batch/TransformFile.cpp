@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Exception.h"
 #include "PageStream.h"
@@ -24,6 +25,7 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
     TServerCodeScan scan;
     TMakeStreamOptions make{.layout = options.layout,
                             .fallback = options.fallbackCharset,
+                            .detectCharset = options.detectCharset,
                             .blockSize = DefaultStreamBlock,
                             .watch = {},
                             .refuseScriptPage = options.refuseScriptPage,
@@ -42,7 +44,12 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
             notes.serverLine = scan.Line();
         };
     }
-    notes.classicLimits = MakePageStream(input, output, item, make).classicLimits;
+    TMadePage made = MakePageStream(input, output, item, make);
+    notes.classicLimits = std::move(made.classicLimits);
+    if (HadToGuess(made.charset)) {
+        notes.guessedSet = made.charset.label;
+        notes.setDetected = made.charset.guess == TSetGuess::Detected;
+    }
     output.Finish();
     return notes;
 }

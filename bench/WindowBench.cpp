@@ -27,7 +27,7 @@ public:
     void SetOwner(void*) override {}
     void ShowMessage(std::string_view, std::string_view, form::TIcon) override { ++messages; }
     bool AskYesNo(std::string_view, std::string_view) override { return true; }
-    std::string ChooseFolder(std::string_view) override { return folder = ScratchDir(); }
+    std::string ChooseFolder(std::string_view, const std::string&) override { return folder = ScratchDir(); }
     std::vector<std::string> ChooseFolders(std::string_view) override { return {}; }
     std::vector<std::string> ChooseOpenFiles(std::string_view, const std::string&) override { return files_; }
     void OpenWith(form::TViewer, const std::string&) override {}

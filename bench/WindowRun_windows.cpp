@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // vantrell_window_run IN OUT: the Windows window's Encrypt run over every file of the folder IN into the folder OUT,
 // on screen, with the answers a user would give (those files, that folder, Yes) and the completion pause left out;
-// bench/window_wine.py times it from outside beside the companion and xcopy. Exits 0 when every file was listed
-// as written. With --password it shows the password dialog over the window instead, until it is closed
+// bench/window_wine.py times it from outside beside the companion and xcopy. Tells on stderr how long its steps
+// took (the process's start, the window's, the input list, the run, the window's close). Exits 0 when every file
+// was listed as written. With --password it shows the password dialog over the window instead, until it is closed
 // (scripts/window-shots.sh takes its pictures).
 #include <windows.h>
 
@@ -64,6 +65,15 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: vantrell_window_run IN OUT\n");
         return 2;
     }
+    // Each step's wall milliseconds, from the process's creation, to stderr: where the start-up goes.
+    const auto since = [] {
+        FILETIME created{}, exited{}, kernel{}, user{}, now{};
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        GetSystemTimeAsFileTime(&now);
+        const auto ticks = [](FILETIME t) { return (ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+        return (ticks(now) - ticks(created)) / 10000;
+    };
+    std::fprintf(stderr, "vantrell_window_run: %llu ms to wmain\n", since());
     const std::wstring in = argv[1];
     std::vector<std::string> files;
     WIN32_FIND_DATAW found{};
@@ -76,14 +86,20 @@ int wmain(int argc, wchar_t** argv)
         FindClose(search);
     }
     TAnswers answers(files, Narrow(argv[2]));
-    TfrmMain window(answers);
-    ShowWindow(window.Handle(), SW_SHOW);
-    UpdateWindow(window.Handle());
-    SendMessageW(window.Control(idBitBtn1), BM_CLICK, 0, 0);
-    const ULONGLONG start = GetTickCount64();
-    SendMessageW(window.Control(idButton1), BM_CLICK, 0, 0);
-    std::fprintf(stderr, "vantrell_window_run: the run took %llu ms\n", GetTickCount64() - start);
-    const auto written = SendMessageW(window.Control(idFileListBox2), LB_GETCOUNT, 0, 0);
+    LRESULT written = 0;
+    {
+        TfrmMain window(answers);
+        ShowWindow(window.Handle(), SW_SHOW);
+        UpdateWindow(window.Handle());
+        std::fprintf(stderr, "vantrell_window_run: %llu ms to the window shown\n", since());
+        SendMessageW(window.Control(idBitBtn1), BM_CLICK, 0, 0);
+        std::fprintf(stderr, "vantrell_window_run: %llu ms to the input list filled\n", since());
+        const ULONGLONG start = GetTickCount64();
+        SendMessageW(window.Control(idButton1), BM_CLICK, 0, 0);
+        std::fprintf(stderr, "vantrell_window_run: the run took %llu ms\n", GetTickCount64() - start);
+        written = SendMessageW(window.Control(idFileListBox2), LB_GETCOUNT, 0, 0);
+    }
+    std::fprintf(stderr, "vantrell_window_run: %llu ms to the window closed\n", since());
     if (answers.messages != 0 || written != static_cast<LRESULT>(files.size())) {
         std::fprintf(stderr, "vantrell_window_run: %ld of %zu files written\n", static_cast<long>(written),
                      files.size());

@@ -8,7 +8,8 @@ WINDOWS_BUILD (default build/windows) needs vantrell-cli.exe and bench/vantrell_
 -DVANTRELL_BUILD_BENCH=ON). Everything runs in one Wine session kept up for the whole run (a prefix of its own,
 "wine-prefix-bench" in the build), each command as its own Wine process: xcopy copies the folder, the companion
 encrypts it (-r -o OUT IN), the window encrypts the same files through its Encrypt button with its answers scripted
-and no completion pause. Each round runs the three in turn, so the machine's load falls on all alike; a row
+and no completion pause. The prefix's windows are not handed to a window manager (there is none on the private
+screen). Each round runs the three in turn, so the machine's load falls on all alike; a row
 prints the median wall seconds over ROUNDS (default 5) and the ratio to the companion.
 """
 import os
@@ -44,6 +45,11 @@ def main():
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     subprocess.run(["bash", os.path.join(source, "scripts", "wine-font.sh"), env["WINEPREFIX"]], env=env,
                    stdout=subprocess.DEVNULL, check=False)
+    # The private screen has no window manager: Wine would wait 2 s for one to take each closed window away, which
+    # a desktop does at once. Windows of its own are closed straight away.
+    subprocess.run([wine, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N",
+                    "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    subprocess.run([wineserver, "-w"], env=env, check=False)
     subprocess.run([wineserver, "-k"], env=env, check=False)
     server = subprocess.Popen([wineserver, "-f", "-p"], env=env)
     try:

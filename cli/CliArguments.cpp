@@ -91,9 +91,12 @@ const char* const UsageText =
     "                    refused; a file other users may read gets a warning\n"
     "      --password-fd N  the password from the open descriptor N, as from a FILE\n"
     "      --charset SET  the character set of a page that declares none and is not UTF-8, so\n"
-    "                    that encrypt keeps its double-byte characters whole: gbk (the default),\n"
-    "                    big5, shift_jis, or none for a set without such characters\n"
-    "                    (windows-1252, euc-kr); SET, like --layout's L, is taken in any case\n"
+    "                    that encrypt keeps its double-byte characters whole: gbk, big5,\n"
+    "                    shift_jis, or none for a set without such characters (windows-1252,\n"
+    "                    euc-kr); SET, like --layout's L, is taken in any case. Without it such\n"
+    "                    a page is taken for the set its bytes show where the detector is sure\n"
+    "                    (big5, gbk, shift_jis, euc-jp, euc-kr, windows-1252), else for gbk,\n"
+    "                    and a warning names the set taken\n"
     "  -r, --recursive   walk each FOLDER into the same tree under DIR\n"
     "      --ext LIST    with -r, the endings that make a file a page, e.g. --ext html,php\n"
     "                    (default: .htm,.html,.xhtml,.shtml, in any case)\n"
@@ -119,7 +122,9 @@ const char* const UsageText =
     "                    unchanged whose output is as written is left alone; an output this\n"
     "                    program wrote is replaced without a question, one changed by hand only\n"
     "                    after the usual one; the output of a source that is gone is removed\n"
-    "                    (\"removed: PATH\") when unchanged, else kept (always with a project)\n"
+    "                    (\"removed: PATH\") when unchanged, else kept. Always on for a project's\n"
+    "                    runs; elsewhere a run without it writes every file and asks before\n"
+    "                    replacing one, as it always did\n"
     "      --full-run    write every file again, keeping the manifest as --incremental does\n"
     "      --clear-head  with --layout modern, copy what link previews and search engines that\n"
     "                    run no script read (the title; metas named description, keywords,\n"
@@ -160,7 +165,8 @@ const char* const UsageText =
     "decryption from; the page says so). It keeps the content from anyone without the password;\n"
     "not a weak one from guessing (a warning under 8 characters), and not the page's size, name\n"
     "or existence. A run derives one key, so a visitor who ticks the form's box to remember it\n"
-    "types the password once for every page of the run until the browser tab closes; meanwhile\n"
+    "types the password once for every page of the run (with --keep-salt, of every run) until\n"
+    "the browser tab closes; in Chromium, between file:// pages, only some of the time. Meanwhile\n"
     "any script of the same site can read that key. A wrong password fails the page: \"Wrong\n"
     "password for file PAGE.\"\n"
     "\n"
@@ -410,8 +416,10 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
     }
     if (!said.layout && project.layout)
         layout = *project.layout;
-    if (!said.charset && project.charset)
+    if (!said.charset && project.charset) {
         charset = *project.charset;
+        parsed.charsetNamed = true;
+    }
     if (extensions.empty() && project.extensions)
         extensions = *project.extensions;
     if (parsed.pages.include.empty() && project.include)
@@ -583,6 +591,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         return Fail(parsed, "unknown character set " + charset + ": --charset takes " +
                                 ListOf({std::begin(FallbackSetNames), std::end(FallbackSetNames)}));
     parsed.fallbackCharset = *fallback;
+    parsed.charsetNamed = parsed.charsetNamed || given.charset;
     parsed.inPlace = inPlaceAsked;
     if (jobs->count() > 0) {
         const std::optional<unsigned> workers = JobsNamed(jobsText);

@@ -31,6 +31,7 @@ struct TCliArguments {
     bool streaming = false;  // "-o - -": standard input to standard output
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallbackCharset = TDoubleByteSet::Gbk;  // for pages that declare none and are not UTF-8
+    bool charsetNamed = false;  // by --charset or the project file: it decides, no detector is asked
     std::string passwordFile;  // the locked layout's password, on its first line
     std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
     TFormTexts form;           // the locked form's texts

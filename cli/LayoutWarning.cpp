@@ -2,6 +2,7 @@
 #include "LayoutWarning.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,9 +15,19 @@ namespace {
 // Past these, a reason's line says how many more it applies to.
 constexpr std::size_t kNamedFiles = 3;
 
+// A guessed set's reason: the set, whether its bytes showed it, and whether the classic page's own guess by the
+// browser is told with it.
+struct TGuess {
+    std::string set;
+    bool detected = false;
+    bool classic = false;
+    bool operator==(const TGuess&) const = default;
+};
+
 struct TReason {
     bool classic = false;
-    std::string text;
+    std::string text; // a classic limit or a server-side tag
+    std::optional<TGuess> guess;
     std::vector<std::string> names; // the files, each as the line will name it
 };
 
@@ -59,10 +70,29 @@ constexpr TClassicText kClassicTexts[] = {
      "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
 };
 
+std::string GuessLine(const TGuess& guess, bool one)
+{
+    std::string line = one ? "it declares no character set and is not UTF-8" : "they declare no character set and are not UTF-8";
+    if (guess.detected)
+        line += ": taken for " + guess.set + ", the set " + (one ? "its" : "their") + " bytes show";
+    else
+        line += std::string(", and ") + (one ? "its" : "their") + " bytes do not show which: taken for " + guess.set +
+                ", the default";
+    if (guess.classic)
+        line += one ? "; a browser guesses the set of its classic page by itself and may guess another than for the "
+                      "original, showing the characters garbled (--layout modern declares the set)"
+                    : "; a browser guesses the set of their classic pages by itself and may guess another than for "
+                      "the originals, showing the characters garbled (--layout modern declares the set)";
+    return line + (one ? "; if the set is wrong, name it with --charset or declare it in the page (<meta charset=...>)"
+                       : "; if the set is wrong, name it with --charset or declare it in each page (<meta charset=...>)");
+}
+
 std::string ReasonLine(const TReason& reason)
 {
     const bool one = reason.names.size() == 1;
     std::string line = Prefixed("warning: " + NamesText(reason.names) + ": ");
+    if (reason.guess)
+        return line + GuessLine(*reason.guess, one);
     if (reason.classic) {
         for (const TClassicText& text : kClassicTexts)
             if (text.limit == reason.text)
@@ -75,12 +105,13 @@ std::string ReasonLine(const TReason& reason)
            ", which a server runs only in a server page (.php, .asp, .jsp...); it is encrypted as text";
 }
 
-TReason& ReasonFor(std::vector<TReason>& reasons, bool classic, const std::string& text)
+TReason& ReasonFor(std::vector<TReason>& reasons, bool classic, const std::string& text,
+                   const std::optional<TGuess>& guess = std::nullopt)
 {
     for (TReason& reason : reasons)
-        if (reason.classic == classic && reason.text == text)
+        if (reason.classic == classic && reason.guess == guess && reason.text == text)
             return reason;
-    return reasons.emplace_back(TReason{classic, text, {}});
+    return reasons.emplace_back(TReason{classic, text, guess, {}});
 }
 
 } // namespace
@@ -89,8 +120,18 @@ std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
 {
     std::vector<TReason> reasons;
     for (const TNotedFile& file : noted) {
-        for (const std::string& limit : file.notes.classicLimits)
-            ReasonFor(reasons, true, limit).names.push_back(file.item);
+        // A set the run had to guess is told once, the classic page's own guess by the browser with it.
+        const bool guessed = !file.notes.guessedSet.empty();
+        bool classicGuess = false;
+        for (const std::string& limit : file.notes.classicLimits) {
+            if (guessed && limit == GuessedSetLimit)
+                classicGuess = true;
+            else
+                ReasonFor(reasons, true, limit).names.push_back(file.item);
+        }
+        if (guessed)
+            ReasonFor(reasons, false, {}, TGuess{file.notes.guessedSet, file.notes.setDetected, classicGuess})
+                .names.push_back(file.item);
         if (!file.notes.serverTag.empty())
             ReasonFor(reasons, false, file.notes.serverTag)
                 .names.push_back(file.item + ":" + std::to_string(file.notes.serverLine));

@@ -80,6 +80,7 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLo
         .keepGoing = arguments.keepGoing,
         .layout = arguments.layout,
         .fallbackCharset = arguments.fallbackCharset,
+        .detectCharset = !arguments.charsetNamed,
         .refuseServerCode = !arguments.force,
         .refuseScriptPage = !arguments.force,
         .keyring = std::move(keyring),
@@ -127,6 +128,8 @@ std::string PageOptionsOf(const cli::TCliArguments& arguments)
     static const char* const layouts[] = {"classic", "modern", "locked"};
     return std::string("encrypt layout=") + layouts[static_cast<int>(arguments.layout)] +
            " charset=" + std::to_string(static_cast<int>(arguments.fallbackCharset)) +
+           // A named set decides; without one the detector's answer may differ.
+           (arguments.charsetNamed ? " named" : "") +
            " force=" + (arguments.force ? "1" : "0") + (arguments.clearHead ? " clear-head" : "") +
            // Pages locked under a salt kept since are written again under it, once.
            ((arguments.lockSalt || arguments.keepSalt) && LocksPages(arguments)

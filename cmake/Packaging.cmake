@@ -45,7 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The viewers are started through sensible-browser and sensible-editor when the desktop names none.
 # libcrypto (the locked layout) comes from dpkg-shlibdeps too, as libssl3, whatever the release names it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, sensible-utils")
+# libuchardet0, the detector of an undeclared page's set, is named as well as found, so the package says why.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, sensible-utils, libuchardet0")
 # Without a CJK font every Chinese character is a box; `vantrell-cli verify` shows the pages in Chromium; the help
 # file wants a viewer of compiled help.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, chromium")

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "Crypto.h"
@@ -37,6 +38,8 @@ public:
             form_.lastOutputFolder_ = folder;
         return folder;
     }
+    // As many files at once as the machine has processors: the questions and the list are the one worker's.
+    unsigned Workers() override { return std::max(1U, std::thread::hardware_concurrency()); }
     bool InputHoldsFolder() override
     {
         const std::vector<std::string>& paths = form_.input_.Paths();
@@ -440,8 +443,27 @@ std::vector<std::string> TMainForm::RunWarnings(const std::vector<TNotedFile>& n
     const std::string head(texts::WarningHead);
     const std::string separator(texts::WarningSeparator);
     for (const TNotedFile& file : notes) {
-        for (const std::string& limit : file.notes.classicLimits)
-            rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
+        // A set the run had to guess is told once, the classic page's own guess by the browser with it.
+        const bool guessed = !file.notes.guessedSet.empty();
+        bool classicGuess = false;
+        for (const std::string& limit : file.notes.classicLimits) {
+            if (guessed && limit == GuessedSetLimit)
+                classicGuess = true;
+            else
+                rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
+        }
+        if (guessed) {
+            const std::string& set = file.notes.guessedSet;
+            std::string row = head + file.item + separator + std::string(texts::GuessedSetHead);
+            if (file.notes.setDetected)
+                row += std::string(texts::GuessedSetDetected) + set + std::string(texts::GuessedSetDetectedTaken) + set +
+                       std::string(texts::GuessedSetDetectedTail);
+            else
+                row += std::string(texts::GuessedSetDefault) + set + std::string(texts::GuessedSetDefaultTail);
+            if (classicGuess)
+                row += texts::GuessedSetClassic;
+            rows.push_back(row + std::string(texts::GuessedSetAdvice));
+        }
         if (!file.notes.serverTag.empty())
             rows.push_back(head + file.item + separator + std::string(texts::ServerCodeLineHead) +
                            std::to_string(file.notes.serverLine) + std::string(texts::ServerCodeLineTail) +

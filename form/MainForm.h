@@ -114,7 +114,12 @@ public:
     bool LockedLayout() const { return options_.layout == TPageLayout::Locked; }
     void SetLockedLayout(bool locked);
     TDoubleByteSet FallbackCharset() const { return options_.fallbackCharset; }
-    void SetFallbackCharset(TDoubleByteSet set) { options_.fallbackCharset = set; }
+    // A set the user chose decides: the detector is asked no more.
+    void SetFallbackCharset(TDoubleByteSet set)
+    {
+        options_.fallbackCharset = set;
+        options_.detectCharset = false;
+    }
 
     // mnuOperateK1: the pages the last run wrote (in run order), each beside its input, checked through the
     // dialogs and listed; a box says so when no run wrote a page yet or no browser starts. A run that foresaw a

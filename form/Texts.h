@@ -121,6 +121,19 @@ inline constexpr std::string_view OldTextStaysHead = "已在原处替换，但 "
 inline constexpr std::string_view OldTextStaysTail = " 仍保存着原来的明文";
 inline constexpr std::string_view ServerCodeLineHead = "第 ";
 inline constexpr std::string_view ServerCodeLineTail = " 行的 ";
+// "警告：PATH：页面未声明字符集且不是 UTF-8，按其字节判断为 big5，已按 big5 处理；如有误，…", the default set's
+// "…，从其字节无法判断字符集，已按默认字符集 gbk 处理；…", a classic page's with the browser's own guess before the
+// advice.
+inline constexpr std::string_view GuessedSetHead = "页面未声明字符集且不是 UTF-8，";
+inline constexpr std::string_view GuessedSetDetected = "按其字节判断为 ";
+inline constexpr std::string_view GuessedSetDetectedTaken = "，已按 ";
+inline constexpr std::string_view GuessedSetDetectedTail = " 处理";
+inline constexpr std::string_view GuessedSetDefault = "从其字节无法判断字符集，已按默认字符集 ";
+inline constexpr std::string_view GuessedSetDefaultTail = " 处理";
+inline constexpr std::string_view GuessedSetClassic =
+    "；浏览器还会自行猜测经典页面的字符集，可能与原文件不同而显示乱码（选中“新式页面”会声明字符集）";
+inline constexpr std::string_view GuessedSetAdvice =
+    "；如有误，请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定";
 // "完成：写出 3 个文件，保留 1 个，失败 0 个。"; a run stopped by a failure starts "出错停止："
 inline constexpr std::string_view SummaryDoneHead = "完成：写出 ";
 inline constexpr std::string_view SummaryFailedHead = "出错停止：写出 ";
@@ -161,7 +174,9 @@ inline constexpr std::string_view AboutProductName = WindowCaption;
 inline constexpr std::string_view AboutVersion = Description;
 inline constexpr std::string_view AboutCopyright = "© 2026 Vantrell";
 // Each window thanks what it is built on (the Windows build links no Qt; its notices name the MinGW-w64 runtime).
-inline constexpr std::string_view AboutThanks = "致谢：Qt 6";
+// The Linux window's three names leave no room for "致谢：" in the label's place: a screen reader says it whole.
+inline constexpr std::string_view AboutThanks = "Qt 6、GLib、OpenSSL";
+inline constexpr std::string_view AboutThanksSpoken = "致谢：Qt 6、GLib、OpenSSL";
 inline constexpr std::string_view AboutThanksWindows = "致谢：MinGW-w64";
 inline constexpr std::string_view AboutMailPrefix = "电子邮件： ";
 inline constexpr std::string_view AboutShownAddress = "vantrell@example.org";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CharClass.h"
+#include "CharsetDetector.h"
 #include "HtmlComment.h"
 
 namespace vantrell {
@@ -131,6 +132,22 @@ std::string PrescanLabel(std::string_view head)
     return {};
 }
 
+// Western text has its accented letters one by one among ASCII ones; a short East Asian text, which a detector may
+// take for windows-1252, has its bytes beyond ASCII in pairs and runs.
+bool MostHighBytesStandAlone(std::string_view bytes)
+{
+    std::size_t high = 0;
+    std::size_t paired = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!chars::IsNonAscii(bytes[i]))
+            continue;
+        ++high;
+        if ((i > 0 && chars::IsNonAscii(bytes[i - 1])) || (i + 1 < bytes.size() && chars::IsNonAscii(bytes[i + 1])))
+            ++paired;
+    }
+    return 2 * paired <= high;
+}
+
 constexpr bool IsLeadOf(unsigned char b, TDoubleByteSet set)
 {
     switch (set) {
@@ -226,6 +243,12 @@ bool TUtf8Check::Valid() const
 TPageCharset FindPageCharset(std::string_view file, const std::function<bool()>& wholeIsUtf8,
                              TDoubleByteSet fallback)
 {
+    return FindPageCharset(file, wholeIsUtf8, fallback, {});
+}
+
+TPageCharset FindPageCharset(std::string_view file, const std::function<bool()>& wholeIsUtf8,
+                             TDoubleByteSet fallback, const std::function<std::optional<TPageCharset>()>& detect)
+{
     if (file.starts_with("\xEF\xBB\xBF"))
         return {"utf-8", TCharsetSource::ByteOrderMark, TDoubleByteSet::None};
     if (file.starts_with("\xFE\xFF"))
@@ -239,17 +262,57 @@ TPageCharset FindPageCharset(std::string_view file, const std::function<bool()>&
     }
     if (wholeIsUtf8())
         return {"utf-8", TCharsetSource::Guess, TDoubleByteSet::None};
+    if (detect)
+        if (std::optional<TPageCharset> detected = detect())
+            return *std::move(detected);
+    const TSetGuess guess = detect ? TSetGuess::Default : TSetGuess::Named;
     switch (fallback) {
     case TDoubleByteSet::Gbk:
-        return {"gbk", TCharsetSource::Guess, fallback};
+        return {"gbk", TCharsetSource::Guess, fallback, guess};
     case TDoubleByteSet::Big5:
-        return {"big5", TCharsetSource::Guess, fallback};
+        return {"big5", TCharsetSource::Guess, fallback, guess};
     case TDoubleByteSet::ShiftJis:
-        return {"shift_jis", TCharsetSource::Guess, fallback};
+        return {"shift_jis", TCharsetSource::Guess, fallback, guess};
     case TDoubleByteSet::None:
         break;
     }
-    return {"windows-1252", TCharsetSource::Guess, TDoubleByteSet::None};
+    return {"windows-1252", TCharsetSource::Guess, TDoubleByteSet::None, guess};
+}
+
+std::optional<TPageCharset> DetectedCharset(std::string_view bytes)
+{
+    // Measured on short pages: below this many bytes beyond ASCII the detectors name a set for one or two
+    // characters that as often is wrong ("\xB9\xFA", GBK's 国, taken for windows-1252).
+    constexpr std::size_t kFewestHighBytes = 8;
+    if (static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), chars::IsNonAscii)) < kFewestHighBytes)
+        return std::nullopt;
+    const std::optional<std::string> name = DetectCharset(bytes);
+    if (!name)
+        return std::nullopt;
+    struct TTaken {
+        std::string_view name;  // the detector's, lower case
+        std::string_view label; // the program's
+        TDoubleByteSet set;
+        bool singleByte = false;
+    };
+    // A browser reads gbk as GB18030 and euc-kr as its Windows extension (UHC), whose second bytes below 0x80
+    // are letters, never escaped, so never cut.
+    static constexpr TTaken kTaken[] = {
+        {"gb18030", "gbk", TDoubleByteSet::Gbk},        {"gbk", "gbk", TDoubleByteSet::Gbk},
+        {"gb2312", "gbk", TDoubleByteSet::Gbk},         {"big5", "big5", TDoubleByteSet::Big5},
+        {"shift_jis", "shift_jis", TDoubleByteSet::ShiftJis}, {"euc-jp", "euc-jp", TDoubleByteSet::None},
+        {"euc-kr", "euc-kr", TDoubleByteSet::None},     {"uhc", "euc-kr", TDoubleByteSet::None},
+        {"windows-1252", "windows-1252", TDoubleByteSet::None, true},
+        {"iso-8859-1", "windows-1252", TDoubleByteSet::None, true},
+    };
+    const std::string lower = ToLower(*name);
+    for (const TTaken& taken : kTaken)
+        if (taken.name == lower) {
+            if (taken.singleByte && !MostHighBytesStandAlone(bytes))
+                return std::nullopt;
+            return TPageCharset{std::string(taken.label), TCharsetSource::Guess, taken.set, TSetGuess::Detected};
+        }
+    return std::nullopt;
 }
 
 bool IsSecondByteAt(std::string_view text, std::size_t pos, TDoubleByteSet set) noexcept

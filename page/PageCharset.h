@@ -18,11 +18,22 @@ enum class TDoubleByteSet { None, Gbk, Big5, ShiftJis };
 
 enum class TCharsetSource { ByteOrderMark, Declaration, Guess };
 
+// How a page that declares no set and is not UTF-8 got one: the detector's answer, the default set where the
+// detector was not sure, or the set the user named (no detector asked). None for every other page.
+enum class TSetGuess { None, Detected, Default, Named };
+
 struct TPageCharset {
     std::string label; // as declared, lower case ("gb2312"), or what the bytes were taken for ("utf-8", "gbk")
     TCharsetSource source = TCharsetSource::Guess;
     TDoubleByteSet set = TDoubleByteSet::None;
+    TSetGuess guess = TSetGuess::None;
 };
+
+// The program had to guess the page's set: it declares none, is not UTF-8, and the user named no set for it.
+inline bool HadToGuess(const TPageCharset& charset)
+{
+    return charset.guess == TSetGuess::Detected || charset.guess == TSetGuess::Default;
+}
 
 // What a browser would go by, in its own order: a byte-order mark, else a declaration within the first 1,024
 // bytes (<meta charset>, <meta http-equiv=Content-Type content="...charset=...">), else a guess: valid UTF-8 (ASCII
@@ -34,6 +45,17 @@ TPageCharset FindPageCharset(std::string_view file, TDoubleByteSet fallback = TD
 // `wholeIsUtf8` about the whole file only where that decides, so a stream need not hold the file.
 TPageCharset FindPageCharset(std::string_view head, const std::function<bool()>& wholeIsUtf8,
                              TDoubleByteSet fallback);
+
+// Either of the above with a detector asked, where the file is neither declared nor UTF-8, before `fallback`
+// is taken; `bytes` are what it weighs (the file's first bytes will do). Without a detector the fallback is the
+// set the user named.
+TPageCharset FindPageCharset(std::string_view head, const std::function<bool()>& wholeIsUtf8,
+                             TDoubleByteSet fallback, const std::function<std::optional<TPageCharset>()>& detect);
+
+// The set the system's detector (CharsetDetector.h) is sure `bytes` are in, among those the program declares
+// for an undeclared page: GBK (GB2312 and GB18030 included), Big5, Shift_JIS, EUC-JP, EUC-KR and windows-1252.
+// Nothing for any other set, or where too few bytes beyond ASCII leave any answer a coin toss.
+std::optional<TPageCharset> DetectedCharset(std::string_view bytes);
 
 // The set a charset label names (WHATWG labels, any case); None for every other label.
 TDoubleByteSet DoubleByteSetOf(std::string_view label);

@@ -98,7 +98,9 @@ std::string DeclaredLabel(const TPageCharset& original, bool carriesOriginal, bo
     case TCharsetSource::Guess:
         break;
     }
-    if (original.set != TDoubleByteSet::None)
+    // A set the detector found is the one a browser must not guess otherwise (Firefox and WebKit take an
+    // undeclared page for their locale's set).
+    if (original.set != TDoubleByteSet::None || original.guess == TSetGuess::Detected)
         return SafeLabel(original.label);
     // An undeclared UTF-8 page is read as UTF-8 by what it holds; one all ASCII reads the same in any set.
     if (!carriesOriginal && original.label == "utf-8" && anyNonAscii)

@@ -35,8 +35,8 @@ std::string SafeLabel(std::string_view label);
 TPageCharset OriginalCharset(const TPageCharset& found, std::string_view text);
 
 // What a page made of the original declares, so that a browser reads it in the original's set `original`; empty
-// where nothing need be declared. A declared set, and a double-byte set the program chose for a page that
-// declares none, are always declared. A byte-order mark, and the UTF-8 a browser tells from an undeclared page's
+// where nothing need be declared. A declared set, and a double-byte set or a detected one the program chose for a
+// page that declares none, are always declared. A byte-order mark, and the UTF-8 a browser tells from an undeclared page's
 // high bytes, are declared only by a page that does not carry the original's bytes (`carriesOriginal`: the mark
 // and the high bytes raw) and so cannot lead the browser there itself; `anyNonAscii` is whether the original has a
 // byte above 127.

@@ -37,7 +37,7 @@ namespace {
 class TFileGuess {
 public:
     TFileGuess(const TFrontCache& file, std::string head, const TMakeStreamOptions& options)
-        : head_(std::move(head)), options_(options)
+        : head_(std::move(head)), front_(file.Front()), options_(options)
     {
         utf8_ = true; // a set the caller or the head decides leaves nothing to tell
         if (!options.charset) {
@@ -61,7 +61,14 @@ public:
     {
         if (options_.charset)
             return *options_.charset;
-        return FindPageCharset(head_, [this] { return utf8_.value_or(true); }, options_.fallback);
+        if (!options_.detectCharset)
+            return FindPageCharset(head_, [this] { return utf8_.value_or(true); }, options_.fallback);
+        // The detector weighs the cached front, so a guess proved wrong on the page's pass reads nothing again.
+        return FindPageCharset(head_, [this] { return utf8_.value_or(true); }, options_.fallback, [this] {
+            if (!detected_)
+                detected_ = DetectedCharset(front_);
+            return *detected_;
+        });
     }
     bool NonAscii() const { return nonAscii_.value_or(false); }
     const std::string& Head() const { return head_; }
@@ -134,7 +141,9 @@ private:
     }
 
     std::string head_;
+    std::string_view front_;
     const TMakeStreamOptions& options_;
+    mutable std::optional<std::optional<TPageCharset>> detected_;
     std::optional<bool> utf8_;
     std::optional<bool> nonAscii_;
     TUtf8Check check_;
@@ -144,6 +153,11 @@ TMadePage MakeLayout(TByteSource& file, TPageOut& out, const std::string& name, 
                      const TFileGuess& guess, const TLockedSeal& seal)
 {
     TMadePage made{.charset = guess.Charset(), .classicLimits = {}};
+    const std::string_view head = guess.Head();
+    if (HadToGuess(made.charset) &&
+        OriginalCharset(made.charset, head.starts_with(kByteOrderMark) ? head.substr(kByteOrderMark.size()) : head)
+                .source != TCharsetSource::Guess)
+        made.charset.guess = TSetGuess::None; // an XML declaration names it
     if (options.layout == TPageLayout::Modern)
         MakeModernStream(file, out, options, made.charset, guess.Head());
     else if (options.layout == TPageLayout::Locked)

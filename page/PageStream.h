@@ -30,6 +30,9 @@ inline constexpr std::size_t DefaultStreamBlock = std::size_t{128} << 10;
 struct TMakeStreamOptions {
     TPageLayout layout = TPageLayout::Classic;
     TDoubleByteSet fallback = TDoubleByteSet::Gbk;
+    // An undeclared page that is not UTF-8 is taken for the set the system's detector is sure of
+    // (DetectedCharset), and for `fallback` only where it is not; otherwise `fallback` is the set the user named.
+    bool detectCharset = false;
     std::size_t blockSize = DefaultStreamBlock;
     // The character set, when the caller has decided it; otherwise it is found from the file.
     std::optional<TPageCharset> charset = std::nullopt;
@@ -52,7 +55,7 @@ inline void WatchBlock(const TMakeStreamOptions& options, std::string_view block
 
 // What making a page learned of the file on the way, so that a caller need not read it again to warn.
 struct TMadePage {
-    TPageCharset charset;
+    TPageCharset charset; // its `guess` says whether the program had to guess it (HadToGuess)
     // The classic layout's ClassicLayoutLimits; empty for the modern layout.
     std::vector<std::string> classicLimits;
 };

@@ -23,6 +23,8 @@ packages=(
     libglib2.0-dev
     # the screenshots vantrell-cli verify compares
     libpng-dev
+    # the character set of a page that declares none
+    libuchardet-dev
     # the browser stage of the tests (headless): Chromium; Firefox over its WebDriver BiDi; WebKitGTK's
     # MiniBrowser through WebKitWebDriver, on an Xvfb display (xvfb above)
     chromium firefox-esr webkit2gtk-driver

@@ -6,6 +6,7 @@
 #include "RawText.h"
 #include "Texts.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -47,6 +48,24 @@ QLabel* TAboutBox::PlaceLabel(QLabel* label, const char* name, int left, int top
     return label;
 }
 
+void TAboutBox::FitToRight(QLabel* label, const QLabel* beside)
+{
+    // Smaller by a pixel at a time until the text ends where the OK button's margin does; never below legible.
+    constexpr int Margin = 4;
+    constexpr int SmallestPixels = 9;
+    const int room = width() - Margin - label->x();
+    QFont font = label->font();
+    int pixels = QFontInfo(font).pixelSize();
+    while (label->sizeHint().width() > room && pixels > SmallestPixels) {
+        font.setPixelSize(--pixels);
+        label->setFont(font);
+    }
+    // On the line of the label beside it.
+    label->setFixedHeight(beside->height());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->resize(label->sizeHint().width(), label->height());
+}
+
 void TAboutBox::BuildControls()
 {
     auto* icon = new QLabel(this);
@@ -58,8 +77,10 @@ void TAboutBox::BuildControls()
 
     AddLabel("ProductName", 64, 8, QtText(texts::AboutProductName));
     AddLabel("Version", 64, 28, QtText(texts::AboutVersion));
-    AddLabel("Copyright", 64, 56, QtText(texts::AboutCopyright));
-    AddLabel("Label2", 176, 56, QtText(texts::AboutThanks));
+    QLabel* copyright = AddLabel("Copyright", 64, 56, QtText(texts::AboutCopyright));
+    QLabel* thanks = AddLabel("Label2", 176, 56, QtText(texts::AboutThanks));
+    thanks->setAccessibleName(QtText(texts::AboutThanksSpoken));
+    FitToRight(thanks, copyright);
     Label1_ = new TLinkLabel(QtText(texts::AboutMailLine), this);
     PlaceLabel(Label1_, "Label1", 64, 72);
     connect(Label1_, &TLinkLabel::Clicked, this, &TAboutBox::Label1Click);

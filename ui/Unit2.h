@@ -31,6 +31,8 @@ private:
     void BuildControls();
     QLabel* AddLabel(const char* name, int left, int top, const QString& text);
     QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top);
+    // A label whose text would pass the box's right edge is set smaller until it does not, on the line of `beside`.
+    void FitToRight(QLabel* label, const QLabel* beside);
 
     form::TDialogs& dialogs_;
     TLinkLabel* Label1_ = nullptr;

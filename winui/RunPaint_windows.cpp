@@ -37,6 +37,7 @@ void ReleaseListRedraw(HWND window)
 void PaintDuringRun()
 {
     static ULONGLONG lastLook = 0;
+    static ULONGLONG lastListed = 0;
     const ULONGLONG now = GetTickCount64();
     if (lastLook != 0 && now - lastLook < 40)
         return;
@@ -49,8 +50,13 @@ void PaintDuringRun()
         while (PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE)) {
         }
     }
-    while (PeekMessageW(&message, nullptr, WM_LISTS_HELD, WM_LISTS_HELD, PM_REMOVE))
-        DispatchMessageW(&message);
+    // Each list given back redraws its scroll bars through the X server under Wine, which a run did more often
+    // than it wrote small files: the rows show a few times a second, the gauge at every percentage.
+    if (now - lastListed >= 250) {
+        lastListed = now;
+        while (PeekMessageW(&message, nullptr, WM_LISTS_HELD, WM_LISTS_HELD, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
     // A window whose painting does not validate it would come back at once: a bounded number of rounds.
     for (int round = 0; round < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++round)
         DispatchMessageW(&message);

@@ -17,7 +17,7 @@ void ReleaseListRedraw(HWND window);
 // (a dialog just closed, a window moved over this one), and keyboard and mouse input that came meanwhile is thrown
 // away, since a window takes none while it runs. Looking at the queue also tells the system the program is alive.
 // At most every few tens of milliseconds, so a run of many small files does not pay for it; the held lists are
-// given back first.
+// given back first, at most every quarter of a second.
 void PaintDuringRun();
 
 } // namespace vantrell

@@ -56,15 +56,18 @@ void TfrmMain::GaugeChanged()
 {
     const TGaugeState& gauge = form_.Gauge();
     HWND control = Control(idGauge1);
-    // Each message redraws the control, which a run pays for at every file: the range only when it changed.
-    if (SendMessageW(control, PBM_GETRANGE, TRUE, 0) != gauge.MinValue() ||
-        SendMessageW(control, PBM_GETRANGE, FALSE, 0) != gauge.MaxValue())
-        SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
-    SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(gauge.Progress()), 0);
-    // Drawn at once when the percentage it shows changes (kept in the control's user data, one more than it), as a
-    // run does not return to the message loop; the control may put off its own redraw (an animation).
+    // The control is there for screen readers, which read its percentage: it is told only when that or the range
+    // changed, since under Wine each of its messages cost more than a small file's run. Drawn at once when the
+    // percentage changes (kept in the control's user data, one more than it), as a run does not return to the
+    // message loop.
     const LONG_PTR shown = gauge.PercentDone() + 1;
-    if (GetWindowLongPtrW(control, GWLP_USERDATA) != shown) {
+    const bool rangeChanged = gaugeRange_ != std::pair{gauge.MinValue(), gauge.MaxValue()};
+    if (rangeChanged) {
+        gaugeRange_ = {gauge.MinValue(), gauge.MaxValue()};
+        SendMessageW(control, PBM_SETRANGE32, static_cast<WPARAM>(gauge.MinValue()), gauge.MaxValue());
+    }
+    if (rangeChanged || GetWindowLongPtrW(control, GWLP_USERDATA) != shown) {
+        SendMessageW(control, PBM_SETPOS, static_cast<WPARAM>(gauge.Progress()), 0);
         SetWindowLongPtrW(control, GWLP_USERDATA, shown);
         InvalidateRect(control, nullptr, FALSE);
         UpdateWindow(control);
@@ -84,6 +87,8 @@ void TfrmMain::StatusChanged()
 
 void TfrmMain::RunEnded(const std::vector<std::string>& warnings)
 {
+    // A run that failed may stop between two percentages: the control stands where the gauge does.
+    SendMessageW(Control(idGauge1), PBM_SETPOS, static_cast<WPARAM>(form_.Gauge().Progress()), 0);
     StatusChanged();
     if (warnings.empty())
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MainForm.h"
@@ -138,6 +139,8 @@ private:
         int rows = 0;
     };
     TShown shown_[2];
+    // The range the gauge control was last given (it starts at 0 to 100).
+    std::pair<int, int> gaugeRange_{0, 100};
     TAboutBox* AboutBox_ = nullptr;
     std::unique_ptr<TRunWarningsBox> WarningsBox_;
 

@@ -270,6 +270,68 @@ TEST_F(BatchRun, FolderAtTheOutputNameAsksNothingAndCannotBeCreated)
     EXPECT_EQ(host.gauge.Progress(), 1);
 }
 
+// A host that lets Encrypt read and transform several files at once.
+class TWorkersHost final : public TScriptedHost {
+public:
+    explicit TWorkersHost(unsigned workers) : workers_(workers) {}
+    unsigned Workers() override { return workers_; }
+
+private:
+    unsigned workers_;
+};
+
+// What the window sees of a run is the same whatever the workers: the questions in list order, the outputs listed
+// and the gauge stepped after each, a No kept, and a missing input ending the run after the items before it with
+// nothing after it written. Decrypt stays with one worker, so its calls read the list an item at a time.
+TEST_F(BatchRun, SeveralWorkersAskListStepAndFailAsOneWorkerDoes)
+{
+    for (const std::string name : {"a.html", "b.html", "c.html", "e.html"})
+        WriteBytes(in + "/" + name, "<p>" + name + "</p>");
+    const auto seen = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> kept;
+        for (const std::string& call : calls)
+            if (!call.starts_with("InputItem"))
+                kept.push_back(call);
+        return kept;
+    };
+    struct TRun {
+        std::vector<std::string> calls;
+        std::vector<std::string> outputs;
+        TBatchOutcome outcome;
+        bool eWritten = false;
+    };
+    const auto run = [&](unsigned workers, TBatchDirection direction) {
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directory(out);
+        WriteBytes(out + "/b.html", "old b");
+        TWorkersHost workersHost(workers);
+        workersHost.outputDir = out;
+        workersHost.inputs = {in + "/a.html", in + "/b.html", in + "/c.html", in + "/gone.html", in + "/e.html"};
+        workersHost.answers = {false};
+        TRun result;
+        result.outcome = RunBatch(direction, workersHost, {.rules = TPathRules::Posix});
+        result.calls = direction == TBatchDirection::Encrypt ? seen(workersHost.calls) : workersHost.calls;
+        result.outputs = workersHost.outputList;
+        result.eWritten = std::filesystem::exists(out + "/e.html");
+        return result;
+    };
+    const TRun alone = run(1, TBatchDirection::Encrypt);
+    ASSERT_EQ(alone.outcome.end, TBatchEnd::Failed);
+    EXPECT_THAT(alone.outputs, ElementsAre(out + "/a.html", out + "/b.html", out + "/c.html"));
+    for (const unsigned workers : {2U, 4U, 16U}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        const TRun many = run(workers, TBatchDirection::Encrypt);
+        EXPECT_EQ(many.calls, alone.calls);
+        EXPECT_EQ(many.outputs, alone.outputs);
+        ASSERT_EQ(many.outcome.failures.size(), 1U);
+        EXPECT_EQ(many.outcome.failures[0].index, 3);
+        EXPECT_EQ(many.outcome.failures[0].message, "Cannot open file " + in + "/gone.html");
+        EXPECT_EQ(ReadBytes(out + "/b.html"), "old b");
+        EXPECT_FALSE(many.eWritten) << "an item after the failure was written";
+    }
+    EXPECT_EQ(run(4, TBatchDirection::Decrypt).calls, run(1, TBatchDirection::Decrypt).calls);
+}
+
 TEST_F(BatchRun, FailedWriteAfterYesLeavesTheOldFileAsItWas)
 {
     std::string whyNot;

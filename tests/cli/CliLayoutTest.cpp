@@ -86,12 +86,14 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
          "their classic pages show a character at the top that the originals do not show (their byte-order "
          "marks); --layout modern keeps them as they are"},
         {"<p>\xC4\xE3</p>",
-         "it declares no character set and is not UTF-8, so a browser guesses one and may guess another for its "
-         "classic page than for the original, showing the characters garbled; declare the set in the page "
-         "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names",
-         "they declare no character set and are not UTF-8, so a browser guesses one and may guess another for "
-         "their classic pages than for the originals, showing the characters garbled; declare the set in each "
-         "page (<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
+         "it declares no character set and is not UTF-8, and its bytes do not show which: taken for gbk, the "
+         "default; a browser guesses the set of its classic page by itself and may guess another than for the "
+         "original, showing the characters garbled (--layout modern declares the set); if the set is wrong, name it "
+         "with --charset or declare it in the page (<meta charset=...>)",
+         "they declare no character set and are not UTF-8, and their bytes do not show which: taken for gbk, the "
+         "default; a browser guesses the set of their classic pages by itself and may guess another than for the "
+         "originals, showing the characters garbled (--layout modern declares the set); if the set is wrong, name "
+         "it with --charset or declare it in each page (<meta charset=...>)"},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -109,6 +111,61 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
         const auto quiet = RunProgram(Cli, {"encrypt", "--yes", "--quiet", "-o", out, input});
         EXPECT_EQ(quiet.exitCode, 0);
         EXPECT_EQ(quiet.err, "");
+    }
+}
+
+// The set each layout had to guess is named, with how it was found; a set the user names decides, unwarned.
+TEST_F(CompanionLayout, EveryLayoutNamesTheSetItHadToGuess)
+{
+    // A Big5 sentence, enough for the detector; one GBK character, too little.
+    const std::string big5 = Input("big5.html", "<p>\xB3o\xACO\xA4@\xAD\xD3\xA8S\xA6\xB3\xAB\xC5\xA7i\xA6r\xA4"
+                                                "\xB8\xB6\xB0\xAA\xBA\xBA\xF4\xAD\xB6\xA1""A\xA5\xCE\xA8\xD3\xB4"
+                                                "\xFA\xB8\xD5\xB0\xBB\xB4\xFA\xBE\xB9\xA1""C</p>");
+    const std::string short_ = Input("short.html", "<p>\xB9\xFA</p>");
+    const std::string fix = "; if the set is wrong, name it with --charset or declare it in the page (<meta charset=...>)";
+    const std::string notShown = ": it declares no character set and is not UTF-8, and its bytes do not show which: "
+                                 "taken for gbk, the default";
+    // Windows without ICU's detector (Wine) takes every such page for the default set.
+    const bool detects = VANTRELL_DETECTOR_LINKED != 0 ||
+                         ReadBytes((RunProgram(Cli, {"encrypt", "-qy", "--layout", "modern", "-o", out, big5}),
+                                    out + "/big5.html"))
+                                 .find("<META charset=\"big5\">") != std::string::npos;
+    const std::string big5Line =
+        "vantrell-cli: warning: " + big5 +
+        (detects ? ": it declares no character set and is not UTF-8: taken for big5, the set its bytes show"
+                 : notShown) + fix + "\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string err;
+        std::string declares; // in the modern page
+    };
+    const std::vector<Case> cases = {
+        {{"--layout", "modern"}, big5, big5Line, detects ? "big5" : "gbk"},
+        {{"--layout", "modern"}, short_, "vantrell-cli: warning: " + short_ + notShown + fix + "\n", "gbk"},
+        {{"--layout", "modern", "--charset", "gbk"}, big5, "", "gbk"},
+        {{"--layout", "modern", "--charset", "none"}, short_, "", ""},
+        {{"--layout", "locked", "--password-file", Input("pw", "pw\n")}, short_,
+         "vantrell-cli: warning: " + short_ + notShown + fix + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.back() + " " + c.input);
+        std::vector<std::string> args = {"encrypt", "-y", "-o", out, c.input};
+        args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+        const auto run = RunProgram(Cli, args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // Besides the password's own warnings, once.
+        const std::size_t at = run.err.find(c.err.empty() ? "character set" : c.err);
+        EXPECT_EQ(at == std::string::npos, c.err.empty()) << run.err;
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err.find("character set", at + c.err.size()), std::string::npos) << run.err;
+        }
+        if (c.options[1] == "modern") {
+            const std::string page = ReadBytes(out + "/" + std::filesystem::path(c.input).filename().string());
+            const std::size_t meta = page.find("<META charset=\"");
+            EXPECT_EQ(meta == std::string::npos ? "" : page.substr(meta + 15, page.find('"', meta + 15) - meta - 15),
+                      c.declares);
+        }
     }
 }
 

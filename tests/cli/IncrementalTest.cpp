@@ -79,6 +79,49 @@ TEST_F(Incremental, AReRunWritesOnlyWhatChangedInSourceOrOptions)
     EXPECT_EQ(run.out, Out("a.html") + "\n" + Out("style.css") + "\n" + Out("sub/b.html") + "\n");
 }
 
+// The classic layout's warnings are the written pages': a re-run repeats none for a page it left alone.
+TEST_F(Incremental, AReRunWarnsOnlyOfThePagesItWrites)
+{
+    Input("doctype.html", "<!DOCTYPE html>\n<p>standards</p>\n");
+    Input("bom.html", "\xEF\xBB\xBF<p>marked</p>\n");
+    const auto classic = [&] {
+        return RunProgram(Cli, {"encrypt", "-r", "--incremental", "--layout", "classic", "-o", out, in});
+    };
+    auto run = classic();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("warning: " + in + "/doctype.html: its classic page loses the DOCTYPE"));
+    EXPECT_THAT(run.err, HasSubstr("warning: " + in + "/bom.html: its classic page shows a character"));
+
+    run = classic();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "") << "nothing written, nothing to warn of";
+
+    WriteBytes(in + "/doctype.html", "<!DOCTYPE html>\n<p>standards, changed</p>\n");
+    run = classic();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Out("doctype.html") + "\n");
+    EXPECT_THAT(run.err, HasSubstr("warning: " + in + "/doctype.html: its classic page loses the DOCTYPE"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("bom.html"))) << "left alone, so not warned of again";
+}
+
+// Re-runs are asked for: a run without --incremental (and without a project) writes everything and asks before
+// replacing, as ever, and leaves the last manifest as it was.
+TEST_F(Incremental, WithoutItARunAsksAboutEveryOutputAsBefore)
+{
+    ASSERT_EQ(Run({"--incremental"}).exitCode, 0);
+    const std::string manifest = ReadBytes(Out(".vantrell-manifest"));
+    auto run = Run({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    for (const char* name : {"a.html", "style.css", "sub/b.html"})
+        EXPECT_THAT(run.err, HasSubstr("kept: " + Out(name)));
+    run = Run({"--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Out("a.html") + "\n" + Out("style.css") + "\n" + Out("sub/b.html") + "\n");
+    EXPECT_EQ(ReadBytes(Out(".vantrell-manifest")), manifest);
+}
+
 TEST_F(Incremental, AnOutputChangedByHandIsAskedAboutAsAlways)
 {
     ASSERT_EQ(Run({"--incremental"}).exitCode, 0);

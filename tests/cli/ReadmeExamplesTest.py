@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The README's companion examples, run in the order they stand on one small site, as a new user would type
 them: each must end with status 0 and print no warning, and every tree they write must show as its original in
-the browser, pixels included (a page whose stylesheet or picture went missing does not).
+the browser, pixels included (a page whose stylesheet or picture went missing does not). The examples of a site
+published often run the same way on a site of their own, with a draft and a vendor folder for their patterns.
 
 Usage: ReadmeExamplesTest.py VANTRELL_CLI README.md
 Exit 77 when no browser is there to look."""
@@ -40,11 +41,19 @@ def make_site(root):
         f.write("a long example password\n")
 
 
-def examples(readme):
-    """The indented vantrell-cli lines of the companion's section, comments cut."""
+def add_drafts_and_vendor(root):
+    for name, data in {"drafts/next.html": "<p>not yet</p>\n", "vendor/lib.html": "<p>theirs</p>\n"}.items():
+        path = os.path.join(root, "site", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(data)
+
+
+def examples(readme, heading):
+    """The indented vantrell-cli lines of the section under `heading`, comments cut."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
-    section = text.split("## Using the companion", 1)[1].split("\n## ", 1)[0]
+    section = text.split("## " + heading, 1)[1].split("\n## ", 1)[0]
     lines = []
     for line in section.splitlines():
         if line.startswith("    vantrell-cli "):
@@ -57,19 +66,17 @@ def run(command, root, env):
                           capture_output=True, timeout=600)
 
 
-def main():
-    cli, readme = os.path.abspath(sys.argv[1]), sys.argv[2]
-    if not os.environ.get("VANTRELL_CHROMIUM") and not shutil.which("chromium"):
-        print("no chromium to look with")
-        return 77
-    commands = examples(readme)
-    failures = []
+def run_section(readme, heading, env, checks, written, failures, prepare=None):
+    """Runs the section's examples in a fresh folder holding the site, then `checks` (each a verify command and
+    the folder it looks at, skipped when that is not there); `written` lists files that must be there (True) or
+    not (False)."""
+    commands = examples(readme, heading)
     if len(commands) < 2:
-        failures.append("no examples found in " + readme)
+        failures.append(f"no examples found under {heading} in {readme}")
     with tempfile.TemporaryDirectory() as root:
         make_site(root)
-        env = dict(os.environ, PATH=os.path.dirname(cli) + os.pathsep + os.environ["PATH"])
-        env.pop("VANTRELL_PASSWORD", None)
+        if prepare:
+            prepare(root)
         for command in commands:
             done = run(command, root, env)
             err = done.stderr.decode(errors="replace")
@@ -80,9 +87,8 @@ def main():
             if "warning:" in err:
                 failures.append(f"{command}: warned")
         # Every tree the examples wrote, looked at pixel by pixel against what it was made from.
-        for check in ["vantrell-cli verify --pixels -r -o site-enc site",
-                      "vantrell-cli verify --pixels -r --in-place=.orig site-back"]:
-            if not os.path.isdir(os.path.join(root, check.split()[-1])):
+        for check, folder in checks:
+            if not os.path.isdir(os.path.join(root, folder)):
                 continue
             done = run(check, root, env)
             print("$ " + check)
@@ -90,9 +96,40 @@ def main():
             if done.returncode != 0:
                 failures.append(f"{check}: exit status {done.returncode}: " +
                                 done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace"))
-        for path in ["site-enc/css/style.css", "site-back/img/dot.svg", "site-locked/news/a.html"]:
-            if not os.path.isfile(os.path.join(root, path)):
-                failures.append(path + " was not written: the tree is not whole")
+        for path, there in written:
+            if os.path.exists(os.path.join(root, path)) != there:
+                failures.append(path + (" was not written: the tree is not whole" if there else
+                                        " was written, though left out"))
+        # What the caller checks further: the bytes of these files, None where missing.
+        return [open(os.path.join(root, p), "rb").read() if os.path.isfile(os.path.join(root, p)) else None
+                for p in ("site/vendor/lib.html", "site-out/vendor/lib.html", "vantrell.toml")]
+
+
+def main():
+    cli, readme = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if not os.environ.get("VANTRELL_CHROMIUM") and not shutil.which("chromium"):
+        print("no chromium to look with")
+        return 77
+    failures = []
+    env = dict(os.environ, PATH=os.path.dirname(cli) + os.pathsep + os.environ["PATH"])
+    env.pop("VANTRELL_PASSWORD", None)
+    run_section(readme, "Using the companion", env,
+                [("vantrell-cli verify --pixels -r -o site-enc site", "site-enc"),
+                 ("vantrell-cli verify --pixels -r --in-place=.orig site-back", "site-back")],
+                [("site-enc/css/style.css", True), ("site-back/img/dot.svg", True),
+                 ("site-locked/news/a.html", True)], failures)
+    vendor, copied, project = run_section(
+        readme, "A site you publish often", env,
+        [("vantrell-cli verify --pixels -r -o public site", "public"),
+         ("vantrell-cli verify --pixels -r --layout locked --password-file pw.txt -o members site", "members"),
+         ("vantrell-cli verify --pixels -r -o site-enc site", "site-enc")],
+        [("vantrell.toml", True), ("public/css/style.css", True), ("members/news/a.html", True),
+         ("site-enc/img/dot.svg", True), ("site-out/index.html", True), ("site-out/drafts", False)],
+        failures, add_drafts_and_vendor)
+    if copied is not None and copied != vendor:
+        failures.append("site-out/vendor/lib.html is not its source copied as it is")
+    if project is not None and not re.search(rb"^\[lock\]\nsalt = ", project, re.MULTILINE):
+        failures.append("vantrell.toml holds no kept salt")
     for failure in failures:
         print("FAILED: " + failure)
     return 1 if failures else 0

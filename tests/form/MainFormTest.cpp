@@ -16,6 +16,7 @@
 #include "CompanionFiles.h"
 #include "OutputPath.h"
 #include "RecordingView.h"
+#include "ScriptPage.h"
 #include "TempDir.h"
 
 namespace vantrell::form {
@@ -545,6 +546,54 @@ TEST(RunWarnings, ServerCodeKeptAsTextNamesItsTagAndLine)
                                                                          .serverLine = 0, .oldTextStays = "/w/b.htm"}};
     EXPECT_THAT(TMainForm::RunWarnings({inPlace}, {}),
                 ElementsAre("警告：/w/a.htm：已在原处替换，但 /w/b.htm 仍保存着原来的明文"));
+}
+
+// A set the run had to guess is named with how it was found, in one row with the classic page's own guess.
+TEST(RunWarnings, AGuessedSetIsNamedOnceWithHowItWasFound)
+{
+    const TNotedFile detected{.index = 0, .item = "/w/big5.htm",
+                              .notes = {.classicLimits = {}, .serverTag = {}, .serverLine = 0, .oldTextStays = {},
+                                        .guessedSet = "big5", .setDetected = true}};
+    const TNotedFile classic{.index = 1, .item = "/w/short.htm",
+                             .notes = {.classicLimits = {std::string(GuessedSetLimit)}, .serverTag = {},
+                                       .serverLine = 0, .oldTextStays = {}, .guessedSet = "gbk",
+                                       .setDetected = false}};
+    const TNotedFile named{.index = 2, .item = "/w/named.htm",
+                           .notes = {.classicLimits = {std::string(GuessedSetLimit)}, .serverTag = {},
+                                     .serverLine = 0, .oldTextStays = {}}};
+    EXPECT_THAT(
+        TMainForm::RunWarnings({detected, classic, named}, {}),
+        ElementsAre("警告：/w/big5.htm：页面未声明字符集且不是 UTF-8，按其字节判断为 big5，已按 big5 处理；如有误，"
+                    "请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定",
+                    "警告：/w/short.htm：页面未声明字符集且不是 UTF-8，从其字节无法判断字符集，已按默认字符集 gbk "
+                    "处理；浏览器还会自行猜测经典页面的字符集，可能与原文件不同而显示乱码（选中“新式页面”会声明字符"
+                    "集）；如有误，请在页面中声明字符集（<meta charset=...>），或在“默认字符集”中选定",
+                    "警告：/w/named.htm：" + std::string(GuessedSetLimitWindowText)));
+}
+
+// One character is too little for any detector: the default set is taken and told of, until the user chooses a
+// set in the menu, which then decides.
+TEST_F(RunEnd, AGuessedSetIsToldUntilTheMenuNamesOne)
+{
+    const std::string page = Page("short.htm", "<p>\xB9\xFA</p>");
+    form.SetModernLayout(true);
+    form.FilesChosen({page});
+    view.dialogs.nextFolders = {Folder("out")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 1u);
+    EXPECT_THAT(view.endings[0].warnings,
+                ElementsAre("警告：" + page + "：页面未声明字符集且不是 UTF-8，从其字节无法判断字符集，已按默认字符集 "
+                                              "gbk 处理；如有误，请在页面中声明字符集（<meta charset=...>），或在"
+                                              "“默认字符集”中选定"));
+
+    const TMenuItem* big5 = FindMenuItem("mnuCharsetB1");
+    ASSERT_NE(big5, nullptr);
+    form.Execute(*big5);
+    view.dialogs.nextFolders = {Folder("again")};
+    ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    ASSERT_EQ(view.endings.size(), 2u);
+    EXPECT_TRUE(view.endings[1].warnings.empty());
+    EXPECT_NE(ReadBytes(Folder("again") + "/short.htm").find("<META charset=\"big5\">"), std::string::npos);
 }
 
 TEST_F(RunEnd, PanelOneCountsWrittenKeptAndFailedUntilTheNextHint)

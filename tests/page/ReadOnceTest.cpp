@@ -50,12 +50,13 @@ private:
 
 struct TMade {
     std::string page;
+    TPageCharset charset;
     std::uint64_t read = 0;
     std::string watched; // every byte the watch was shown, in order
     int ends = 0;
 };
 
-TMade Make(const std::string& file, TPageLayout layout, bool rewindable, std::size_t block)
+TMade Make(const std::string& file, TPageLayout layout, bool rewindable, std::size_t block, bool detect = false)
 {
     TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("pw")); }, 1000);
     keyring.FixForTests(std::string(16, 's'), std::string(12, 'n'));
@@ -65,6 +66,7 @@ TMade Make(const std::string& file, TPageLayout layout, bool rewindable, std::si
     TOnceSink once(made.page);
     const TMakeStreamOptions options{.layout = layout,
                                      .fallback = TDoubleByteSet::Gbk,
+                                     .detectCharset = detect,
                                      .blockSize = block,
                                      .charset = std::nullopt,
                                      .watch =
@@ -74,7 +76,7 @@ TMade Make(const std::string& file, TPageLayout layout, bool rewindable, std::si
                                          },
                                      .refuseScriptPage = false,
                                      .keyring = &keyring};
-    MakePageStream(source, rewindable ? static_cast<TByteSink&>(rewinding) : once, "f", options);
+    made.charset = MakePageStream(source, rewindable ? static_cast<TByteSink&>(rewinding) : once, "f", options).charset;
     made.read = source.read;
     return made;
 }
@@ -117,6 +119,40 @@ TEST(ReadOnce, AGuessProvedWrongLateGivesThePageOfTheReadAhead)
                 }
                 EXPECT_LT(guessed.read, 2 * c.file.size());
             }
+        }
+    }
+}
+
+// The detector weighs the front the page operation keeps, so an undeclared page is still read once where its front
+// tells the set, and no more than twice where its bytes beyond ASCII come later.
+TEST(ReadOnce, TheDetectorWeighsTheFrontAlone)
+{
+    const std::string big5 = "<p>\xB3o\xACO\xA4@\xAD\xD3\xA8S\xA6\xB3\xAB\xC5\xA7i\xA6r\xA4\xB8\xB6\xB0\xAA\xBA"
+                             "\xBA\xF4\xAD\xB6\xA1""A\xA5\xCE\xA8\xD3\xB4\xFA\xB8\xD5\xB0\xBB\xB4\xFA\xBE\xB9"
+                             "\xA1""C</p>";
+    constexpr std::size_t kFront = 64 << 10;
+    struct TCase {
+        const char* what;
+        std::string file;
+        bool once;
+    };
+    const TCase cases[] = {
+        {"Big5 in the front", big5 + kPastFront, true},
+        {"Big5 past the front", kPastFront + big5, false},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<TPageCharset> detected = DetectedCharset(c.file.substr(0, kFront));
+        for (const TPageLayout layout : {TPageLayout::Classic, TPageLayout::Modern, TPageLayout::Locked}) {
+            SCOPED_TRACE(std::string(c.what) + ", layout " + std::to_string(static_cast<int>(layout)));
+            const TMade ahead = Make(c.file, layout, false, 4096, true);
+            const TMade guessed = Make(c.file, layout, true, 4096, true);
+            ASSERT_EQ(guessed.page, ahead.page);
+            EXPECT_EQ(guessed.charset.label, detected ? detected->label : "gbk");
+            EXPECT_TRUE(HadToGuess(guessed.charset));
+            if (c.once) {
+                EXPECT_EQ(guessed.read, c.file.size());
+            }
+            EXPECT_LT(guessed.read, 2 * c.file.size());
         }
     }
 }

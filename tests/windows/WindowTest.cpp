@@ -747,6 +747,24 @@ TEST_F(WindowSuite, FailureStopsTheRunWithItsReportAndTheGaugeCountsOnFromThere)
     EXPECT_EQ(Gauge(), (TGauge{0, 2, 0}));
 }
 
+// A run of 201 items that fails at the second stops at 1, still 0%: the gauge control, which screen readers read
+// and which is told only of new percentages during a run, still stands at 1 when the run is over.
+TEST_F(WindowSuite, FailureBetweenTwoPercentagesLeavesTheControlAtTheGaugesStep)
+{
+    TWindowsTempDir temp;
+    MakeFolder(temp / "out");
+    PutFile(temp / "a.htm", "a");
+    std::vector<std::string> files = {temp / "a.htm", temp / "missing.htm"};
+    for (int i = 0; i < 199; ++i)
+        files.push_back(temp / ("later" + std::to_string(i) + ".htm"));
+    ChooseFiles(files);
+    dialogs_.events.clear();
+    dialogs_.nextFolders = {temp / "out"};
+    Command(Item("mnuOperateE1"));
+    EXPECT_THAT(List(idFileListBox2), ElementsAre(temp / "out\\a.htm"));
+    EXPECT_EQ(Gauge(), (TGauge{0, 201, 1}));
+}
+
 // The locked layout's item unchecks 新式页面; Encrypt asks for the password twice (again after two entries that
 // differ), Decrypt once, and the pages come back byte for byte.
 TEST_F(WindowSuite, LockedLayoutAsksForThePasswordAndRoundTrips)

@@ -2,7 +2,9 @@
 #include "ScriptedDialogs.h"
 #include "Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +45,7 @@ private slots:
     void controlsSitWhereDesigned_data();
     void controlsSitWhereDesigned();
     void textsFitInsideTheBoxWithoutOverlapping();
+    void thanksNameWhatTheWindowIsBuiltOn();
     void titleBarOffersOnlyClose();
     void onlyOkButtonTakesFocus();
     void showingTwiceGivesOneBox();
@@ -95,7 +98,7 @@ void AboutBoxTest::controlsSitWhereDesigned_data()
     QTest::newRow("ProductName") << "ProductName" << QPoint(64, 8) << QStringLiteral("Vantrell Ver. 1.10");
     QTest::newRow("Version") << "Version" << QPoint(64, 28) << QStringLiteral("网页代码加密解密工具");
     QTest::newRow("Copyright") << "Copyright" << QPoint(64, 56) << QStringLiteral("© 2026 Vantrell");
-    QTest::newRow("Label2") << "Label2" << QPoint(176, 56) << QStringLiteral("致谢：Qt 6");
+    QTest::newRow("Label2") << "Label2" << QPoint(176, 56) << QStringLiteral("Qt 6、GLib、OpenSSL");
     QTest::newRow("Label1") << "Label1" << QPoint(64, 72) << QStringLiteral("电子邮件： vantrell@example.org");
     QTest::newRow("OKButton") << "OKButton" << QPoint(207, 8) << QStringLiteral("确定(&O)");
 }
@@ -140,6 +143,23 @@ void AboutBoxTest::textsFitInsideTheBoxWithoutOverlapping()
             QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(names[i] + " overlaps " + names[j]));
         }
     }
+}
+
+void AboutBoxTest::thanksNameWhatTheWindowIsBuiltOn()
+{
+    ShowActive();
+    auto* thanks = Child<QLabel>("Label2");
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(thanks);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("致谢：Qt 6、GLib、OpenSSL"));
+    // Whole on its line, inside the box with the OK button's margin, never smaller than legible.
+    QVERIFY2(thanks->geometry().right() < box_->width() - 4, qPrintable(QString::number(thanks->geometry().right())));
+    QVERIFY(thanks->width() >= thanks->sizeHint().width());
+    QVERIFY(QFontInfo(thanks->font()).pixelSize() >= 9);
+    QVERIFY(QFontInfo(thanks->font()).pixelSize() <= QFontInfo(box_->font()).pixelSize());
+    QCOMPARE(thanks->wordWrap(), false);
+    // It stands on the copyright's line.
+    QCOMPARE(thanks->geometry().center().y(), Child<QLabel>("Copyright")->geometry().center().y());
 }
 
 void AboutBoxTest::titleBarOffersOnlyClose()
