@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The browser stages of this build, run twice: on the pages an earlier commit's companion writes (the first
 # release, a947e2c, unless named) and on the pages this build's companion writes, each from the same originals with
-# the same options (tests/browser/StageWriter.h). Prints, per cause a stage has fixtures for, engine and transport,
-# how each side's pages did: "fail" where a page of the cause fell short of its promise, "pass" where every one
-# kept it. Not a CI test: it builds the earlier commit; for a person to run.
+# the same options (tests/browser/StageWriter.h). Prints a Markdown table, per cause a stage has fixtures for,
+# engine and transport, of how each side's pages did ("earlier / now"): "fail" where a page of the cause fell short
+# of its promise, "pass" where every one kept it, "listed" where it differs for a reason the stage names, "n/m" not
+# measured there, "n/w" not writable by that companion, "skip" no such browser, "error" the stage stopped (why is
+# printed below), "-" no such fixture; and whether the cause fails on the earlier pages somewhere and passes now
+# everywhere it is measured. Not a CI test: it builds the earlier commit; for a person to run.
 # Usage: scripts/stage-against.sh [COMMIT]
 #   VANTRELL_BUILD_DIR      this build (build/test), configured already
 #   VANTRELL_AGAINST_DIR    where the earlier commit's sources and build go (build/against-COMMIT)
