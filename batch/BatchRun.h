@@ -44,8 +44,10 @@ struct TBatchOptions {
     // The password of the locked layout and of locked pages. RunJobs makes one for its run, asking the host,
     // where none is given; the companion's stream mode and tests give their own.
     std::shared_ptr<TLockKeyring> keyring = nullptr;
-    // Modern pages carry what link previews read in the clear: the companion's --clear-head.
+    // Pages of the layout carry what link previews read in the clear: the companion's --clear-head.
     bool clearHead = false;
+    // The locked form's words: the companion's --form-* options; nothing: the Chinese set, as the window writes.
+    std::shared_ptr<const TLockedTexts> lockedTexts = nullptr;
 };
 
 

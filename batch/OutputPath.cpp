@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OutputPath.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "SiteWalk.h"
@@ -78,11 +79,19 @@ std::string FileNameOf(std::string_view item, TPathRules rules)
     return std::string(item.substr(PosixNameStart(item)));
 }
 
+std::string NativeSeparators(std::string_view folder, TPathRules rules)
+{
+    std::string path(folder);
+    if (rules == TPathRules::WindowsUtf8)
+        std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules)
 {
     // One separator always, even after a folder that already ends in one: the root gives "//name" (or "C:\\name").
     const char separator = rules == TPathRules::Posix ? '/' : '\\';
-    std::string path(folder);
+    std::string path = NativeSeparators(folder, rules);
     path += separator;
     path += FileNameOf(item, rules);
     return path;
@@ -105,7 +114,7 @@ std::optional<TOutputClash> FindOutputClash(std::string_view folder, const std::
 std::string ComposeTreeOutputPath(std::string_view folder, std::string_view relativePath, TPathRules rules)
 {
     const char separator = rules == TPathRules::Posix ? '/' : '\\';
-    std::string path(folder);
+    std::string path = NativeSeparators(folder, rules);
     path += separator;
     for (const char c : relativePath)
         path += c == '/' ? separator : c;

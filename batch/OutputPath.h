@@ -24,6 +24,10 @@ inline constexpr TPathRules NativePathRules = TPathRules::Posix;
 #endif
 
 std::string FileNameOf(std::string_view item, TPathRules rules);
+// A folder a path is composed on, with the platform's one separator: for names held as UTF-8 on Windows each "/"
+// becomes a backslash, which the system takes alike, so that no composed path mixes the two; otherwise unchanged
+// (under the GBK rules "/" is no separator).
+std::string NativeSeparators(std::string_view folder, TPathRules rules);
 std::string ComposeOutputPath(std::string_view folder, std::string_view item, TPathRules rules);
 
 // The first two items that would be written to one output path, or nothing. In the window the second simply

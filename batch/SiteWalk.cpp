@@ -101,16 +101,17 @@ bool IsWithin(std::string_view path, std::string_view folder)
 }
 
 // Joins without doubling a separator that the folder already ends in ("site/" gives "site/a.html"). On Windows
-// with the kind the folder was given with, so that one path never mixes the two: "C:\site" gives
-// "C:\site\a.html", "site/" "site/a.html", and a bare "site" the system's own "site\a.html".
+// with the system's backslash, also for a "/" typed in the folder, so that one path never mixes the two:
+// "C:\site", "C:/site" and "site/" give "C:\site\a.html" and "site\a.html"; under the GBK rules with the kind
+// the folder was given with.
 std::string JoinInput(const std::string& folder, const std::string& name, TPathRules rules)
 {
     char separator = '/';
     if (rules != TPathRules::Posix) {
         const std::size_t last = folder.find_last_of("/\\");
-        separator = last == std::string::npos ? '\\' : folder[last];
+        separator = last == std::string::npos || rules == TPathRules::WindowsUtf8 ? '\\' : folder[last];
     }
-    std::string path = folder;
+    std::string path = NativeSeparators(folder, rules);
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     if (path.empty() || (path.back() != '/' && path.back() != '\\'))

@@ -30,7 +30,8 @@ TFileNotes TransformFile(TBatchDirection direction, TByteSource& input, TByteSin
                             .watch = {},
                             .refuseScriptPage = options.refuseScriptPage,
                             .keyring = options.keyring.get(),
-                            .clearHead = options.clearHead};
+                            .clearHead = options.clearHead,
+                            .lockedTexts = options.lockedTexts.get()};
     if (options.refuseServerCode) {
         make.watch = [&](std::string_view block, bool end) {
             if (!end) {

@@ -15,9 +15,10 @@ namespace vantrell {
 // password.
 void OpenLockedPage(THeadlessBrowser& browser, const std::string& password);
 
-// Which pages a password may be typed into: a locked page exactly as this program writes it (its form and its
-// script byte for byte; only the declared set and the data are its own) whose data opens with the password
-// under the page's salt. Anything else with a password field may send what is typed anywhere. Safe to use from
+// Which pages a password may be typed into: a locked page exactly as this program writes it (its script byte for
+// byte, its form's words in the one spelling the form gives them, what stands in the clear exactly what the
+// original gives; only those, the declared set and the data are its own) whose data opens with the password under
+// the page's salt. Anything else with a password field may send what is typed anywhere. Safe to use from
 // several threads; one key derivation for each salt met.
 class TLockedPages {
 public:

@@ -229,6 +229,13 @@ void EndBrowsers(std::vector<std::unique_ptr<THeadlessBrowser>>& browsers)
     browsers.clear();
 }
 
+TNoBrowser WhyNoBrowser(const TBrowserStart& how)
+{
+    std::error_code unknown;
+    return how.needOwnNetwork && std::filesystem::exists(BrowserProgram(), unknown) ? TNoBrowser::OffNetworkRefused
+                                                                                  : TNoBrowser::Missing;
+}
+
 std::string DescribeCheck(const TPageCheck& check)
 {
     switch (check.verdict) {

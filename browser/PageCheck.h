@@ -87,6 +87,12 @@ std::vector<TPageCheck> CheckPages(const std::vector<THeadlessBrowser*>& browser
 // Up to `count` browsers, started side by side; empty when none starts, `whyNot` then says why.
 std::vector<std::unique_ptr<THeadlessBrowser>> StartBrowsers(unsigned count, const TBrowserStart& how,
                                                              std::string& whyNot);
+// Why a check started no browser: none is there, or one is but the check types a password, which goes only to a
+// browser cut off from the network, and the system could not cut this one off (Windows never can). Asked after a
+// start that failed, with what that start asked for; verify and the windows tell their users by it.
+enum class TNoBrowser { Missing, OffNetworkRefused };
+TNoBrowser WhyNoBrowser(const TBrowserStart& how);
+
 // Ends them side by side (a browser takes a moment to close), leaving `browsers` empty.
 void EndBrowsers(std::vector<std::unique_ptr<THeadlessBrowser>>& browsers);
 

@@ -29,8 +29,14 @@ std::string UrlPath(std::string_view path, std::string_view keep)
 std::string FileUrl(std::string_view path)
 {
     // Bytes as they are, so a name in any set reaches the same file; only what a URL gives a meaning is escaped.
-    const std::string absolute = std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-    return "file://" + UrlPath(absolute, "/-._~!$&'()*+,;=:@");
+    // With "/" between the parts on every system: a Windows path becomes "file:///C:/site/a.htm", as browsers
+    // read it, not "C:%5Csite". As UTF-8 bytes, which is how the Windows build holds names (a plain string would
+    // go through the ANSI code page there); elsewhere they pass as they are.
+    const std::u8string given(path.begin(), path.end());
+    const std::u8string normal =
+        std::filesystem::absolute(std::filesystem::path(given)).lexically_normal().generic_u8string();
+    const std::string absolute(normal.begin(), normal.end());
+    return (absolute.starts_with('/') ? "file://" : "file:///") + UrlPath(absolute, "/-._~!$&'()*+,;=:@");
 }
 
 TPageLook LookAtShown(THeadlessBrowser& browser, bool withPixels)

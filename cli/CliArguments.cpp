@@ -2,6 +2,8 @@
 #include "CliArguments.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -60,11 +62,11 @@ const char* const UsageText =
     "inputs (walked as with -r), the output folder or in_place, the layout, the charset, ext,\n"
     "include, copy_as_is, skip, pages_only and clear_head, where the password comes from\n"
     "([password] with file, variable or terminal; a password itself in the file is refused),\n"
-    "the salt --keep-salt keeps ([lock]) and the locked form's texts ([form], read but not yet\n"
-    "shown). Its runs are --incremental. Paths are taken from the file's folder. An option on\n"
-    "the command line wins over its key, FILEs over the inputs. An unknown key or a wrong value\n"
-    "is a usage error that names the file's line. init writes a commented starting file, never\n"
-    "over one that exists.\n"
+    "the salt --keep-salt keeps ([lock]) and the locked form's words ([form] with lang, title,\n"
+    "prompt, button, remember and wrong). Its runs are --incremental. Paths are taken from the\n"
+    "file's folder. An option on the command line wins over its key, FILEs over the inputs. An\n"
+    "unknown key or a wrong value is a usage error that names the file's line. init writes a\n"
+    "commented starting file, never over one that exists.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR  the output folder\n"
@@ -126,11 +128,22 @@ const char* const UsageText =
     "                    runs; elsewhere a run without it writes every file and asks before\n"
     "                    replacing one, as it always did\n"
     "      --full-run    write every file again, keeping the manifest as --incremental does\n"
-    "      --clear-head  with --layout modern, copy what link previews and search engines that\n"
-    "                    run no script read (the title; metas named description, keywords,\n"
-    "                    author, robots; og: and twitter: properties; canonical, icon,\n"
+    "      --clear-head[=LAYOUT]  with --layout modern, copy what link previews and search\n"
+    "                    engines that run no script read (the title; metas named description,\n"
+    "                    keywords, author, robots; og: and twitter: properties; canonical, icon,\n"
     "                    alternate and manifest links) into the clear before the script, which\n"
-    "                    takes them out again before it shows the original\n"
+    "                    takes them out again before it shows the original; LAYOUT locked\n"
+    "                    (--clear-head=locked) does so for --layout locked too, before the form,\n"
+    "                    where anyone reads them\n"
+    "      --form-lang LANG  with --layout locked, the form's built-in words: zh (the default,\n"
+    "                    Chinese) or en (English)\n"
+    "      --form-title TEXT  with --layout locked, the form page's title, in the site's words\n"
+    "      --form-prompt TEXT  the label above the password field\n"
+    "      --form-button TEXT  the button's\n"
+    "      --form-remember TEXT  the label of the box that keeps the key for the tab\n"
+    "      --form-wrong TEXT  what the form says to a wrong password. Each TEXT: UTF-8, up to\n"
+    "                    200 characters, no control characters but line ends and tabs; shown as\n"
+    "                    text, never as markup; one not given keeps --form-lang's words\n"
     "      --keep-salt   with --layout locked and a project file, keep the run's salt and rounds\n"
     "                    in it ([lock]), so every later run under the same password derives the\n"
     "                    same key and a visitor's remembered key opens the pages of every run\n"
@@ -266,9 +279,17 @@ struct TGiven {
     bool extensions = false;
     bool project = false;    // the run's options come from a project file too
     bool clearHead = false;  // --clear-head itself, not the project's clear_head
+    // The --form-* options given, in FormOptions' order.
+    std::array<bool, 6> form{};  // FormOptions' size
 };
 
+constexpr const char* FormOptions[] = {"--form-lang",  "--form-title", "--form-prompt",
+                                       "--form-button", "--form-remember", "--form-wrong"};
+
 bool IsDecrypt(const TGiven& given) { return !given.parsed.verify && given.parsed.direction == TBatchDirection::Decrypt; }
+
+// Encrypt, or verify, of locked pages.
+bool LocksPages(const TGiven& given) { return !IsDecrypt(given) && given.parsed.layout == TPageLayout::Locked; }
 
 // Options that mean something only to some runs: given elsewhere, "OPTION applies only to SCOPE", nothing written.
 struct TScopeRule {
@@ -316,11 +337,23 @@ const TScopeRule ScopeRules[] = {
                 g.parsed.layout == TPageLayout::Locked;
      }},
     // A project's clear_head is left out of the runs it means nothing to; verify checks pages, it writes none.
-    {"--clear-head", "encrypt --layout modern",
-     [](const TGiven& g) { return g.parsed.clearHead && (g.clearHead || g.parsed.verify); },
+    {"--clear-head", "encrypt --layout modern (--clear-head=locked takes locked pages too)",
+     [](const TGiven& g) { return g.parsed.clearHead && !g.parsed.clearHeadLocked && (g.clearHead || g.parsed.verify); },
      [](const TGiven& g) {
          return g.parsed.direction == TBatchDirection::Encrypt && g.parsed.layout == TPageLayout::Modern;
      }},
+    {"--clear-head=locked", "encrypt --layout modern or locked",
+     [](const TGiven& g) { return g.parsed.clearHeadLocked && (g.clearHead || g.parsed.verify); },
+     [](const TGiven& g) {
+         return g.parsed.direction == TBatchDirection::Encrypt && g.parsed.layout != TPageLayout::Classic;
+     }},
+    // The form is the locked page's; a project's [form] is left out of other runs.
+    {FormOptions[0], "--layout locked", [](const TGiven& g) { return g.form[0]; }, LocksPages},
+    {FormOptions[1], "--layout locked", [](const TGiven& g) { return g.form[1]; }, LocksPages},
+    {FormOptions[2], "--layout locked", [](const TGiven& g) { return g.form[2]; }, LocksPages},
+    {FormOptions[3], "--layout locked", [](const TGiven& g) { return g.form[3]; }, LocksPages},
+    {FormOptions[4], "--layout locked", [](const TGiven& g) { return g.form[4]; }, LocksPages},
+    {FormOptions[5], "--layout locked", [](const TGiven& g) { return g.form[5]; }, LocksPages},
     {"--full-run", "encrypt and decrypt with -o DIR, whose manifest it reads",
      [](const TGiven& g) { return g.parsed.full; },
      [](const TGiven& g) { return !g.parsed.verify && !g.parsed.inPlace; }},
@@ -430,12 +463,17 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
         parsed.skip = *project.skip;
     parsed.pagesOnly = parsed.pagesOnly || project.pagesOnly;
     parsed.clearHead = parsed.clearHead || project.clearHead;
+    parsed.clearHeadLocked = parsed.clearHeadLocked || project.clearHeadLocked;
     if (!said.passwordFile) {
         parsed.passwordFile = project.passwordFile;
         if (project.passwordVariable)
             parsed.passwordVariable = *project.passwordVariable;
     }
-    parsed.form = project.form;
+    // Each text the command line left unsaid.
+    for (auto text : {&TFormTexts::lang, &TFormTexts::title, &TFormTexts::prompt, &TFormTexts::button,
+                      &TFormTexts::remember, &TFormTexts::wrong})
+        if (!(parsed.form.*text))
+            parsed.form.*text = project.form.*text;
     if (project.lockSalt) {
         parsed.lockSalt = project.lockSalt;
         parsed.lockRounds = *project.lockRounds;
@@ -497,7 +535,18 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     app.add_flag("--dry-run", parsed.dryRun);
     app.add_flag("--incremental", parsed.incremental);
     app.add_flag("--keep-salt", parsed.keepSalt);
-    CLI::Option* clearHeadOption = app.add_flag("--clear-head", parsed.clearHead);
+    // As --in-place: only "--clear-head=locked" gives the value.
+    std::string clearHeadValue;
+    CLI::Option* clearHeadOption = app.add_flag("--clear-head{}", clearHeadValue);
+    std::optional<std::string>* const formTexts[] = {&parsed.form.lang,   &parsed.form.title,
+                                                     &parsed.form.prompt, &parsed.form.button,
+                                                     &parsed.form.remember, &parsed.form.wrong};
+    std::array<std::string, std::size(FormOptions)> formValues;
+    std::array<CLI::Option*, std::size(FormOptions)> formOptions{};
+    for (std::size_t i = 0; i < formOptions.size(); ++i)
+        formOptions[i] = app.add_option(FormOptions[i], formValues[i])
+                             ->allow_extra_args(false)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--full-run,--full", parsed.full);
     app.add_flag("--pixels", parsed.pixels);
     std::string projectPath;
@@ -543,6 +592,27 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     }
     bool inPlaceAsked = inPlace->count() > 0;
     const bool clearHeadAsked = clearHeadOption->count() > 0;
+    if (clearHeadAsked) {
+        if (!clearHeadValue.empty() && !SameInAnyCase(clearHeadValue, "locked"))
+            return Fail(parsed, "--clear-head=" + clearHeadValue +
+                                    ": --clear-head takes =locked (locked pages too) or nothing");
+        parsed.clearHead = true;
+        parsed.clearHeadLocked = !clearHeadValue.empty();
+    }
+    for (std::size_t i = 0; i < formOptions.size(); ++i) {
+        if (formOptions[i]->count() == 0)
+            continue;
+        const std::string& text = formValues[i];
+        *formTexts[i] = text;
+        if (i == 0) {
+            // In any case, as --layout's L.
+            if (!SameInAnyCase(text, "en") && !SameInAnyCase(text, "zh"))
+                return Fail(parsed, "unknown form language " + text + ": --form-lang takes en or zh");
+            *formTexts[i] = SameInAnyCase(text, "en") ? "en" : "zh";
+        } else if (const std::string problem = FormTextProblem(text); !problem.empty()) {
+            return Fail(parsed, "the text of " + std::string(FormOptions[i]) + " " + problem);
+        }
+    }
     bool outputFromProject = false;
     if (fromProject) {
         if (command == "decrypt")
@@ -576,6 +646,8 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         .extensions = !extensions.empty(),
         .project = fromProject,
         .clearHead = clearHeadAsked,
+        .form = {formOptions[0]->count() > 0, formOptions[1]->count() > 0, formOptions[2]->count() > 0,
+                 formOptions[3]->count() > 0, formOptions[4]->count() > 0, formOptions[5]->count() > 0},
     };
 
     // Values in any case, as endings and globs are taken.
@@ -648,8 +720,22 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
 
     if (sawYes && sawNo)
         return Fail(parsed, "--yes and --no exclude each other");
-    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt || parsed.layout != TPageLayout::Modern))
+    if (parsed.clearHead && (parsed.direction != TBatchDirection::Encrypt ||
+                             !(parsed.layout == TPageLayout::Modern ||
+                               (parsed.layout == TPageLayout::Locked && parsed.clearHeadLocked))))
         parsed.clearHead = false;
+    if (parsed.layout == TPageLayout::Locked && parsed.direction == TBatchDirection::Encrypt) {
+        auto texts = std::make_shared<TLockedTexts>(
+            BuiltInLockedTexts(parsed.form.lang == "en" ? TFormLanguage::English : TFormLanguage::Chinese));
+        for (const auto& [text, into] : {std::pair{&parsed.form.title, &texts->title},
+                                          {&parsed.form.prompt, &texts->prompt},
+                                          {&parsed.form.button, &texts->button},
+                                          {&parsed.form.remember, &texts->remember},
+                                          {&parsed.form.wrong, &texts->wrong}})
+            if (*text)
+                *into = **text;
+        parsed.lockedTexts = std::move(texts);
+    }
     if (parsed.full)
         parsed.incremental = true;
     if (parsed.incremental && (parsed.verify || parsed.inPlace))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@ struct TCliArguments {
     bool charsetNamed = false;  // by --charset or the project file: it decides, no detector is asked
     std::string passwordFile;  // the locked layout's password, on its first line
     std::string passwordVariable = PasswordVariable;  // else this variable's value; "" for the terminal alone
-    TFormTexts form;           // the locked form's texts
-    bool clearHead = false;    // modern pages carry what link previews read in the clear
+    TFormTexts form;           // the locked form's texts given, on the command line or in the project file
+    std::shared_ptr<const TLockedTexts> lockedTexts;  // the form's words they make; nothing: the Chinese set
+    bool clearHead = false;    // the run's pages carry what link previews read in the clear
+    bool clearHeadLocked = false;  // --clear-head=locked: locked pages too
     bool keepSalt = false;     // a locked run keeps its salt and rounds in the project file
     std::optional<std::string> lockSalt;  // the salt kept there, and its rounds
     std::uint32_t lockRounds = 0;

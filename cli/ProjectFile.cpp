@@ -47,21 +47,24 @@ const char* const StartingProjectText =
     "# pages_only = false\n"
     "\n"
     "# Modern pages carry their title, description, og: and twitter: metas and icon links in the clear, for link\n"
-    "# previews and search engines that run no script.\n"
+    "# previews and search engines that run no script; \"locked\" puts them before the locked form too, where\n"
+    "# anyone reads them.\n"
     "# clear_head = true\n"
     "\n"
     "# The locked layout's password: from a file (its first line), an environment variable, or the terminal.\n"
     "# Never the password itself: this file travels with the site.\n"
     "# [password]\n"
     "# file = \"../secret.txt\"\n"
-    "# variable = \"VANTRELL_PASSWORD\"\n"
+    "# variable = \"SITE_PASSWORD\"\n"
     "# terminal = true\n"
     "\n"
     "# [lock] with salt and rounds is written here by \"vantrell-cli encrypt --keep-salt\": later locked runs\n"
     "# under the same password then derive the same key.\n"
     "\n"
-    "# The locked form's texts.\n"
+    "# The locked form's words: the built-in English (\"en\") or Chinese (\"zh\", the default) set, and any of its\n"
+    "# texts in the site's own words (up to 200 characters each, shown as text, never as markup).\n"
     "# [form]\n"
+    "# lang = \"en\"\n"
     "# title = \"Members only\"\n"
     "# prompt = \"Password\"\n"
     "# button = \"Open\"\n"
@@ -307,7 +310,18 @@ TProject ReadProjectFile(const std::string& path)
         {"copy_as_is", [&](const toml::node& n) { project.copyAsIs = reader.Texts(n, "copy_as_is"); }},
         {"skip", [&](const toml::node& n) { project.skip = reader.Texts(n, "skip"); }},
         {"pages_only", [&](const toml::node& n) { project.pagesOnly = reader.Flag(n, "pages_only"); }},
-        {"clear_head", [&](const toml::node& n) { project.clearHead = reader.Flag(n, "clear_head"); }},
+        {"clear_head",
+         [&](const toml::node& n) {
+             if (n.is_string()) {
+                 if (reader.Text(n, "clear_head") != "locked")
+                     reader.Fail(n, "clear_head takes true, false or \"locked\" (locked pages too)");
+                 project.clearHead = project.clearHeadLocked = true;
+                 return;
+             }
+             if (!n.is_boolean())
+                 reader.Fail(n, "clear_head takes true, false or \"locked\" (locked pages too)");
+             project.clearHead = reader.Flag(n, "clear_head");
+         }},
         {"password", [&](const toml::node& n) { ReadPassword(reader, n, project); }},
         {"lock",
          [&](const toml::node& n) {
@@ -340,14 +354,24 @@ TProject ReadProjectFile(const std::string& path)
          [&](const toml::node& n) {
              const auto* table = n.as_table();
              if (table == nullptr)
-                 reader.Fail(n, "form takes a table: [form] with title, prompt, button, remember and wrong");
+                 reader.Fail(n, "form takes a table: [form] with lang, title, prompt, button, remember and wrong");
              const auto formText = [&](std::optional<std::string>& into, std::string_view key) {
                  return [&into, &reader, key](const toml::node& v) {
-                     into = reader.Text(v, "form." + std::string(key));
+                     const std::string name = "form." + std::string(key);
+                     into = reader.Text(v, name);
+                     if (const std::string problem = FormTextProblem(*into); !problem.empty())
+                         reader.Fail(v, name + " " + problem);
                  };
              };
              ReadTable(reader, *table,
-                       {{"title", formText(project.form.title, "title")},
+                       {{"lang",
+                         [&](const toml::node& v) {
+                             const std::string lang = reader.Text(v, "form.lang");
+                             if (!SameInAnyCase(lang, "en") && !SameInAnyCase(lang, "zh"))
+                                 reader.Fail(v, "form.lang takes \"en\" or \"zh\"");
+                             project.form.lang = SameInAnyCase(lang, "en") ? "en" : "zh";
+                         }},
+                        {"title", formText(project.form.title, "title")},
                         {"prompt", formText(project.form.prompt, "prompt")},
                         {"button", formText(project.form.button, "button")},
                         {"remember", formText(project.form.remember, "remember")},

@@ -12,8 +12,10 @@ namespace vantrell::cli {
 
 inline constexpr const char* ProjectFileName = "vantrell.toml";
 
-// The texts of the locked layout's form.
+// The texts of the locked layout's form, each checked by FormTextProblem, and the built-in set the others come
+// from ("en" or "zh").
 struct TFormTexts {
+    std::optional<std::string> lang;
     std::optional<std::string> title;
     std::optional<std::string> prompt;
     std::optional<std::string> button;
@@ -36,6 +38,7 @@ struct TProject {
     std::optional<std::vector<std::string>> skip;
     bool pagesOnly = false;
     bool clearHead = false;
+    bool clearHeadLocked = false;  // clear_head = "locked": locked pages too
     std::string passwordFile;
     std::optional<std::string> passwordVariable;  // "" when the password is asked at the terminal alone
     TFormTexts form;

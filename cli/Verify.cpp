@@ -2,7 +2,6 @@
 #include "Verify.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,11 +83,10 @@ int RunVerify(const TCliArguments& arguments)
     const auto count = static_cast<unsigned>(
         std::clamp<std::size_t>(pairs.size() / PagesPerBrowser, 1, std::max(workers, 1u)));
     std::string whyNot;
-    std::vector<std::unique_ptr<THeadlessBrowser>> browsers =
-        StartBrowsers(count, {.needOwnNetwork = static_cast<bool>(options.unlock)}, whyNot);
+    const TBrowserStart how = {.needOwnNetwork = static_cast<bool>(options.unlock)};
+    std::vector<std::unique_ptr<THeadlessBrowser>> browsers = StartBrowsers(count, how, whyNot);
     if (browsers.empty()) {
-        std::error_code unknown;
-        if (options.unlock && std::filesystem::exists(BrowserProgram(), unknown))
+        if (WhyNoBrowser(how) == TNoBrowser::OffNetworkRefused)
             PutError("the locked pages are not checked: their password goes only to a browser cut off from the "
                      "network",
                      whyNot);

@@ -85,6 +85,7 @@ TBatchOptions OptionsOf(const cli::TCliArguments& arguments, std::shared_ptr<TLo
         .refuseScriptPage = !arguments.force,
         .keyring = std::move(keyring),
         .clearHead = arguments.clearHead,
+        .lockedTexts = arguments.lockedTexts,
     };
 }
 
@@ -120,6 +121,21 @@ std::vector<std::string> OutputFolders(const cli::TCliArguments& arguments, cons
     return folders;
 }
 
+// The locked form's words, as a short mark that changes with any of them (FNV-1a over each text and its end).
+std::string FormMarkOf(const TLockedTexts& texts)
+{
+    std::uint64_t hash = 14695981039346656037u;
+    for (const std::string* text : {&texts.title, &texts.prompt, &texts.remember, &texts.button, &texts.wrong,
+                                    &texts.empty, &texts.busy, &texts.noCrypto})
+        for (const char c : *text + '\0')
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    constexpr char hex[] = "0123456789abcdef";
+    std::string mark;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        mark += hex[(hash >> shift) & 15];
+    return mark;
+}
+
 // What shapes a page, as the manifest compares it between runs.
 std::string PageOptionsOf(const cli::TCliArguments& arguments)
 {
@@ -131,6 +147,11 @@ std::string PageOptionsOf(const cli::TCliArguments& arguments)
            // A named set decides; without one the detector's answer may differ.
            (arguments.charsetNamed ? " named" : "") +
            " force=" + (arguments.force ? "1" : "0") + (arguments.clearHead ? " clear-head" : "") +
+           // Pages written before the form took words of its own are the Chinese set's.
+           (arguments.lockedTexts && LocksPages(arguments) &&
+                    FormMarkOf(*arguments.lockedTexts) != FormMarkOf(BuiltInLockedTexts(TFormLanguage::Chinese))
+                ? " form=" + FormMarkOf(*arguments.lockedTexts)
+                : "") +
            // Pages locked under a salt kept since are written again under it, once.
            ((arguments.lockSalt || arguments.keepSalt) && LocksPages(arguments)
                 ? " salt=kept" + std::to_string(arguments.lockSalt ? arguments.lockRounds : DefaultLockIterations)
@@ -247,11 +268,6 @@ int RunFiles(const cli::TCliArguments& arguments)
     if (!arguments.quiet)
         for (const TSkipped& skipped : walk.skipped)
             PutErrorLine(SkippedText(skipped));
-    const cli::TFormTexts& form = arguments.form;
-    if (!arguments.quiet && LocksPages(arguments) &&
-        (form.title || form.prompt || form.button || form.remember || form.wrong))
-        PutErrorLine("note: the project file's [form] texts are read and checked, but the locked form keeps its "
-                     "own texts for now");
     host.SetRunSize(jobs.size(), bytes);
     const TJobOptions options{
         .batch = OptionsOf(arguments, MakeKeyring(arguments, [&host](bool twice) { return host.AskPassword(twice); })),

@@ -44,6 +44,13 @@ struct TCheckRequest {
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
+// What a check came to: the pages checked, in order (fewer than asked when cancelled), or nothing when no page was
+// checked, with why in the window's words ("": no browser was found).
+struct TCheckOutcome {
+    std::optional<std::vector<TCheckedPage>> pages;
+    std::string_view whyNot;
+};
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
@@ -69,14 +76,13 @@ public:
     virtual bool OpenDocument(const std::string& document) = 0;
     // Shows each page job's output and its input in a browser, one result per job in order, off the window's
     // thread: the window keeps drawing, shows the progress and a way to cancel, and takes no other command. A
-    // cancelled check gives the pages done before; nothing when no browser starts. A platform without a browser
+    // cancelled check gives the pages done before; no pages when no browser starts. A platform without a browser
     // keeps this, and the user is told none is there.
-    virtual std::optional<std::vector<TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
-                                                                const TCheckRequest& request)
+    virtual TCheckOutcome CheckPages(const std::vector<TJob>& jobs, const TCheckRequest& request)
     {
         static_cast<void>(jobs);
         static_cast<void>(request);
-        return std::nullopt;
+        return {};
     }
     // Blocks; the run does not return to the window's message loop meanwhile.
     virtual void Pause(int milliseconds) = 0;

@@ -331,7 +331,7 @@ void TMainForm::CheckLastRun()
             form.view_.StatusChanged();
         }
     };
-    std::optional<std::vector<TCheckedPage>> checked;
+    TCheckOutcome outcome;
     {
         TChecking checking(*this);
         const auto progress = [this, &checking](std::size_t done, std::size_t of) {
@@ -349,10 +349,12 @@ void TMainForm::CheckLastRun()
         };
         const TCheckRequest request{.password = password ? password->View() : std::string_view(),
                                     .progress = progress};
-        checked = dialogs_.CheckPages(lastRunPages_, request);
+        outcome = dialogs_.CheckPages(lastRunPages_, request);
     }
+    const std::optional<std::vector<TCheckedPage>>& checked = outcome.pages;
     if (!checked) {
-        dialogs_.ShowMessage(texts::ProgramTitle, texts::NoBrowserMessage, TIcon::Error);
+        dialogs_.ShowMessage(texts::ProgramTitle, outcome.whyNot.empty() ? texts::NoBrowserMessage : outcome.whyNot,
+                             TIcon::Error);
         return;
     }
     std::size_t differing = 0;

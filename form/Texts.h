@@ -63,6 +63,27 @@ inline constexpr std::string_view CheckPagesHint = "在浏览器中比较上次�
 inline constexpr std::string_view NothingToCheckMessage = "还没有可检查的页面：请先加密或解密文件。";
 inline constexpr std::string_view NoBrowserMessage =
     "检查页面需要 Chromium 浏览器，但没有找到可以启动的浏览器。请安装软件包 chromium。";
+// Where the browser comes from, as this system's users install it.
+inline constexpr std::string_view NoBrowserMessageWindows =
+    "检查页面需要 Microsoft Edge 浏览器（Windows 10 和 11 自带）或 Google Chrome，但没有找到可以启动的浏览器。"
+    "请安装其中一个，或用环境变量 VANTRELL_CHROMIUM 指明浏览器程序。";
+#ifdef _WIN32
+inline constexpr std::string_view NoBrowserHereMessage = NoBrowserMessageWindows;
+#else
+inline constexpr std::string_view NoBrowserHereMessage = NoBrowserMessage;
+#endif
+// A locked run's check, where the browser cannot be cut off from the network.
+#ifdef _WIN32
+inline constexpr std::string_view LockedCheckRefusedMessage =
+    "上次运行写出了加密页面。加密页面的密码只交给与网络隔开的浏览器，而 Windows 不给浏览器单独的网络，"
+    "无法让它与网络隔开，因此没有检查页面。";
+#else
+inline constexpr std::string_view LockedCheckRefusedMessage =
+    "上次运行写出了加密页面。加密页面的密码只交给与网络隔开的浏览器，而这个系统无法让浏览器与网络隔开"
+    "（需要用户命名空间），因此没有检查页面。";
+#endif
+inline constexpr std::string_view CheckMissingHead = "找不到文件 ";
+inline constexpr std::string_view CheckFailedHead = "浏览器未能显示：";
 inline constexpr std::string_view CheckResultCaption = "检查页面";
 inline constexpr std::string_view CheckResultListName = "检查结果";
 inline constexpr std::string_view CheckCloseCaption = "关闭(&C)";

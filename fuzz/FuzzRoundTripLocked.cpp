@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantrell::TLockKeyring other = Keyring(password + "!");
     VANTRELL_FUZZ_CHECK(Restore(page, other, back) == vantrell::WrongPasswordMessage("page"));
 
-    const std::size_t from = page.find("salt:\"") + 6;
+    // The script's salt, not a look-alike an original's charset label may leave in the head.
+    const std::size_t from = page.find("salt:\"", page.find("var Lock=")) + 6;
     const std::size_t to = page.rfind('"', page.find("\"};"));
     const std::size_t at = from + (damage * 7919u) % (to - from + 1);
     std::string damaged = page;

@@ -143,7 +143,43 @@ bool PreviewLink(std::string_view tag)
     return false;
 }
 
+// Where the title element opened at `at` ends, after its closing tag's '>'; npos when it does not end in `text`.
+std::size_t TitleEnd(std::string_view text, std::size_t at)
+{
+    const std::size_t end = TagEnd(text, at);
+    if (end == std::string_view::npos)
+        return end;
+    std::size_t close = end;
+    for (;;) {
+        close = text.find("</", close);
+        if (close == std::string_view::npos || TagName(text, close) == "/title")
+            break;
+        close += 2;
+    }
+    return close == std::string_view::npos ? close : TagEnd(text, close);
+}
+
 } // namespace
+
+std::optional<std::size_t> ClearHeadLength(std::string_view text)
+{
+    std::size_t at = 0;
+    while (!text.substr(at).starts_with(kRemover)) {
+        if (at >= text.size() || text[at] != '<')
+            return std::nullopt;
+        const std::string name = TagName(text, at);
+        const std::size_t end = name == "title" ? TitleEnd(text, at) : TagEnd(text, at);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view tag = text.substr(at, end - at);
+        if (name != "title" && !(name == "meta" && PreviewMeta(tag)) && !(name == "link" && PreviewLink(tag)))
+            return std::nullopt;
+        at = end;
+    }
+    if (at == 0)
+        return std::nullopt;
+    return at + kRemover.size();
+}
 
 std::string ClearHead(std::string_view head)
 {
@@ -207,7 +243,7 @@ std::string ClearHead(std::string_view head)
 
 std::string ClearHead(TByteSource& page)
 {
-    std::string head(std::size_t{64} << 10, '\0');
+    std::string head(ClearHeadWindow, '\0');
     std::size_t got = 0;
     while (got < head.size()) {
         const std::size_t more = page.ReadAt(got, head.data() + got, head.size() - got);

@@ -6,23 +6,95 @@
 
 #include "Base64.h"
 #include "CharClass.h"
+#include "ClearHead.h"
 #include "Exception.h"
 #include "PageBlocks.h"
 #include "PageHead.h"
 #include "PageLayout.h"
 #include "PageStream.h"
 #include "SecretMemory.h"
+#include "Utf8.h"
 
 namespace vantrell {
 namespace {
 
-// The page is ASCII from end to end, so that any set it is read in gives the same script; the form's Chinese
-// stands in character references and the script's in \u escapes.
+// The page is ASCII from end to end but for what stands in the clear, so that any set it is read in gives the same
+// script; the form's words stand in character references wherever they are not plain ASCII, and the script holds
+// none.
 constexpr std::string_view kStart = "<!DOCTYPE html><html><head>";
 constexpr std::string_view kCharsetOpen = "<meta charset=\"";
 constexpr std::string_view kCharsetClose = "\">";
 constexpr std::string_view kMark = "<meta name=\"generator\" content=\"Vantrell locked page\">";
-constexpr std::string_view kForm =
+// The form, its words between its pieces: the title, the prompt, the check box's label, the button and the
+// script's messages (a wrong password, none, at work, no Web Crypto), which the script takes from the message's
+// attributes. Only AppendEscaped's spelling of a text is read back.
+constexpr std::string_view kFormPieces[] = {
+    "<meta name=\"viewport\" content=\"width=device-width\"><title>",
+    "</title><style>body{font:16px sans-serif;margin:3em auto;max-width:30em;padding:0 1em}"
+    "#vl-password{width:100%;box-sizing:border-box;font-size:16px;padding:.4em;margin:.5em 0}"
+    "#vl-message{color:#b00020;min-height:1.5em}</style></head><body>"
+    "<form id=\"vl-form\" autocomplete=\"off\"><p><label for=\"vl-password\">",
+    "</label></p><input type=\"password\" id=\"vl-password\"><p><label><input type=\"checkbox\" id=\"vl-remember\"> ",
+    "</label></p><p><button id=\"vl-open\">",
+    "</button></p><p id=\"vl-message\" role=\"alert\" data-wrong=\"",
+    "\" data-empty=\"",
+    "\" data-busy=\"",
+    "\" data-no-crypto=\"",
+    "\"></p></form>",
+};
+constexpr std::size_t kFormTexts = std::size(kFormPieces) - 1;
+constexpr std::string_view kScriptStart = "<script>new function(){var Lock={format:";
+// After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
+// the run opens with it and the password itself is never stored. The original is written as a new document only
+// once the lock page has loaded (an open while it still loads would add the original to the form), and its
+// autofocus field is given the focus that a written document does not get by itself; its icon links are put
+// back where they stand, as Chromium fetches no icon a written document names until one is inserted again; the
+// function keeps every name of ours out of the page's globals. A page shown in a frame asks its parent for the
+// run's key (by the salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
+// origin, or from file://, whose origins are opaque and cannot be told apart, only its own frames. The key so
+// given stays in the tab, and a wrong one opens nothing (the cipher's tag). The password field, and the original's
+// autofocus field, take the focus only in a page of its own, as a browser lets no frame take it by itself.
+constexpr std::string_view kSuffix =
+    "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
+    "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
+    "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
+    "function say(k){m.textContent=m.getAttribute(\"data-\"+k)}"
+    "function bin(s){var t=atob(s),a=new Uint8Array(t.length);for(var i=0;i<t.length;i++)a[i]=t.charCodeAt(i);"
+    "return a}"
+    "function b64(a){a=new Uint8Array(a);var s=\"\";for(var i=0;i<a.length;i++)s+=String.fromCharCode(a[i]);"
+    "return btoa(s)}"
+    "if(!c){say(\"no-crypto\");p.disabled=b.disabled=r.disabled=true;"
+    "f.onsubmit=function(){return false};return}"
+    "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
+    "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
+    "var local=location.protocol==\"file:\";"
+    "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
+    "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
+    "function w(){d.open();d.write(t);d.close();"
+    "for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)g[j].replaceWith(g[j]);var a=d.querySelector(\"[autofocus]\");"
+    "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
+    "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
+    "if(local?!ours(e.source):e.origin!==location.origin)return;"
+    "e.source.postMessage({vantrellKey:n,key:key},local?\"*\":e.origin)})}"
+    "if(d.readyState==\"complete\")w();else addEventListener(\"load\",function(){setTimeout(w)})}"
+    "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
+    "if(s)unlock(bin(s)).then(function(t){show(t,s)},function(){try{sessionStorage.removeItem(n)}catch(e){}});"
+    "else if(parent!==window){addEventListener(\"message\",function(e){var q=e.data;"
+    "if(e.source!==parent||!q||q.vantrellKey!==n||typeof q.key!==\"string\")return;"
+    "unlock(bin(q.key)).then(function(t){show(t,q.key)},function(){})});parent.postMessage({vantrellAsk:n},\"*\")}"
+    "if(parent===window)p.focus();"
+    "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"empty\");"
+    "return}b.disabled=true;say(\"busy\");var k;"
+    "c.importKey(\"raw\",new TextEncoder().encode(p.value),\"PBKDF2\",false,[\"deriveBits\"]).then(function(w){"
+    "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
+    ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
+    "catch(e){}show(t,b64(k))},function(){b.disabled=false;"
+    "say(\"wrong\");p.select()})}})()}"
+    "</script></body></html>";
+
+// The form and the ends of the script of the versions before, whose words stood in the form and in the script
+// (Chinese alone), with its icon links put back and before that: their pages are still read back, never written.
+constexpr std::string_view kScriptWordsForm =
     "<meta name=\"viewport\" content=\"width=device-width\">"
     "<title>&#x53D7;&#x5BC6;&#x7801;&#x4FDD;&#x62A4;&#x7684;&#x9875;&#x9762;</title>"
     "<style>body{font:16px sans-serif;margin:3em auto;max-width:30em;padding:0 1em}"
@@ -35,18 +107,7 @@ constexpr std::string_view kForm =
     "&#x5728;&#x672C;&#x6B21;&#x6D4F;&#x89C8;&#x5668;&#x4F1A;&#x8BDD;&#x4E2D;&#x8BB0;&#x4F4F;&#xFF08;&#x5173;"
     "&#x95ED;&#x6807;&#x7B7E;&#x9875;&#x540E;&#x5931;&#x6548;&#xFF09;</label></p>"
     "<p><button id=\"vl-open\">&#x6253;&#x5F00;</button></p><p id=\"vl-message\" role=\"alert\"></p></form>";
-constexpr std::string_view kScriptStart = "<script>new function(){var Lock={format:";
-// After the data's closing quote. The remembered key is the derived one, under the run's salt, so every page of
-// the run opens with it and the password itself is never stored. The original is written as a new document only
-// once the lock page has loaded (an open while it still loads would add the original to the form), and its
-// autofocus field is given the focus that a written document does not get by itself; its icon links are put
-// back where they stand, as Chromium fetches no icon a written document names until one is inserted again; the
-// function keeps every name of ours out of the page's globals. A page shown in a frame asks its parent for the run's key (by the
-// salt's name, which is no secret) instead of asking the visitor; an unlocked parent answers a window of its own
-// origin, or from file://, whose origins are opaque and cannot be told apart, only its own frames. The key so
-// given stays in the tab, and a wrong one opens nothing (the cipher's tag). The password field, and the original's
-// autofocus field, take the focus only in a page of its own, as a browser lets no frame take it by itself.
-constexpr std::string_view kSuffix =
+constexpr std::string_view kScriptWordsSuffix =
     "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
     "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
     "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
@@ -66,6 +127,45 @@ constexpr std::string_view kSuffix =
     "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
     "function w(){d.open();d.write(t);d.close();"
     "for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)g[j].replaceWith(g[j]);var a=d.querySelector(\"[autofocus]\");"
+    "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
+    "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
+    "if(local?!ours(e.source):e.origin!==location.origin)return;"
+    "e.source.postMessage({vantrellKey:n,key:key},local?\"*\":e.origin)})}"
+    "if(d.readyState==\"complete\")w();else addEventListener(\"load\",function(){setTimeout(w)})}"
+    "var s=null;try{s=sessionStorage.getItem(n)}catch(e){}"
+    "if(s)unlock(bin(s)).then(function(t){show(t,s)},function(){try{sessionStorage.removeItem(n)}catch(e){}});"
+    "else if(parent!==window){addEventListener(\"message\",function(e){var q=e.data;"
+    "if(e.source!==parent||!q||q.vantrellKey!==n||typeof q.key!==\"string\")return;"
+    "unlock(bin(q.key)).then(function(t){show(t,q.key)},function(){})});parent.postMessage({vantrellAsk:n},\"*\")}"
+    "if(parent===window)p.focus();"
+    "f.onsubmit=function(e){e.preventDefault();if(!p.value){say(\"\\u8BF7\\u8F93\\u5165\\u5BC6\\u7801\\u3002\");"
+    "return}b.disabled=true;say(\"\\u6B63\\u5728\\u89E3\\u5BC6\\u2026\");var k;"
+    "c.importKey(\"raw\",new TextEncoder().encode(p.value),\"PBKDF2\",false,[\"deriveBits\"]).then(function(w){"
+    "return c.deriveBits({name:\"PBKDF2\",hash:\"SHA-256\",salt:bin(L.salt),iterations:L.iterations},w,256)})"
+    ".then(function(x){k=x;return unlock(x)}).then(function(t){if(r.checked)try{sessionStorage.setItem(n,b64(k))}"
+    "catch(e){}show(t,b64(k))},function(){b.disabled=false;"
+    "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()}"
+    "</script></body></html>";
+
+constexpr std::string_view kScriptWordsNoIconSuffix =
+    "\"};(function(){var d=document,f=d.getElementById(\"vl-form\"),p=d.getElementById(\"vl-password\"),"
+    "r=d.getElementById(\"vl-remember\"),b=d.getElementById(\"vl-open\"),m=d.getElementById(\"vl-message\"),"
+    "c=window.crypto&&window.crypto.subtle,L=Lock,n=\"vantrell-key:\"+L.iterations+\":\"+L.salt;Lock=null;"
+    "function say(t){m.textContent=t}"
+    "function bin(s){var t=atob(s),a=new Uint8Array(t.length);for(var i=0;i<t.length;i++)a[i]=t.charCodeAt(i);"
+    "return a}"
+    "function b64(a){a=new Uint8Array(a);var s=\"\";for(var i=0;i<a.length;i++)s+=String.fromCharCode(a[i]);"
+    "return btoa(s)}"
+    "if(!c){say(\"\\u6B64\\u9875\\u9762\\u9700\\u8981\\u901A\\u8FC7 https:// \\u6216\\u672C\\u5730\\u6587\\u4EF6"
+    "\\u6253\\u5F00\\uFF1A\\u6D4F\\u89C8\\u5668\\u53EA\\u5728\\u5B89\\u5168\\u8FDE\\u63A5\\u4E2D\\u63D0\\u4F9B"
+    "\\u89E3\\u5BC6\\u6240\\u9700\\u7684 Web Crypto\\u3002\");p.disabled=b.disabled=r.disabled=true;"
+    "f.onsubmit=function(){return false};return}"
+    "function unlock(k){return c.importKey(\"raw\",k,\"AES-GCM\",false,[\"decrypt\"]).then(function(key){"
+    "return c.decrypt({name:\"AES-GCM\",iv:bin(L.nonce)},key,bin(L.data))})}"
+    "var local=location.protocol==\"file:\";"
+    "function ours(w){for(var i=0;i<frames.length;i++)if(frames[i]===w)return true;return false}"
+    "function show(t,key){try{t=new TextDecoder(d.characterSet).decode(t)}catch(e){t=new TextDecoder().decode(t)}"
+    "function w(){d.open();d.write(t);d.close();var a=d.querySelector(\"[autofocus]\");"
     "if(a&&parent===window&&(!d.activeElement||d.activeElement===d.body))a.focus();"
     "addEventListener(\"message\",function(e){var q=e.data;if(!q||q.vantrellAsk!==n||!e.source)return;"
     "if(local?!ours(e.source):e.origin!==location.origin)return;"
@@ -130,7 +230,9 @@ constexpr std::string_view kFormerSuffix =
     "catch(e){}show(t)},function(){b.disabled=false;"
     "say(\"\\u5BC6\\u7801\\u9519\\u8BEF\\uFF0C\\u8BF7\\u91CD\\u8BD5\\u3002\");p.select()})}})()"
     "</script></body></html>";
-static_assert(kFormerSuffix.size() <= kSuffix.size(), "the reader bounds a page's end by the longer suffix");
+// The reader bounds a page's end by the longest.
+constexpr std::size_t kLongestSuffix =
+    std::max({kSuffix.size(), kScriptWordsSuffix.size(), kScriptWordsNoIconSuffix.size(), kFormerSuffix.size()});
 
 // The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
 // claiming more than ten times what this program writes is refused rather than left to derive for minutes.
@@ -138,9 +240,22 @@ constexpr std::uint32_t kMostIterations = 10 * DefaultLockIterations;
 // The longest character-set label written; a longer one names no set a browser knows, so it is left out.
 constexpr std::size_t kMostLabel = 64;
 constexpr std::size_t kMostSalt = 64;
-// All a head can hold: the fixed text, the longest label, the numbers, salt and nonce in Base64.
-constexpr std::size_t kHeadLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() +
-                                  kMark.size() + kForm.size() + 256 + (kMostSalt + 2) / 3 * 4;
+// The most a text takes in the page: every character a reference of six hexadecimal digits.
+constexpr std::size_t kMostEscapedText = MostFormTextCharacters * 10;
+// What a head holds up to its mark, and all it can hold: the fixed text, the longest label, what stands in the
+// clear, the texts, the numbers, salt and nonce in Base64.
+constexpr std::size_t kMarkLook = kStart.size() + kCharsetOpen.size() + kMostLabel + kCharsetClose.size() + kMark.size();
+constexpr std::size_t FormPiecesSize()
+{
+    std::size_t size = 0;
+    for (const std::string_view piece : kFormPieces)
+        size += piece.size();
+    return size;
+}
+constexpr std::size_t kHeadLook = kMarkLook + MostClearHead +
+                                  std::max(FormPiecesSize() + kFormTexts * kMostEscapedText,
+                                           std::max(kScriptWordsForm.size(), kFormerForm.size())) +
+                                  256 + (kMostSalt + 2) / 3 * 4;
 
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
@@ -152,6 +267,115 @@ bool Expect(std::string_view text, std::size_t& at, std::string_view literal)
     if (!Rest(text, at).starts_with(literal))
         return false;
     at += literal.size();
+    return true;
+}
+
+// Characters that stand as themselves, in text and in a quoted attribute alike; every other is a reference, so
+// that a text has one spelling and the page stays ASCII.
+bool Plain(char32_t c)
+{
+    return c >= 0x20 && c <= 0x7E && c != '<' && c != '>' && c != '&' && c != '"' && c != '\'';
+}
+
+// What a form does not take: controls but the white space of a line, and the C1 range, whose references a browser
+// reads as windows-1252.
+bool Control(char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F); }
+
+// The characters of valid UTF-8 `text`.
+template <typename TEach>
+void EachCharacter(std::string_view text, TEach each)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+        for (std::size_t k = 1; k <= more && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        each(c);
+        i += more + 1;
+    }
+}
+
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    constexpr char hex[] = "0123456789ABCDEF";
+    EachCharacter(text, [&](char32_t c) {
+        if (Plain(c)) {
+            out += static_cast<char>(c);
+            return;
+        }
+        out += "&#x";
+        int shift = 20;
+        while (shift > 0 && (c >> shift) == 0)
+            shift -= 4;
+        for (; shift >= 0; shift -= 4)
+            out += hex[(c >> shift) & 15];
+        out += ';';
+    });
+}
+
+// Reads a text at `at` as AppendEscaped spells one, moving past it: from one to MostFormTextCharacters
+// characters, each plain or a reference in capitals to one that is not plain and no control.
+bool ExpectText(std::string_view text, std::size_t& at)
+{
+    std::size_t i = at;
+    std::size_t count = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (Plain(c)) {
+            ++i;
+        } else if (c == '&') {
+            if (!Rest(text, i).starts_with("&#x"))
+                return false;
+            std::size_t j = i + 3;
+            char32_t value = 0;
+            if (j < text.size() && text[j] == '0')
+                return false;
+            for (; j < text.size() && j - (i + 3) < 6; ++j) {
+                const char d = text[j];
+                if (d >= '0' && d <= '9')
+                    value = value * 16 + static_cast<char32_t>(d - '0');
+                else if (d >= 'A' && d <= 'F')
+                    value = value * 16 + static_cast<char32_t>(d - 'A' + 10);
+                else
+                    break;
+            }
+            if (j == i + 3 || j >= text.size() || text[j] != ';' || value > 0x10FFFF ||
+                (value >= 0xD800 && value <= 0xDFFF) || Plain(value) || Control(value))
+                return false;
+            i = j + 1;
+        } else {
+            break;
+        }
+        if (++count > MostFormTextCharacters)
+            return false;
+    }
+    if (count == 0)
+        return false;
+    at = i;
+    return true;
+}
+
+void AppendForm(std::string& page, const TLockedTexts& texts)
+{
+    const std::string* const words[kFormTexts] = {&texts.title, &texts.prompt, &texts.remember, &texts.button,
+                                                  &texts.wrong, &texts.empty,  &texts.busy,     &texts.noCrypto};
+    for (std::size_t i = 0; i < kFormTexts; ++i) {
+        page.append(kFormPieces[i]);
+        AppendEscaped(page, *words[i]);
+    }
+    page.append(kFormPieces[kFormTexts]);
+}
+
+bool ExpectForm(std::string_view text, std::size_t& at)
+{
+    std::size_t i = at;
+    for (std::size_t piece = 0; piece < kFormTexts; ++piece)
+        if (!Expect(text, i, kFormPieces[piece]) || !ExpectText(text, i))
+            return false;
+    if (!Expect(text, i, kFormPieces[kFormTexts]))
+        return false;
+    at = i;
     return true;
 }
 
@@ -177,6 +401,51 @@ std::optional<std::string> QuotedBase64(std::string_view text, std::size_t& at)
 }
 
 } // namespace
+
+const TLockedTexts& BuiltInLockedTexts(TFormLanguage language)
+{
+    static const TLockedTexts chinese{
+        .title = "受密码保护的页面",
+        .prompt = "此页面已加密，请输入密码：",
+        .remember = "在本次浏览器会话中记住（关闭标签页后失效）",
+        .button = "打开",
+        .wrong = "密码错误，请重试。",
+        .empty = "请输入密码。",
+        .busy = "正在解密…",
+        .noCrypto = "此页面需要通过 https:// 或本地文件打开：浏览器只在安全连接中提供解密所需的 Web Crypto。",
+    };
+    static const TLockedTexts english{
+        .title = "Password-protected page",
+        .prompt = "This page is encrypted. Enter its password:",
+        .remember = "Remember it for this browser session (until the tab is closed)",
+        .button = "Open",
+        .wrong = "Wrong password. Try again.",
+        .empty = "Enter the password.",
+        .busy = "Decrypting…",
+        .noCrypto = "This page must be opened over https:// or as a local file: browsers offer the Web Crypto it "
+                    "needs to decrypt only over secure connections.",
+    };
+    return language == TFormLanguage::English ? english : chinese;
+}
+
+std::string FormTextProblem(std::string_view text)
+{
+    if (text.empty())
+        return "is empty";
+    if (!IsValidUtf8(text))
+        return "is not UTF-8";
+    std::size_t count = 0;
+    bool control = false;
+    EachCharacter(text, [&](char32_t c) {
+        control = control || Control(c);
+        ++count;
+    });
+    if (control)
+        return "holds a control character";
+    if (count > MostFormTextCharacters)
+        return "is longer than " + std::to_string(MostFormTextCharacters) + " characters";
+    return {};
+}
 
 std::string WrongPasswordMessage(const std::string& name)
 {
@@ -300,7 +569,15 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         page.append(kCharsetClose);
     }
     page.append(kMark);
-    page.append(kForm);
+    if (options.clearHead)
+        page.append(ClearHead(file));
+    const TLockedTexts& texts =
+        options.lockedTexts != nullptr ? *options.lockedTexts : BuiltInLockedTexts(TFormLanguage::Chinese);
+    for (const std::string* text : {&texts.title, &texts.prompt, &texts.remember, &texts.button, &texts.wrong,
+                                    &texts.empty, &texts.busy, &texts.noCrypto})
+        if (const std::string problem = FormTextProblem(*text); !problem.empty())
+            throw Exception("The locked form's text \"" + *text + "\" " + problem + ".");
+    AppendForm(page, texts);
     page.append(kScriptStart);
     AppendNumber(page, LockedFormat);
     page.append(",iterations:");
@@ -334,24 +611,54 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
 
 std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
 {
-    std::string look(kHeadLook, '\0');
-    look.resize(page.ReadAt(0, look.data(), look.size()));
-    const std::string_view text = look;
+    // Most pages are told by their first bytes; only one that starts as a locked page is looked at to its data.
+    std::string look(kMarkLook, '\0');
+    const auto fill = [&] {
+        std::size_t got = 0;
+        while (got < look.size()) {
+            const std::size_t more = page.ReadAt(got, look.data() + got, look.size() - got);
+            if (more == 0)
+                break;
+            got += more;
+        }
+        look.resize(got);
+    };
+    fill();
     std::size_t at = 0;
-    if (!Expect(text, at, kStart))
+    const auto marked = [&](std::string_view text) {
+        at = 0;
+        if (!Expect(text, at, kStart))
+            return false;
+        if (Expect(text, at, kCharsetOpen)) {
+            const std::size_t from = at;
+            while (at < text.size() && chars::IsLabelByte(text[at]))
+                ++at;
+            if (at - from > kMostLabel || !Expect(text, at, kCharsetClose))
+                return false;
+        }
+        return Expect(text, at, kMark);
+    };
+    if (!marked(look))
         return std::nullopt;
-    if (Expect(text, at, kCharsetOpen)) {
-        const std::size_t from = at;
-        while (at < text.size() && chars::IsLabelByte(text[at]))
-            ++at;
-        if (at - from > kMostLabel)
-            return std::nullopt;
-        if (!Expect(text, at, kCharsetClose))
-            return std::nullopt;
-    }
+    look.assign(kHeadLook, '\0');
+    fill();
+    const std::string_view text = look;
+    if (!marked(text))
+        return std::nullopt;
     TLockedHead head;
-    if (!Expect(text, at, kMark) || !((Expect(text, at, kForm) && Expect(text, at, kScriptStart)) ||
-                                      (Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
+    if (!Rest(text, at).starts_with(kFormPieces[0]) && !Rest(text, at).starts_with(kScriptWordsForm) &&
+        !Rest(text, at).starts_with(kFormerForm)) {
+        const std::optional<std::size_t> clear = ClearHeadLength(Rest(text, at));
+        if (!clear)
+            return std::nullopt;
+        head.clear = text.substr(at, *clear);
+        at += *clear;
+    }
+    if (ExpectForm(text, at) && Expect(text, at, kScriptStart))
+        head.current = true;
+    // Earlier versions put nothing in the clear.
+    else if (!head.clear.empty() || (!(Expect(text, at, kScriptWordsForm) && Expect(text, at, kScriptStart)) &&
+                                     !(Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
         return std::nullopt;
     const std::optional<std::uint32_t> format = Number(text, at);
     if (!format || *format != LockedFormat || !Expect(text, at, ",iterations:"))
@@ -385,12 +692,18 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
     // The decoded bytes not yet known to be cipher text rather than the tag at its end.
     std::string pending;
     std::string rest; // from the data's closing quote to the end of the page
+    // The original's first bytes, where something stands in the clear: it must be what they give.
+    std::string front;
+    const auto keepFront = [&](std::size_t from) {
+        if (!head.clear.empty() && front.size() < ClearHeadWindow)
+            front.append(std::string_view(out.Bytes()).substr(from).substr(0, ClearHeadWindow - front.size()));
+    };
     bool closed = false;
     TBlockReader reader(page, blockSize, head.dataAt);
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         if (closed) {
             rest.append(block);
-            if (rest.size() > kSuffix.size() + kLineEnd.size())
+            if (rest.size() > kLongestSuffix + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
             continue;
         }
@@ -400,23 +713,30 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
             throw Exception(NotScriptPageMessage(name));
         if (pending.size() > crypto::TagSize) {
             const std::size_t ready = pending.size() - crypto::TagSize;
+            const std::size_t from = out.Bytes().size();
             gcm.Update(std::string_view(pending).substr(0, ready), out.Bytes());
+            keepFront(from);
             pending.erase(0, ready);
             out.Pass();
         }
         if (quote != std::string_view::npos) {
             closed = true;
             rest.assign(block.substr(quote));
-            if (rest.size() > kSuffix.size() + kLineEnd.size())
+            if (rest.size() > kLongestSuffix + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
         }
     }
     const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
-    if (!closed || (end != kSuffix && end != kFormerSuffix) || !base64.Finish() ||
-        pending.size() != crypto::TagSize)
+    const bool ends = head.current ? end == kSuffix
+                                   : end == kScriptWordsSuffix || end == kScriptWordsNoIconSuffix || end == kFormerSuffix;
+    if (!closed || !ends || !base64.Finish() || pending.size() != crypto::TagSize)
         throw Exception(NotScriptPageMessage(name));
+    const std::size_t from = out.Bytes().size();
     if (!gcm.FinishDecrypt(pending, out.Bytes()))
         throw Exception(WrongPasswordMessage(name));
+    keepFront(from);
+    if (!head.clear.empty() && ClearHead(std::string_view(front)) != head.clear)
+        throw Exception(NotScriptPageMessage(name));
     out.Flush();
 }
 

@@ -42,6 +42,29 @@ std::string NoPasswordMessage(const std::string& name);
 inline constexpr TNamedMessage NoPasswordWording{"File ", " is locked, and no password was given.", "文件 ",
                                                  " 已加密锁定，但没有给出密码。"};
 
+// The words of a locked page's form, UTF-8. The script's messages stand in the form beside its own texts, so that
+// one script, byte for byte, serves every page whatever its words.
+struct TLockedTexts {
+    std::string title;     // the page's title while it is locked
+    std::string prompt;    // the password field's label
+    std::string remember;  // the check box's label
+    std::string button;
+    std::string wrong;     // the password did not open the page
+    std::string empty;     // the form was sent without a password
+    std::string busy;      // while the key is derived and the page decrypted
+    std::string noCrypto;  // the browser offers no Web Crypto here
+};
+
+enum class TFormLanguage { Chinese, English };
+const TLockedTexts& BuiltInLockedTexts(TFormLanguage language);
+
+// The longest text a form takes, in characters: a form is read back only when each text is within it.
+inline constexpr std::size_t MostFormTextCharacters = 200;
+
+// Why `text` cannot be one of a form's texts ("is empty", "is not UTF-8", "holds a control character", "is
+// longer than 200 characters"); empty when it can.
+std::string FormTextProblem(std::string_view text);
+
 // A key derived from a password, with the salt and count it was derived with.
 struct TLockKey {
     std::string salt;
@@ -106,7 +129,9 @@ struct TLockedSeal {
 TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name);
 
 // Writes the locked page of `file` under `seal`; `found` is its character set, `head` its first bytes and
-// `anyNonAscii` whether it has a byte above 127.
+// `anyNonAscii` whether it has a byte above 127. The form's words are `options.lockedTexts` (the Chinese set when
+// there are none); with `options.clearHead` what link previews read stands in the clear before the form. Throws
+// vantrell::Exception when a text is one FormTextProblem names.
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
                       std::string_view head, bool anyNonAscii, const TLockedSeal& seal);
 
@@ -117,13 +142,15 @@ struct TLockedHead {
     std::string salt;
     std::string nonce;
     std::uint64_t dataAt = 0; // where the Base64 of cipher text and tag starts
+    bool current = false;     // the form and script this program writes, not an earlier version's
+    std::string clear;        // what stands in the clear before the form (ClearHead.h); empty for none
 };
 
 // The page starts as a locked page does, with a format this program reads; nothing otherwise.
 std::optional<TLockedHead> ReadLockedHead(TByteSource& page);
 
 // Restores a page whose head is `head`. Throws vantrell::Exception: NotScriptPageMessage when the page's body or
-// end is not a locked page's, NoPasswordMessage, WrongPasswordMessage. What reached `file` before is to be
+// end is not a locked page's, or what stands in its clear is not what the original gives, NoPasswordMessage, WrongPasswordMessage. What reached `file` before is to be
 // dropped.
 void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& file, const std::string& name,
                          TLockKeyring* keyring, std::size_t blockSize);

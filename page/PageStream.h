@@ -16,6 +16,7 @@
 
 namespace vantrell {
 class TLockKeyring;
+struct TLockedTexts;
 }
 
 namespace vantrell {
@@ -43,8 +44,10 @@ struct TMakeStreamOptions {
     bool refuseScriptPage = false;
     // The run's password, for the locked layout.
     TLockKeyring* keyring = nullptr;
-    // The modern layout copies what link previews read into the clear (ClearHead.h).
+    // The modern and locked layouts copy what link previews read into the clear (ClearHead.h).
     bool clearHead = false;
+    // The locked form's words; nothing: the Chinese set.
+    const TLockedTexts* lockedTexts = nullptr;
 };
 
 inline void WatchBlock(const TMakeStreamOptions& options, std::string_view block, bool end)

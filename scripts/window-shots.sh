@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Screenshots of the Windows window under Xvfb and Wine in a Chinese locale: the main window, the open 操作 menu,
 # the About box, then the window started on two pages (a DOCTYPE page and a BOM page), the warnings of their
-# classic run into the prefix's desktop folder and the 已有文件 submenu (and, with the bench build, the password
-# box at 96 and 144 dpi and the gauge mid-run), as PNG files in build/shots/ (or the
-# folder given). Needs the Windows build (scripts/windows.sh --no-test).
+# classic run into the prefix's desktop folder and the 已有文件 submenu, then 检查页面 midway and its result (and,
+# with the bench build, the password box at 96 and 144 dpi and the gauge mid-run), as PNG files in build/shots/
+# (or the folder given). Needs the Windows build (scripts/windows.sh --no-test).
 #   scripts/window-shots.sh [FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +44,29 @@ VANTRELL_BESIDE="
     xdotool key Escape Escape Escape; sleep 1; xdotool key alt+F4; sleep 1; xdotool key alt+F4
 " bash tests/windows/wine-window-run.sh explorer /desktop=Vantrell,800x600 "Z:${program//\//\\}" \
     "Z:${pages//\//\\}\\doctype.htm" "Z:${pages//\//\\}\\bom.htm"
+# 检查页面 after a run of six pages, midway (its box, the gauge and panel 1) and its result, with the suite's
+# stand-in browser in place of Edge (none runs under Wine), slowed to show the progress; it shows one page (b) with
+# another title in quirks mode.
+stand_in=$build/tests/windows/windows_browser_stand_in.exe
+if [ -f "$stand_in" ]; then
+    rm -rf "$pages" && mkdir -p "$pages"
+    for name in a b c d e f; do
+        printf '<html><head><title>%s</title></head><body><p>\xe9\xa1\xb5\xe9\x9d\xa2 %s</p></body></html>\n' \
+            "$name" "$name" >"$pages/check-$name.htm"
+        rm -f "$desktop/check-$name.htm"
+    done
+    VANTRELL_CHROMIUM="Z:${stand_in//\//\\}" VANTRELL_STAND_IN_PACE=900 VANTRELL_STAND_IN_DIFFERS=Desktop/check-b.htm \
+    VANTRELL_BESIDE="
+        sleep 12
+        xdotool key ctrl+e; sleep 4; xdotool key Home; sleep 1; xdotool key Return; sleep 6
+        xdotool key alt+o; sleep 2; xdotool key k; sleep 6
+        import -window root '$shots/check-progress.png'
+        sleep 16
+        import -window root '$shots/check-result.png'
+        xdotool key Escape; sleep 1; xdotool key alt+F4; sleep 1; xdotool key alt+F4
+    " bash tests/windows/wine-window-run.sh explorer /desktop=Vantrell,1024x768 "Z:${program//\//\\}" \
+        $(for name in a b c d e f; do printf '%s ' "Z:${pages//\//\\}\\check-$name.htm"; done)
+fi
 # The password box at 96 and 144 dots per inch (the prefix's setting, which the window and the box both follow),
 # and the gauge in the middle of a run over 2,000 pages, through the window run program of the bench build
 # (configure the Windows build with -DVANTRELL_BUILD_BENCH=ON); in a Chinese locale.

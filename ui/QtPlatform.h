@@ -23,8 +23,7 @@ public:
     std::vector<std::string> ChooseOpenFiles(std::string_view filter, const std::string& startAt) override;
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     bool OpenDocument(const std::string& document) override;
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
-                                                        const form::TCheckRequest& request) override;
+    form::TCheckOutcome CheckPages(const std::vector<TJob>& jobs, const form::TCheckRequest& request) override;
     void Pause(int milliseconds) override;
     std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
 

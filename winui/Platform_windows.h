@@ -13,8 +13,8 @@
 namespace vantrell {
 
 // The real boxes, dialogs and launches: MessageBoxW, SHBrowseForFolderW, IFileOpenDialog, GetOpenFileNameW,
-// ShellExecuteW, Sleep, the password dialog. Texts and paths travel as UTF-8 and become UTF-16 for the W calls; the
-// boxes are owned by the window the main window gives (an HWND).
+// ShellExecuteW, Sleep, the password dialog, the page check. Texts and paths travel as UTF-8 and become UTF-16 for
+// the W calls; the boxes are owned by the window the main window gives (an HWND).
 class TSystemPlatform : public form::TDialogs {
 public:
     void SetOwner(void* window) override;
@@ -27,6 +27,8 @@ public:
     void OpenWith(form::TViewer viewer, const std::string& path) override;
     // The shell's "open"; true when it started something.
     bool OpenDocument(const std::string& document) override;
+    // In the browser verify drives, behind a box with the progress and 取消 (CheckProgress_windows.cpp).
+    form::TCheckOutcome CheckPages(const std::vector<TJob>& jobs, const form::TCheckRequest& request) override;
     void Pause(int milliseconds) override;
     std::optional<form::TPasswordEntry> AskPassword(bool twice) override;
 

@@ -103,9 +103,16 @@ std::vector<std::string> StartInputs(const wchar_t* commandLine)
     return paths;
 }
 
-void TfrmMain::ShowCheckResult(const std::string&, const std::vector<std::string>&)
+void TfrmMain::ShowCheckResult(const std::string& summary, const std::vector<std::string>& lines)
 {
-    // No browser is driven here, so no check ends with a result (the form tells the user so).
+    // The summary on top, one row per page below; the box is as wide as its widest row where the screen allows.
+    std::vector<std::string> rows;
+    rows.reserve(lines.size() + 1);
+    rows.push_back(summary);
+    rows.insert(rows.end(), lines.begin(), lines.end());
+    if (!CheckResultBox_)
+        CheckResultBox_ = std::make_unique<TRunWarningsBox>(*this, CheckResultTexts());
+    CheckResultBox_->Show(rows);
 }
 
 void TfrmMain::OpenHelpFile()

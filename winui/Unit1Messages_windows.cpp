@@ -192,6 +192,8 @@ bool TfrmMain::PreTranslate(MSG& message)
         return true;
     if (WarningsBox_ && WarningsBox_->PreTranslate(message))
         return true;
+    if (CheckResultBox_ && CheckResultBox_->PreTranslate(message))
+        return true;
     return ours && IsDialogMessageW(hwnd_, &message);
 }
 

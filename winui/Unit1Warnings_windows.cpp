@@ -17,11 +17,22 @@ constexpr DWORD WarningsExStyle = WS_EX_DLGMODALFRAME;
 
 } // namespace
 
-TRunWarningsBox::TRunWarningsBox(TfrmMain& owner) : owner_(owner)
+TListBoxTexts WarningsTexts()
+{
+    return {texts::WarningsCaption, texts::WarningsListName, texts::WarningsCopyCaption, texts::WarningsCloseCaption};
+}
+
+TListBoxTexts CheckResultTexts()
+{
+    return {texts::CheckResultCaption, texts::CheckResultListName, texts::WarningsCopyCaption,
+            texts::CheckCloseCaption};
+}
+
+TRunWarningsBox::TRunWarningsBox(TfrmMain& owner, const TListBoxTexts& shown) : owner_(owner)
 {
     static const bool registered = RegisterWindowClass(WarningsClassName, &TRunWarningsBox::WindowProc);
     (void)registered;
-    hwnd_ = CreateWindowExW(WarningsExStyle, WarningsClassName, Wide(texts::WarningsCaption).c_str(), WarningsStyle,
+    hwnd_ = CreateWindowExW(WarningsExStyle, WarningsClassName, Wide(shown.caption).c_str(), WarningsStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, Scale(600), Scale(300), owner.Handle(), nullptr,
                             GetModuleHandleW(nullptr), this);
     const auto child = [this](const wchar_t* className, std::string_view text, DWORD style, WORD id, DWORD ex) {
@@ -30,12 +41,12 @@ TRunWarningsBox::TRunWarningsBox(TfrmMain& owner) : owner_(owner)
                                nullptr);
     };
     // The list's name for a screen reader is the window's caption, the label a reader takes for it.
-    child(L"LISTBOX", texts::WarningsListName,
+    child(L"LISTBOX", shown.listName,
           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
               LBS_WANTKEYBOARDINPUT,
           idWarningsList, WS_EX_CLIENTEDGE);
-    child(L"BUTTON", texts::WarningsCopyCaption, WS_TABSTOP | BS_PUSHBUTTON, idWarningsCopy, 0);
-    child(L"BUTTON", texts::WarningsCloseCaption, WS_TABSTOP | BS_DEFPUSHBUTTON, idWarningsClose, 0);
+    child(L"BUTTON", shown.copy, WS_TABSTOP | BS_PUSHBUTTON, idWarningsCopy, 0);
+    child(L"BUTTON", shown.close, WS_TABSTOP | BS_DEFPUSHBUTTON, idWarningsClose, 0);
     font_ = CreateFontW(-Scale(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
     for (WORD id : {idWarningsList, idWarningsCopy, idWarningsClose})

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrell {
@@ -16,13 +17,23 @@ enum TWarningsControlId : WORD {
     idWarningsClose = IDCANCEL,  // Esc presses it
 };
 
-// What a run warns of: a list whose rows the user reads, selects (several, with Shift and Ctrl) and copies (Ctrl+C
-// or the copy button, one row a line; every row when none is selected), and a close button. Owned by the main
-// window and shown without a modal loop, so the window stays usable; made at the first run that warns, hidden on
-// close, filled again by the next.
+// The box's caption, its list's name for a screen reader, and its two buttons.
+struct TListBoxTexts {
+    std::string_view caption;
+    std::string_view listName;
+    std::string_view copy;
+    std::string_view close;
+};
+TListBoxTexts WarningsTexts();
+TListBoxTexts CheckResultTexts();
+
+// What a run warns of, or what a page check found: a list whose rows the user reads, selects (several, with Shift
+// and Ctrl) and copies (Ctrl+C or the copy button, one row a line; every row when none is selected), and a close
+// button. Owned by the main window and shown without a modal loop, so the window stays usable; made at the first
+// run that warns (check that ends), hidden on close, filled again by the next.
 class TRunWarningsBox {
 public:
-    explicit TRunWarningsBox(TfrmMain& owner);
+    explicit TRunWarningsBox(TfrmMain& owner, const TListBoxTexts& texts = WarningsTexts());
     ~TRunWarningsBox();
     TRunWarningsBox(const TRunWarningsBox&) = delete;
     TRunWarningsBox& operator=(const TRunWarningsBox&) = delete;

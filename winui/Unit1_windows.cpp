@@ -102,6 +102,7 @@ TfrmMain::~TfrmMain()
 {
     dialogs_.SetOwner(nullptr);
     WarningsBox_.reset();
+    CheckResultBox_.reset();
     delete AboutBox_;
     AboutBox_ = nullptr;
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {

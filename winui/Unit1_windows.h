@@ -64,6 +64,8 @@ public:
     TAboutBox& AboutBox() { return *AboutBox_; }
     // The warnings of the last run that had any; nullptr before.
     TRunWarningsBox* WarningsBox() { return WarningsBox_.get(); }
+    // The result of the last page check that ended with one; nullptr before.
+    TRunWarningsBox* CheckResultBox() { return CheckResultBox_.get(); }
     // Files and folders the program was started with, added to the input list.
     void AddStartInputs(const std::vector<std::string>& paths);
     int Dpi() const { return dpi_; }
@@ -143,6 +145,7 @@ private:
     std::pair<int, int> gaugeRange_{0, 100};
     TAboutBox* AboutBox_ = nullptr;
     std::unique_ptr<TRunWarningsBox> WarningsBox_;
+    std::unique_ptr<TRunWarningsBox> CheckResultBox_;
 
     // The menu table's items by their number, and what each owner-drawn item shows.
     std::map<WORD, const form::TMenuItem*> menuItems_;

@@ -60,7 +60,8 @@ TEST_F(PageRefusal, InPlaceRunAgainKeepsTheOriginal)
 
     const auto again = RunProgram(Cli, {"encrypt", "-yqk", "--in-place=.orig", "-r", in + "/site"});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_EQ(again.err, "vantrell-cli: File " + done + " is already a script page.\n"
+    EXPECT_EQ(again.err, "vantrell-cli: File " + WalkedPathOf(in + "/site", "done.html") +
+                             " is already a script page.\n"
                          "vantrell-cli: 1 written, 0 kept, 1 failed\n");
     EXPECT_EQ(ReadBytes(done + ".orig"), Original);
     EXPECT_EQ(ReadBytes(done), MakePageBytes(Original, TPageLayout::Classic, "x"));

@@ -17,6 +17,7 @@
 #include "OutputPath.h"
 #include "RecordingView.h"
 #include "ScriptPage.h"
+#include "Texts.h"
 #include "TempDir.h"
 
 namespace vantrell::form {
@@ -263,9 +264,10 @@ TEST_F(MainForm, CheckTakesOnlyThePagesTheLastRunWrote)
     form.Run(TBatchDirection::Decrypt);  // foreseen: the last run's pages stay
     form.CheckLastRun();
     ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
-    // The walk joins what it finds with "/"; an output is named with the system's own separator.
+    // The walk and an output name what they find with the system's own separator.
     EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]),
-                ElementsAre(site + "/sub/a.htm -> " + OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
+                ElementsAre(WalkedPathOf(site, "sub/a.htm") + " -> " +
+                            OutputPathOf(out, OutputPathOf("sub", "a.htm"))));
 }
 
 // The check takes the jobs the run went by, not a walk made again: a folder renamed since still names its pages.
@@ -281,7 +283,8 @@ TEST_F(MainForm, CheckTakesThePlanTheRunWentByNotAWalkMadeAfterIt)
     view.events.clear();
     form.CheckLastRun();
     ASSERT_EQ(view.dialogs.checkedJobs.size(), 1U);
-    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]), ElementsAre(site + "/a.htm -> " + OutputPathOf(out, "a.htm")));
+    EXPECT_THAT(Pairs(view.dialogs.checkedJobs[0]),
+                ElementsAre(WalkedPathOf(site, "a.htm") + " -> " + OutputPathOf(out, "a.htm")));
 }
 
 TEST_F(MainForm, ViewAndEditOpenTheSelectedOutputOrSayWhy)
@@ -526,7 +529,7 @@ TEST_F(RunEnd, AClassicRunListsEachPagesReasonsInChineseAndTheSkippedEntries)
                                                  "选中“新式页面”可保持原样",
                             "警告：" + bom + "：经典页面在页首显示一个原文件不显示的字符（原文件的字节顺序标记）；"
                                              "选中“新式页面”可保持原样",
-                            "已跳过：" + site + "/.git（版本控制文件夹）"));
+                            "已跳过：" + WalkedPathOf(site, ".git") + "（版本控制文件夹）"));
     // Nothing of the companion's English reaches the window.
     for (const std::string& row : rows)
         EXPECT_EQ(row.find("browser"), std::string::npos) << row;
@@ -821,6 +824,22 @@ TEST_F(Check, TheLockedRunsPasswordOpensItsCheckOnlyAndIsGoneAfter)
     form.SetLockedLayout(false);
     view.dialogs.nextFolders = {Folder("plain")};
     ASSERT_EQ(form.Run(TBatchDirection::Encrypt).end, TBatchEnd::Done);
+    EXPECT_FALSE(form.HoldsCheckPassword());
+}
+
+// A check the platform could not start says why in its words, and the password it was given is gone after it.
+TEST_F(Check, ACheckThatStartedNoBrowserShowsThePlatformsReason)
+{
+    form.SetLockedLayout(true);
+    view.dialogs.nextPasswords = {std::pair{"secret-1", "secret-1"}};
+    RunOn(1);
+    view.dialogs.checker = [](const std::vector<TJob>&, const TCheckRequest&) {
+        return TCheckOutcome{.pages = std::nullopt, .whyNot = texts::LockedCheckRefusedMessage};
+    };
+    form.CheckLastRun();
+    EXPECT_THAT(view.events,
+                ElementsAre("check 1", "message|Vantrell|" + std::string(texts::LockedCheckRefusedMessage) + "|error"));
+    EXPECT_THAT(view.dialogs.checkPasswords, ElementsAre("secret-1"));
     EXPECT_FALSE(form.HoldsCheckPassword());
 }
 

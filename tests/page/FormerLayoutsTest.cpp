@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -73,6 +74,77 @@ TEST(FormerLockedLayout, ItsPagesAreStillToldAndReadBack)
     TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("former page")); });
     TViewSource source(page);
     EXPECT_EQ(RestorePageString(source, "former-locked.page.htm", &keyring), original);
+}
+
+// A locked page of the version whose words stood in its form and its script (Chinese alone), made by this program
+// then: still told and read back. Its words are the Chinese set's, spelled as the form spells them now.
+TEST(FormerLockedLayout, ThePagesOfTheVersionBeforeAreReadBackAndTheirWordsAreTheChineseSets)
+{
+    const std::string page = Fixture("locked-2.page.htm");
+    const std::string original = Fixture("locked-2.txt");
+    ASSERT_NE(page.find("say(\"\\u5BC6\\u7801\\u9519\\u8BEF"), std::string::npos);
+    EXPECT_EQ(FindPageLayout(page), TPageLayout::Locked);
+    TLockKeyring keyring([](bool) { return std::optional<crypto::TSecret>(crypto::TSecret("former page")); });
+    TViewSource source(page);
+    EXPECT_EQ(RestorePageString(source, "locked-2.page.htm", &keyring), original);
+    // Its script as it was later, putting the original's icon links back in place.
+    const std::string before = "d.close();var a=d.querySelector(";
+    std::string withIcons = page;
+    ASSERT_NE(withIcons.find(before), std::string::npos);
+    withIcons.replace(withIcons.find(before), before.size(),
+                      "d.close();for(var j=0,g=d.querySelectorAll(\"link[rel~=icon]\");j<g.length;j++)"
+                      "g[j].replaceWith(g[j]);var a=d.querySelector(");
+    TViewSource iconSource(withIcons);
+    EXPECT_EQ(RestorePageString(iconSource, "locked-2.page.htm", &keyring), original);
+
+    TViewSource file(original);
+    const std::string now = MakePageString(file, "locked-2.txt",
+                                           {.layout = TPageLayout::Locked,
+                                            .fallback = TDoubleByteSet::Gbk,
+                                            .blockSize = DefaultStreamBlock,
+                                            .charset = std::nullopt,
+                                            .watch = {},
+                                            .refuseScriptPage = true,
+                                            .keyring = &keyring});
+    // Each text as it stands between the same two pieces of either form.
+    const auto between = [](const std::string& text, const std::string& open, const std::string& close) {
+        const std::size_t from = text.find(open);
+        if (from == std::string::npos)
+            return std::string("(no " + open + ")");
+        const std::size_t to = text.find(close, from + open.size());
+        return text.substr(from + open.size(), to - from - open.size());
+    };
+    const std::pair<const char*, const char*> texts[] = {
+        {"<title>", "</title>"},
+        {"<label for=\"vl-password\">", "</label>"},
+        {"id=\"vl-remember\"> ", "</label>"},
+        {"<button id=\"vl-open\">", "</button>"},
+    };
+    for (const auto& [open, close] : texts)
+        EXPECT_EQ(between(now, open, close), between(page, open, close)) << open;
+    // The script's messages, which its script spelled in \u escapes.
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            if (lead < 0x80) {
+                out += text[i++];
+                continue;
+            }
+            const std::size_t more = lead >= 0xE0 ? 2 : 1;
+            unsigned c = lead & (0x3F >> more);
+            for (std::size_t k = 1; k <= more; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            char unit[8];
+            std::snprintf(unit, sizeof unit, "\\u%04X", c);
+            out += unit;
+            i += more + 1;
+        }
+        return out;
+    };
+    const TLockedTexts& chinese = BuiltInLockedTexts(TFormLanguage::Chinese);
+    for (const std::string* message : {&chinese.wrong, &chinese.empty, &chinese.busy, &chinese.noCrypto})
+        EXPECT_NE(page.find("say(\"" + escaped(*message) + "\")"), std::string::npos) << *message;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Base64.h"
+#include "ClearHead.h"
 #include "Exception.h"
 #include "LockedPage.h"
 #include "PageFile.h"
@@ -314,6 +315,189 @@ TEST(LockedPage, AHeadClaimingMoreThanTheBoundsIsNoLockedPage)
             EXPECT_EQ(head->iterations, *c.rounds) << c.what;
         }
     }
+}
+
+std::string LockWith(std::string_view file, TLockKeyring& keyring, const TLockedTexts* texts, bool clearHead = false)
+{
+    TViewSource source(file);
+    return MakePageString(source, "in.html",
+                          {.layout = TPageLayout::Locked,
+                           .fallback = TDoubleByteSet::Gbk,
+                           .blockSize = DefaultStreamBlock,
+                           .charset = std::nullopt,
+                           .watch = {},
+                           .refuseScriptPage = true,
+                           .keyring = &keyring,
+                           .clearHead = clearHead,
+                           .lockedTexts = texts});
+}
+
+// Every text of the form set to `text`.
+TLockedTexts AllTexts(const std::string& text) { return {text, text, text, text, text, text, text, text}; }
+
+// A text goes into the form in one spelling: plain ASCII as itself, everything that could mean markup, end an
+// attribute, or is not ASCII as a reference; the page stays ASCII, holds one script and no comment, and reads back.
+TEST(LockedForm, EachTextStandsEscapedAndThePageReadsBack)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string spelled;
+    } cases[] = {
+        {"plain", "Members only: enter the password (case matters)!", "Members only: enter the password (case matters)!"},
+        {"a script's end", "</script><script>alert(1)</script>",
+         "&#x3C;/script&#x3E;&#x3C;script&#x3E;alert(1)&#x3C;/script&#x3E;"},
+        {"quotes", "\"a\" 'b' `c`", "&#x22;a&#x22; &#x27;b&#x27; `c`"},
+        {"a comment's start", "<!-- x", "&#x3C;!-- x"},
+        {"an ampersand and a reference", "a &amp; b &#x41;", "a &#x26;amp; b &#x26;#x41;"},
+        {"line ends and a tab", "one\ntwo\r\nthree\tfour", "one&#xA;two&#xD;&#xA;three&#x9;four"},
+        {"the line separators a script takes for line ends", "a\u2028b\u2029c", "a&#x2028;b&#x2029;c"},
+        {"Chinese and beyond the BMP", "密码 \U0001F512", "&#x5BC6;&#x7801; &#x1F512;"},
+        {"an attribute's end", "x\" onmouseover=\"alert(1)", "x&#x22; onmouseover=&#x22;alert(1)"},
+        {"the longest", std::string(MostFormTextCharacters, 'a'), std::string(MostFormTextCharacters, 'a')},
+    };
+    const auto keyring = Keyring("right password");
+    const std::string file = Files()[2].bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(FormTextProblem(c.text), "");
+        const TLockedTexts texts = AllTexts(c.text);
+        const std::string page = LockWith(file, *keyring, &texts);
+        EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char ch) { return ch > 0 && ch < 0x7F; }));
+        EXPECT_NE(page.find("<title>" + c.spelled + "</title>"), std::string::npos);
+        EXPECT_NE(page.find("data-wrong=\"" + c.spelled + "\""), std::string::npos);
+        EXPECT_EQ(page.find("<!--"), std::string::npos);
+        EXPECT_EQ(page.find("<script"), page.rfind("<script"));
+        EXPECT_EQ(page.find("</script>"), page.rfind("</script>"));
+        EXPECT_EQ(page.find("onmouseover=\""), std::string::npos);
+        EXPECT_EQ(FindPageLayout(page), TPageLayout::Locked);
+        EXPECT_EQ(Unlock(page, keyring.get()), file);
+    }
+}
+
+TEST(LockedForm, ATextItCannotShowIsRefusedBeforeAPageIsWritten)
+{
+    const struct {
+        std::string text;
+        std::string problem;  // "" when taken
+    } cases[] = {
+        {"", "is empty"},
+        {"\xFF", "is not UTF-8"},
+        {"\xED\xA0\x80", "is not UTF-8"},
+        {std::string("a\0b", 3), "holds a control character"},
+        {"bell\a", "holds a control character"},
+        {"\x7F", "holds a control character"},
+        {"next line \xC2\x85", "holds a control character"},
+        {std::string(MostFormTextCharacters + 1, 'a'), "is longer than 200 characters"},
+        {[] {
+             std::string cjk;
+             for (std::size_t i = 0; i < MostFormTextCharacters; ++i)
+                 cjk += "密";
+             return cjk;
+         }(),
+         ""},
+        {"\xC2\xA0non-breaking", ""},
+    };
+    const auto keyring = Keyring("right password");
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormTextProblem(c.text), c.problem) << c.text;
+        TLockedTexts texts = BuiltInLockedTexts(TFormLanguage::English);
+        texts.button = c.text;
+        if (!c.problem.empty()) {
+            EXPECT_THROW(LockWith("<p>x</p>", *keyring, &texts), Exception) << c.text;
+        }
+    }
+}
+
+// The texts are read back only in their one spelling: an edited form, however it would show, is no page of ours,
+// so that verify never types the password into it.
+TEST(LockedForm, AFormEditedToAnythingButAnEscapedTextIsNoLockedPage)
+{
+    const auto keyring = Keyring("right password");
+    TLockedTexts texts = BuiltInLockedTexts(TFormLanguage::English);
+    texts.title = "Members";
+    const std::string page = LockWith("<p>x</p>", *keyring, &texts);
+    const std::string title = "<title>Members</title>";
+    const std::string wrong = "data-wrong=\"Wrong password. Try again.\"";
+    ASSERT_NE(page.find(title), std::string::npos);
+    ASSERT_NE(page.find(wrong), std::string::npos);
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string copy = page;
+        return copy.replace(copy.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string page;
+        bool ours;
+    } cases[] = {
+        {"as written", page, true},
+        {"another escaped title", edited(title, "<title>Mitglieder &#x2014; &#x3C;</title>"), true},
+        {"markup in the title", edited(title, "<title>M</title><script>steal()</script><title>x</title>"), false},
+        {"a raw ampersand's name", edited(title, "<title>a &lt; b</title>"), false},
+        {"a reference in small letters", edited(title, "<title>&#x3c;</title>"), false},
+        {"a reference with a leading zero", edited(title, "<title>&#x03C;</title>"), false},
+        {"a decimal reference", edited(title, "<title>&#60;</title>"), false},
+        {"a reference to a plain letter", edited(title, "<title>&#x41;</title>"), false},
+        {"a reference to a control", edited(title, "<title>&#x7;</title>"), false},
+        {"a reference past Unicode", edited(title, "<title>&#x110000;</title>"), false},
+        {"an empty title", edited(title, "<title></title>"), false},
+        {"a title one character too long",
+         edited(title, "<title>" + std::string(MostFormTextCharacters + 1, 'a') + "</title>"), false},
+        {"a handler beside the message", edited(wrong, wrong + " onclick=\"steal()\""), false},
+        {"a raw quote in a message", edited(wrong, "data-wrong=\"a\"b\""), false},
+        {"the script of the version before", edited("say(\"wrong\")", "say(\"\\u5BC6\\u7801\")"), false},
+    };
+    for (const auto& c : cases) {
+        TViewSource source(c.page);
+        const bool told = ReadLockedHead(source).has_value();
+        bool opens = false;
+        try {
+            opens = Unlock(c.page, keyring.get()) == "<p>x</p>";
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(told && opens, c.ours) << c.what;
+    }
+}
+
+// --clear-head=locked: what a preview reads stands in the clear before the form, taken out again before the form
+// shows; the page reads back only when that part is exactly what the original gives.
+TEST(LockedForm, WhatStandsInTheClearIsTheOriginalsPreviewAndNothingElse)
+{
+    const std::string file = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Caf\xC3\xA9 notes</title>"
+                             "<meta name=\"description\" content=\"A quiet page\">"
+                             "<meta property=\"og:title\" content=\"Caf\xC3\xA9\"><link rel=\"icon\" href=\"i.png\">"
+                             "<script>var secret=1</script></head><body><p>Geheimnis</p></body></html>";
+    const auto keyring = Keyring("right password");
+    TLockedTexts texts = BuiltInLockedTexts(TFormLanguage::English);
+    const std::string page = LockWith(file, *keyring, &texts, true);
+    const std::string clear = ClearHead(std::string_view(file));
+    ASSERT_FALSE(clear.empty());
+    const std::size_t clearAt = page.find(clear);
+    ASSERT_NE(clearAt, std::string::npos);
+    EXPECT_LT(clearAt, page.find("<title>Password-protected page</title>"));
+    EXPECT_EQ(page.find("Geheimnis"), std::string::npos);
+    EXPECT_EQ(page.find("secret"), std::string::npos);
+    EXPECT_EQ(HeadOf(page).clear, clear);
+    EXPECT_EQ(Unlock(page, keyring.get()), file);
+    // Without the option nothing stands in the clear.
+    EXPECT_EQ(LockWith(file, *keyring, &texts).find("og:title"), std::string::npos);
+
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string copy = page;
+        return copy.replace(copy.find(from, clearAt), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string page;
+    } changed[] = {
+        {"another description", edited("A quiet page", "A loud page")},
+        {"an element left out", edited("<link rel=\"icon\" href=\"i.png\">", "")},
+        {"a handler added to a link", edited("href=\"i.png\"", "href=\"i.png\" onload=\"steal()\"")},
+        {"a script added", edited("<link rel=\"icon\"", "<script>steal()</script><link rel=\"icon\"")},
+        {"a style added", edited("<link rel=\"icon\"", "<style>p{}</style><link rel=\"icon\"")},
+    };
+    for (const auto& c : changed)
+        EXPECT_EQ(UnlockFailure(c.page, keyring.get()), NotScriptPageMessage("page.html")) << c.what;
 }
 
 TEST(LockedPage, TheTestSeamWritesTheSamePageTwiceAndNothingElseDoes)

@@ -13,14 +13,25 @@
 namespace vantrell::test {
 
 // The path the companion names for `name` written into the output folder `folder`: joined with the system's own
-// separator, as a user of that system writes a path.
+// separator, as a user of that system writes a path (on Windows a "/" in the folder becomes one too, so the path
+// has one separator).
 inline std::string OutputPathOf(const std::string& folder, const std::string& name)
 {
 #ifdef _WIN32
-    return folder + "\\" + name;
+    std::string path = folder + "\\" + name;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
 #else
     return folder + "/" + name;
 #endif
+}
+
+// The path a walk of `folder` names for what it finds at `relative` ("sub/a.htm"): with the system's own
+// separator throughout, as OutputPathOf.
+inline std::string WalkedPathOf(const std::string& folder, const std::string& relative)
+{
+    return OutputPathOf(folder, relative);
 }
 
 #ifdef VANTRELL_CLI_PATH

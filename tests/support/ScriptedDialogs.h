@@ -29,9 +29,7 @@ public:
     std::deque<std::optional<std::pair<std::string, std::string>>> nextPasswords;  // nothing: Cancel
     std::deque<std::vector<form::TCheckedPage>> nextChecks;
     // A check nobody scripted is answered by `checker` where there is one.
-    std::function<std::optional<std::vector<form::TCheckedPage>>(const std::vector<TJob>&,
-                                                                   const form::TCheckRequest&)>
-        checker;
+    std::function<form::TCheckOutcome(const std::vector<TJob>&, const form::TCheckRequest&)> checker;
     // A scripted check tells its progress page by page when set; onCheckProgress hears each page first.
     bool checkProgress = false;
     std::function<void(std::size_t done)> onCheckProgress;
@@ -140,8 +138,7 @@ public:
         return documentsHaveAProgram;
     }
 
-    std::optional<std::vector<form::TCheckedPage>> CheckPages(const std::vector<TJob>& jobs,
-                                                              const form::TCheckRequest& request) override
+    form::TCheckOutcome CheckPages(const std::vector<TJob>& jobs, const form::TCheckRequest& request) override
     {
         events.push_back("check " + std::to_string(jobs.size()));
         checkedJobs.push_back(jobs);
@@ -157,9 +154,9 @@ public:
                     request.progress(done, jobs.size());
                 }
             }
-            return pages;
+            return {.pages = std::move(pages), .whyNot = {}};
         }
-        return checker ? checker(jobs, request) : std::nullopt;
+        return checker ? checker(jobs, request) : form::TCheckOutcome{};
     }
 
     void Pause(int milliseconds) override

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessBrowser.h"
+#include "PageLook.h"
 #include "ProcessRunner.h"
 #include "WideNames.h"
 #include "WindowsFiles.h"
@@ -29,25 +30,7 @@ using test::TWindowsTempDir;
 
 std::wstring Wide(const std::string& text) { return wide::FromUtf8(text).value(); }
 
-// A variable of this process (and so of every program it starts) for one test, the old value back after it.
-class TScopedVariable {
-public:
-    TScopedVariable(const wchar_t* name, const std::optional<std::string>& value) : name_(name)
-    {
-        wchar_t old[32768];
-        const DWORD got = ::GetEnvironmentVariableW(name, old, 32768);
-        if (got > 0 && got < 32768)
-            old_ = std::wstring(old, got);
-        ::SetEnvironmentVariableW(name, value ? Wide(*value).c_str() : nullptr);
-    }
-    ~TScopedVariable() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
-    TScopedVariable(const TScopedVariable&) = delete;
-    TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-    const wchar_t* name_;
-    std::optional<std::wstring> old_;
-};
+using test::TScopedVariable;
 
 std::string StandIn() { return test::ProgramBesideThis(VANTRELL_STAND_IN_RELATIVE_PATH); }
 
@@ -245,6 +228,21 @@ TEST(BrowserPipeStall, ABrowserOffTheNetworkIsRefused)
 
 // Where Windows installs the browsers, each folder a test's own: Edge before Chrome, the folders for all users
 // before the user's own, App Paths last; a path given by VANTRELL_CHROMIUM before them all.
+// A page's address as a browser on Windows reads it: "/" between the parts, a third one before the drive.
+TEST(BrowserPageAddress, AWindowsPathBecomesAFileUrlWithSlashes)
+{
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"C:\\site\\a.htm", "file:///C:/site/a.htm"},
+        {"C:\\网站\\out\\b c.htm", "file:///C:/%E7%BD%91%E7%AB%99/out/b%20c.htm"},
+        {"C:/site/./sub/../a.htm", "file:///C:/site/a.htm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileUrl(c.path), c.url) << c.path;
+}
+
 TEST(BrowserPlace, FoundWhereWindowsInstallsIt)
 {
     struct TCase {

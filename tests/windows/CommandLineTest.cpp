@@ -82,8 +82,8 @@ TEST(CompanionWildcards, PageRuleGlobsAreLeftToTheWalk)
     EXPECT_EQ(test::GetFile(temp / "out\\c.txt"), MakeScriptPageFrom(SplitLines("c")).TextForm());
 }
 
-// A folder walked, warned of and listed: the separators the program adds are those the folder was typed with
-// (the system's backslash for a bare name), so no path mixes the two; both streams end their lines in LF.
+// A folder walked, warned of and listed: every path in a message has the system's backslash, also where the user
+// typed "/", so no path mixes the two; both streams end their lines in LF.
 TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
 {
     struct TCase {
@@ -92,7 +92,7 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
         char separator;
     };
     const std::vector<TCase> cases = {{"site", false, '\\'}, {"site\\", false, '\\'}, {"site", true, '\\'},
-                                      {"site/", false, '/'}};
+                                      {"site/", false, '\\'}, {"./site/", false, '\\'}};
     for (const TCase& c : cases) {
         TWindowsTempDir temp;
         for (const char* folder : {"site", "site\\sub", "site\\.git", "out"})
@@ -100,7 +100,7 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
         PutFile(temp / "site\\sub\\bom.htm", "\xEF\xBB\xBF<p>bom</p>");
         PutFile(temp / "site\\a.htm", "a");
         const std::string given = c.absolute ? temp / c.folder : c.folder;
-        const std::string root = c.absolute ? temp / "site" : "site";
+        const std::string root = c.absolute ? temp / "site" : c.folder.starts_with("./") ? ".\\site" : "site";
         const std::string sep(1, c.separator);
 
         const TRunResult walked = Companion({"encrypt", "-r", "-o", "out", given}, temp.Path());
@@ -117,6 +117,19 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
     const TRunResult missing = Companion({"encrypt", "-o", temp.Path(), "none.htm"}, temp.Path());
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_EQ(missing.err, "vantrell-cli: Cannot open file none.htm\n");
+
+    // An output folder typed with "/" is written with backslashes in the paths made on it (as "out\\" is); a
+    // path named as the user typed it keeps its one separator.
+    MakeFolder(temp / "in");
+    MakeFolder(temp / "out");
+    PutFile(temp / "in\\a.htm", "a");
+    const TRunResult slashed = Companion({"encrypt", "-o", "out/", "in/a.htm", "in/none.htm"}, temp.Path());
+    EXPECT_NE(slashed.exitCode, 0);
+    EXPECT_EQ(slashed.out, "out\\\\a.htm\n");
+    EXPECT_EQ(slashed.err, "vantrell-cli: Cannot open file in/none.htm\n");
+    const TRunResult walked = Companion({"encrypt", "-r", "-o", "tree/sub", "in/"}, temp.Path());
+    EXPECT_EQ(walked.exitCode, 0) << walked.err;
+    EXPECT_EQ(walked.out, "tree\\sub\\a.htm\n");
 }
 
 } // namespace

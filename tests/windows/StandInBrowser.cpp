@@ -6,6 +6,8 @@
 // Where the pipe comes from: the handles named by the switch, or with VANTRELL_STAND_IN_PIPES=descriptors the C
 // runtime's descriptors 3 and 4. VANTRELL_STAND_IN_LOG names a file it writes its process id, TMP, arguments and
 // any VANTRELL_PASSWORD it was given to. VANTRELL_STAND_IN_STAYS=1 keeps it running after its pipe ends, as a browser that hangs.
+// VANTRELL_STAND_IN_PACE=<milliseconds> waits that long before it answers each navigation, as a page that takes
+// its time; VANTRELL_STAND_IN_DIFFERS=<text> gives every page whose address holds the text another look.
 //
 // What it answers: each Target.createBrowserContext and Target.createTarget with the next context and target,
 // attached as the next session ("session-1", "session-2", ...), which Target.disposeBrowserContext closes;
@@ -99,6 +101,8 @@ int main()
     if (in == nullptr || out == nullptr || in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE)
         return 2;
 
+    const DWORD pace = static_cast<DWORD>(std::wcstoul(Environment(L"VANTRELL_STAND_IN_PACE").c_str(), nullptr, 10));
+    const std::string differs = Utf8(Environment(L"VANTRELL_STAND_IN_DIFFERS"));
     std::string buffer;
     std::string url = "about:blank";
     int contexts = 0;
@@ -154,6 +158,8 @@ int main()
         }
         if (method == "Page.navigate") {
             url = params["url"].String();
+            if (pace > 0)
+                ::Sleep(pace);
             const std::string loader = vantrell::json::Quote("loader-" + std::to_string(++loaders));
             // Events before the reply and after it, as a browser sends them.
             event("Page.frameStartedLoading", "{\"frameId\":\"f\"}");
@@ -199,7 +205,9 @@ int main()
             else if (expression == "session")
                 value = session;
             else if (expression.starts_with("JSON.stringify([document.body"))
-                value = R"(["shown text","a title","CSS1Compat","UTF-8"])";
+                value = !differs.empty() && url.find(differs) != std::string::npos
+                            ? R"(["shown text","另一个标题","BackCompat","UTF-8"])"
+                            : R"(["shown text","a title","CSS1Compat","UTF-8"])";
             Send(out, Reply(id, "{\"result\":{\"type\":\"string\",\"value\":" + vantrell::json::Quote(value) + "}}"));
         } else if (method == "Page.captureScreenshot") {
             Send(out, Reply(id, std::string("{\"data\":\"") + kScreenshot + "\"}"));

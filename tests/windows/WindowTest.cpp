@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -22,11 +23,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CheckProgress_windows.h"
 #include "CommandEffects.h"
 #include "Menu.h"
 #include "Platform_windows.h"
 #include "ProcessRunner.h"
 #include "ScriptedDialogs.h"
+#include "Texts.h"
 #include "Unit1_windows.h"
 #include "Unit1Warnings_windows.h"
 #include "Unit2_windows.h"
@@ -35,6 +38,7 @@
 namespace vantrell {
 namespace {
 
+using test::AttributesOf;
 using test::GetFile;
 using test::MakeFolder;
 using test::PutFile;
@@ -1050,6 +1054,191 @@ TEST_F(WindowSuite, FilesFromTheCommandLineStartInTheInputList)
     EXPECT_THAT(inputs, ElementsAre(here + "page.htm", "C:\\网 站\\首页.htm", "D:\\site"));
     window_->AddStartInputs(inputs);
     EXPECT_THAT(List(idFileListBox1), ElementsAreArray(inputs));
+}
+
+// 检查页面 through the real platform: the Windows pipe code drives the stand-in browser built beside this suite,
+// which answers as a browser's page target does, a navigation at the pace asked for.
+class WindowCheck : public WindowSuite {
+protected:
+    void SetUp() override
+    {
+        WindowSuite::SetUp();
+        platform_.SetOwner(Main());
+        dialogs_.checker = [this](const std::vector<TJob>& jobs, const form::TCheckRequest& request) {
+            return platform_.CheckPages(jobs, request);
+        };
+    }
+
+    // The pages `names` written into temp\out by a classic run.
+    void RunPages(const TWindowsTempDir& temp, const std::vector<std::string>& names)
+    {
+        if (AttributesOf(temp / "out") == INVALID_FILE_ATTRIBUTES)
+            MakeFolder(temp / "out");
+        std::vector<std::string> inputs;
+        for (const std::string& name : names) {
+            PutFile(temp / name, "<html><head><title>t</title></head><body><p>page</p></body></html>");
+            inputs.push_back(temp / name);
+        }
+        ChooseFiles(inputs);
+        dialogs_.nextFolders = {temp / "out"};
+        Command(Item("mnuOperateE1"));
+    }
+
+    std::vector<std::string> CheckRows() const
+    {
+        std::vector<std::string> rows;
+        if (window_->CheckResultBox() == nullptr)
+            return rows;
+        HWND list = window_->CheckResultBox()->Control(idWarningsList);
+        const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            rows.push_back(Narrow(text.c_str()));
+        }
+        return rows;
+    }
+
+    static std::string StandIn() { return test::ProgramBesideThis(VANTRELL_STAND_IN_RELATIVE_PATH); }
+
+    TSystemPlatform platform_;
+};
+
+// Called by the thread's timer while the check's own loop runs.
+std::function<void()>* onTimer = nullptr;
+void CALLBACK TimerTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (onTimer != nullptr)
+        (*onTimer)();
+}
+
+// The check runs with the window's loop going: its box shows the progress, the gauge and panel 1 follow it, the
+// main window takes no input and a command sent meanwhile does nothing, and 取消 ends it after the page in hand
+// with the pages done listed.
+TEST_F(WindowCheck, ProgressShowsAndCancelMidwayLeavesTheWindowAnswering)
+{
+    const test::TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    const test::TScopedVariable pace(L"VANTRELL_STAND_IN_PACE", "60");
+    TWindowsTempDir temp;
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+        names.push_back(std::string("p").append(std::to_string(i)).append(".htm"));
+    RunPages(temp, names);
+    ASSERT_EQ(List(idFileListBox2).size(), 30u);
+    dialogs_.events.clear();
+
+    bool seen = false;
+    bool mainEnabledMidway = true;
+    std::string panelMidway;
+    int gaugeMidway = -1;
+    std::string caption;
+    std::function<void()> poll = [&] {
+        HWND box = FindWindowW(L"TfrmCheckProgress", nullptr);
+        if (seen || box == nullptr ||
+            SendMessageW(GetDlgItem(box, idCheckProgressBar), PBM_GETPOS, 0, 0) < 1)
+            return;
+        seen = true;
+        caption = Text(box);
+        mainEnabledMidway = IsWindowEnabled(Main()) != FALSE;
+        panelMidway = Panel(1);
+        gaugeMidway = Gauge().position;
+        Command(Item("mnuOperateE1"));  // left undone while the check runs
+        SendMessageW(GetDlgItem(box, idCheckProgressCancel), BM_CLICK, 0, 0);
+    };
+    onTimer = &poll;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &TimerTick);
+    Command(Item("mnuOperateK1"));
+    KillTimer(nullptr, timer);
+    onTimer = nullptr;
+
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(caption, "检查页面");
+    EXPECT_FALSE(mainEnabledMidway);
+    EXPECT_TRUE(panelMidway.starts_with("正在检查页面：")) << panelMidway;
+    EXPECT_TRUE(panelMidway.ends_with(" / 30")) << panelMidway;
+    EXPECT_GE(gaugeMidway, 1);
+    EXPECT_THAT(dialogs_.events, ElementsAre("check 30")) << "no folder asked, no run meanwhile";
+    const std::vector<std::string> rows = CheckRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows[0].starts_with("已取消：共 30 个页面，检查了 ")) << rows[0];
+    EXPECT_LT(rows.size(), 31u);
+    EXPECT_EQ(FindWindowW(L"TfrmCheckProgress", nullptr), nullptr);
+    EXPECT_EQ(Gauge().position, 0);
+    EXPECT_EQ(Panel(1), "");
+    // The window takes input and commands again.
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    Command(Item("mnuOperateM1"));
+    EXPECT_NE(GetMenuState(GetMenu(Main()), Item("mnuOperateM1"), MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+// Each page's line in Chinese under the summary, in a list as wide as its widest line (or scrolled to it).
+TEST_F(WindowCheck, ResultLinesAreChineseAndFitTheirBox)
+{
+    const test::TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    // The stand-in shows another title, in quirks mode, for what the run wrote as b.htm.
+    const test::TScopedVariable differs(L"VANTRELL_STAND_IN_DIFFERS", "/out/b.htm");
+    TWindowsTempDir temp;
+    RunPages(temp, {"a.htm", "b.htm", "c.htm"});
+    ASSERT_TRUE(DeleteFileW(Wide(temp / "out\\c.htm").c_str()));
+    Command(Item("mnuOperateK1"));
+
+    EXPECT_THAT(CheckRows(),
+                ElementsAre("共检查 3 个页面，1 个显示不同，1 个无法比较。", temp / "out\\a.htm: 显示相同",
+                            temp / "out\\b.htm: 标题不同（原文件 “a title”，页面 “另一个标题”）；"
+                                   "显示模式不同（原文件 标准模式，页面 怪异模式）",
+                            temp / "out\\c.htm: 找不到文件 " + temp / "out\\c.htm"));
+    HWND list = window_->CheckResultBox()->Control(idWarningsList);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const std::string& row : CheckRows()) {
+        const std::wstring text = Wide(row);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    RECT inside{};
+    GetClientRect(list, &inside);
+    const auto extent = static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
+    EXPECT_TRUE(inside.right >= widest || extent >= widest) << inside.right << " " << extent << " " << widest;
+    EXPECT_GE(extent, widest);
+    EXPECT_EQ(Text(window_->CheckResultBox()->Handle()), "检查页面");
+}
+
+// Without a browser the message names what a Windows user installs; after a locked run the check refuses, as
+// vantrell-cli.exe verify does, and starts no browser: the password goes only to one cut off from the network.
+TEST_F(WindowCheck, NoBrowserNamesEdgeAndALockedRunIsRefusedInChinese)
+{
+    TWindowsTempDir temp;
+    {
+        const test::TScopedVariable browser(L"VANTRELL_CHROMIUM", temp / "none.exe");
+        RunPages(temp, {"a.htm"});
+        dialogs_.events.clear();
+        Command(Item("mnuOperateK1"));
+        ASSERT_EQ(dialogs_.events.size(), 2u);
+        EXPECT_EQ(dialogs_.events[1], "message|Vantrell|" + std::string(texts::NoBrowserMessageWindows) + "|error");
+        EXPECT_THAT(dialogs_.events[1], ::testing::HasSubstr("Microsoft Edge"));
+        EXPECT_THAT(dialogs_.events[1], ::testing::Not(::testing::HasSubstr("软件包")));
+    }
+
+    const test::TScopedVariable browser(L"VANTRELL_CHROMIUM", StandIn());
+    const test::TScopedVariable log(L"VANTRELL_STAND_IN_LOG", temp / "stand-in.log");
+    Command(Item("mnuOperateL1"));
+    dialogs_.nextPasswords = {std::pair<std::string, std::string>("long enough secret", "long enough secret")};
+    RunPages(temp, {"b.htm"});
+    dialogs_.events.clear();
+    Command(Item("mnuOperateK1"));
+    ASSERT_EQ(dialogs_.events.size(), 2u);
+    EXPECT_EQ(dialogs_.checkPasswords.back(), "long enough secret");
+    EXPECT_EQ(dialogs_.events[1], "message|Vantrell|" + std::string(texts::LockedCheckRefusedMessage) + "|error");
+    EXPECT_THAT(dialogs_.events[1], ::testing::HasSubstr("与网络隔开"));
+    EXPECT_EQ(AttributesOf(temp / "stand-in.log"), INVALID_FILE_ATTRIBUTES) << "no browser was started";
+    // The password was the check's only: a second check has none to give.
+    dialogs_.events.clear();
+    Command(Item("mnuOperateK1"));
+    EXPECT_EQ(dialogs_.checkPasswords.back(), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vantrell::test {
@@ -27,6 +28,19 @@ public:
 
 private:
     std::string path_;
+};
+
+// A variable of this process (and so of every program it starts) for one test, the old value back after it.
+class TScopedVariable {
+public:
+    TScopedVariable(const wchar_t* name, const std::optional<std::string>& value);
+    ~TScopedVariable();
+    TScopedVariable(const TScopedVariable&) = delete;
+    TScopedVariable& operator=(const TScopedVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
 };
 
 // The companion built beside this suite.

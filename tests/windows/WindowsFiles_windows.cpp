@@ -18,6 +18,17 @@ std::wstring Wide(const std::string& utf8) { return wide::FromUtf8(utf8).value()
 
 } // namespace
 
+TScopedVariable::TScopedVariable(const wchar_t* name, const std::optional<std::string>& value) : name_(name)
+{
+    wchar_t old[32768];
+    const DWORD got = ::GetEnvironmentVariableW(name, old, 32768);
+    if (got > 0 && got < 32768)
+        old_ = std::wstring(old, got);
+    ::SetEnvironmentVariableW(name, value ? Wide(*value).c_str() : nullptr);
+}
+
+TScopedVariable::~TScopedVariable() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+
 void PutFile(const std::string& path, const std::string& bytes)
 {
     const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
