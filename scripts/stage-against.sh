@@ -23,9 +23,15 @@ jobs=${VANTRELL_AGAINST_JOBS:-6}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 # The stages' summaries are ctest's; these runs leave none.
 unset VANTRELL_SUMMARY_DIR
-stages=(browser_stage browser_locked_stage browser_session_stage)
-for stage in browser_xhtml_stage browser_undeclared_stage; do
-    grep -q "add_executable($stage " tests/browser/CMakeLists.txt && stages+=("$stage")
+# Only a stage that takes its pages from VANTRELL_STAGE_CLI tells the two sides apart.
+stages=()
+for stage in browser_stage browser_locked_stage browser_session_stage browser_xhtml_stage browser_undeclared_stage; do
+    source=$(sed -n "s/^add_executable($stage \([A-Za-z]*\.cpp\)).*/\1/p" tests/browser/CMakeLists.txt)
+    if [ -n "$source" ] && grep -q '"StageWriter.h"' "tests/browser/$source"; then
+        stages+=("$stage")
+    elif [ -n "$source" ]; then
+        echo "stage-against: $stage makes its pages itself; left out" >&2
+    fi
 done
 
 old_cli=${VANTRELL_AGAINST_CLI:-}
