@@ -480,6 +480,14 @@ void TakeProject(const TProject& project, const TFromCommandLine& said, TCliArgu
     }
 }
 
+// A path the user typed (a FILE, -o, --password-file, --project, or the project file's), in the one form every
+// message shows: on Windows each "/" becomes the backslash the system reads alike and puts in every path it makes.
+// Globs stay as typed, as the walk matches them with "/" on every system.
+std::string TypedPath(std::string path)
+{
+    return NativeSeparators(path, NativePathRules);
+}
+
 } // namespace
 
 TRunRequest RunRequestOf(const TCliArguments& arguments, bool sizes)
@@ -571,6 +579,7 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
     if (parsed.help || parsed.version)
         return parsed;
 
+    projectPath = TypedPath(std::move(projectPath));
     const std::string command = operands.empty() ? std::string() : operands[0];
     if (command == "init") {
         if (operands.size() > 1)
@@ -692,7 +701,9 @@ TCliArguments ParseCliArguments(const std::vector<std::string>& args)
         parsed.verify = true;
     else
         return Fail(parsed, "unknown command " + operands[0] + ": the commands are encrypt, decrypt and verify");
-    parsed.files.assign(operands.begin() + 1, operands.end());
+    std::transform(operands.begin() + 1, operands.end(), std::back_inserter(parsed.files), TypedPath);
+    parsed.outputDir = TypedPath(std::move(parsed.outputDir));
+    parsed.passwordFile = TypedPath(std::move(parsed.passwordFile));
 
     if (std::string refusal = ScopeRefusal(given); !refusal.empty())
         return Fail(parsed, std::move(refusal));

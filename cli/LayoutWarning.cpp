@@ -68,6 +68,11 @@ constexpr TClassicText kClassicTexts[] = {
      "they declare no character set and are not UTF-8, so a browser guesses one and may guess another for their "
      "classic pages than for the originals, showing the characters garbled; declare the set in each page "
      "(<meta charset=\"gbk\">, say) or use --layout modern, which declares the set --charset names"},
+    {XmlPageLimit,
+     "its name makes a browser read its classic page as XML, where the page's script cannot write the document, so "
+     "it shows nothing of the original; --layout modern writes it so that it shows",
+     "their names make a browser read their classic pages as XML, where the pages' scripts cannot write the "
+     "document, so they show nothing of the originals; --layout modern writes them so that they show"},
 };
 
 std::string GuessLine(const TGuess& guess, bool one)

@@ -33,13 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 300);
     const TPageLayout layout = (data[2] & 1) != 0 ? TPageLayout::Modern : TPageLayout::Classic;
     const TDoubleByteSet fallback = (data[2] & 2) != 0 ? TDoubleByteSet::Gbk : TDoubleByteSet::None;
+    // A name a browser reads as XML gives the modern page its XML wrapper, as does a file that looks like XHTML.
+    const std::string name = (data[2] & 8) != 0 ? "f.xhtml" : "f";
     const std::string file(reinterpret_cast<const char*>(data) + 3, size - 3);
 
     const auto streamMake = [&](const std::string& bytes) {
         TViewSource source(bytes);
         std::string page;
         TStringSink sink(page);
-        MakePageStream(source, sink, "f", {.layout = layout, .fallback = fallback, .blockSize = block, .watch = {}});
+        MakePageStream(source, sink, name, {.layout = layout, .fallback = fallback, .blockSize = block, .watch = {}});
         return page;
     };
     // A source that cannot tell its size takes decrypt's two-pass way.
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return restored;
     };
 
-    const std::string page = Outcome([&] { return reference::MakePageBytes(file, layout, "f", fallback); });
+    const std::string page = Outcome([&] { return reference::MakePageBytes(file, layout, name, fallback); });
     VANTRELL_FUZZ_CHECK(Outcome([&] { return streamMake(file); }) == page);
     if (page.starts_with("bytes:")) {
         const std::string bytes = page.substr(6);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A locked page made from any file under any password gives that file back with the password and nothing with
-// another; a byte changed anywhere from its salt to its tag fails the page as a wrong password or no page at all.
+// A locked page made from any file under any password, in its HTML form or its XML one, gives that file back with
+// the password and nothing with another; a byte changed anywhere from its salt to its tag fails the page as a wrong
+// password or no page at all. With what link previews read in the clear, it reads back the same, or the XML form
+// refuses it as not well formed as XML.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,21 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string password(reinterpret_cast<const char*>(data + 2), length);
     const std::string file(reinterpret_cast<const char*>(data + 2 + length), size - 2 - length);
 
+    // A name a browser reads as XML gives the page its XML form, as does a file that looks like XHTML.
+    const std::string name = (data[0] & 0x80) != 0 ? "in.xhtml" : "in";
     vantrell::TLockKeyring keyring = Keyring(password);
     vantrell::TViewSource source(file);
     std::string page;
-    try {
-        page = vantrell::MakePageString(source, "in",
-                                        {.layout = vantrell::TPageLayout::Locked,
+    vantrell::TMakeStreamOptions options{.layout = vantrell::TPageLayout::Locked,
                                          .fallback = static_cast<vantrell::TDoubleByteSet>(damage % 4),
                                          .blockSize = vantrell::DefaultStreamBlock,
                                          .charset = std::nullopt,
                                          .watch = {},
                                          .refuseScriptPage = true,
-                                         .keyring = &keyring});
+                                         .keyring = &keyring};
+    options.clearHead = (data[0] & 0x40) != 0;
+    try {
+        page = vantrell::MakePageString(source, name, options);
     } catch (const vantrell::Exception& e) {
-        // Only a file that already is a script page is refused.
-        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage("in"));
+        // Only a file that already is a script page is refused, or one whose clear part XML would not take.
+        VANTRELL_FUZZ_CHECK(e.Message() == vantrell::AlreadyScriptPageMessage(name) ||
+                            (options.clearHead && e.Message() == vantrell::XmlClearHeadMessage(name)));
         return 0;
     }
     VANTRELL_FUZZ_CHECK(vantrell::FindPageLayout(page) == vantrell::TPageLayout::Locked);
@@ -71,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantrell::TLockKeyring other = Keyring(password + "!");
     VANTRELL_FUZZ_CHECK(Restore(page, other, back) == vantrell::WrongPasswordMessage("page"));
 
-    // The script's salt, not a look-alike an original's charset label may leave in the head.
-    const std::size_t from = page.find("salt:\"", page.find("var Lock=")) + 6;
-    const std::size_t to = page.rfind('"', page.find("\"};"));
+    // The script's salt, not a label of the original's nor what stands in the clear that holds the same letters.
+    const std::size_t from = page.find("salt:\"", page.rfind("var Lock={format:")) + 6;
+    const std::size_t to = page.rfind('"', page.find("\"};", from));
     const std::size_t at = from + (damage * 7919u) % (to - from + 1);
     std::string damaged = page;
     damaged[at] = static_cast<char>(damaged[at] == 'A' ? 'B' : 'A');

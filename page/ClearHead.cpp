@@ -2,6 +2,7 @@
 #include "ClearHead.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,11 @@ using chars::StartsWithNoCase;
 constexpr std::string_view kRemover =
     "<SCRIPT>new function(){for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)"
     "p.removeChild(p.firstChild)}</SCRIPT>";
+
+// The same in lower case, which an XML reader takes for a script where it takes the other for no element it knows.
+constexpr std::string_view kXmlRemover =
+    "<script>new function(){for(var s=document.currentScript,p=s.parentNode;p.firstChild!==s;)"
+    "p.removeChild(p.firstChild)}</script>";
 
 constexpr std::string_view kNamedMetas[] = {"description", "keywords", "author", "robots"};
 constexpr std::string_view kLinkRels[] = {"canonical", "icon", "shortcut", "apple-touch-icon", "alternate",
@@ -159,12 +165,113 @@ std::size_t TitleEnd(std::string_view text, std::size_t at)
     return close == std::string_view::npos ? close : TagEnd(text, close);
 }
 
+bool NameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == ':' || c == '.';
+}
+
+// Whether `text` is character data or an attribute's value as XML takes one without a DTD: no '<', every '&'
+// one of its five references or a character's, no control character but the white space of a line, no "]]>".
+bool XmlText(std::string_view text)
+{
+    constexpr std::string_view kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    if (text.find("]]>") != std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '<' || (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+            return false;
+        if (c != '&')
+            continue;
+        const std::string_view rest = text.substr(i);
+        if (std::any_of(std::begin(kReferences), std::end(kReferences),
+                        [&](std::string_view ref) { return rest.starts_with(ref); }))
+            continue;
+        std::size_t j = 2;
+        const bool hex = rest.starts_with("&#x");
+        if (!hex && !rest.starts_with("&#"))
+            return false;
+        j += hex ? 1 : 0;
+        const std::size_t from = j;
+        std::uint32_t value = 0;
+        for (; j < rest.size() && j - from < 7; ++j) {
+            const char d = rest[j];
+            if (d >= '0' && d <= '9')
+                value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d - '0');
+            else if (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')))
+                value = value * 16 + static_cast<std::uint32_t>((d | 0x20) - 'a' + 10);
+            else
+                break;
+        }
+        if (j == from || j >= rest.size() || rest[j] != ';')
+            return false;
+        const bool character = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                               (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+        if (!character)
+            return false;
+        i += j;
+    }
+    return true;
+}
+
+// The start tag `tag` as XML takes one, closed when `close`: its name, then attributes each quoted, each once;
+// nothing when it is no such tag.
+std::optional<std::string> XmlTag(std::string_view tag, bool close)
+{
+    std::size_t i = 1;
+    while (i < tag.size() && NameByte(tag[i]))
+        ++i;
+    const std::size_t nameEnd = i;
+    std::vector<std::string_view> names;
+    for (;;) {
+        const std::size_t space = i;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (tag.substr(i) == ">" || tag.substr(i) == "/>")
+            break;
+        if (i == space || i >= tag.size() || !NameByte(tag[i]) || tag[i] == '-' || tag[i] == '.' ||
+            (tag[i] >= '0' && tag[i] <= '9'))
+            return std::nullopt;
+        const std::size_t from = i;
+        while (i < tag.size() && NameByte(tag[i]))
+            ++i;
+        const std::string_view name = tag.substr(from, i - from);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return std::nullopt;
+        names.push_back(name);
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            return std::nullopt;
+        ++i;
+        while (i < tag.size() && IsSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            return std::nullopt;
+        const std::size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos || !XmlText(tag.substr(i + 1, end - i - 1)))
+            return std::nullopt;
+        i = end + 1;
+    }
+    if (nameEnd == 1)
+        return std::nullopt;
+    if (!close && tag.ends_with("/>"))
+        return std::nullopt;
+    if (!close || tag.ends_with("/>"))
+        return std::string(tag);
+    std::string xml(tag.substr(0, tag.size() - 1));
+    xml.append("/>");
+    return xml;
+}
+
 } // namespace
 
-std::optional<std::size_t> ClearHeadLength(std::string_view text)
+std::optional<std::size_t> ClearHeadLength(std::string_view text, bool xml)
 {
+    const std::string_view remover = xml ? kXmlRemover : kRemover;
     std::size_t at = 0;
-    while (!text.substr(at).starts_with(kRemover)) {
+    while (!text.substr(at).starts_with(remover)) {
         if (at >= text.size() || text[at] != '<')
             return std::nullopt;
         const std::string name = TagName(text, at);
@@ -178,7 +285,42 @@ std::optional<std::size_t> ClearHeadLength(std::string_view text)
     }
     if (at == 0)
         return std::nullopt;
-    return at + kRemover.size();
+    return at + remover.size();
+}
+
+std::optional<std::string> XmlClearHead(std::string_view clear)
+{
+    if (clear.empty())
+        return std::string();
+    const std::optional<std::size_t> length = ClearHeadLength(clear);
+    if (!length || *length != clear.size())
+        return std::nullopt;
+    std::string xml;
+    for (std::size_t at = 0; at < clear.size() - kRemover.size();) {
+        const std::string name = TagName(clear, at);
+        const std::size_t end = TagEnd(clear, at);
+        if (name != "title") {
+            const std::optional<std::string> tag = XmlTag(clear.substr(at, end - at), true);
+            if (!tag)
+                return std::nullopt;
+            xml.append(*tag);
+            at = end;
+            continue;
+        }
+        // The title's text, then its end tag in the start tag's spelling.
+        const std::size_t titleEnd = TitleEnd(clear, at);
+        const std::optional<std::string> tag = XmlTag(clear.substr(at, end - at), false);
+        const std::size_t close = clear.rfind("</", titleEnd);
+        std::string endTag = "</";
+        endTag.append(clear.substr(at + 1, 5));
+        endTag.append(">");
+        if (!tag || clear.substr(close, titleEnd - close) != endTag || !XmlText(clear.substr(end, close - end)))
+            return std::nullopt;
+        xml.append(clear.substr(at, titleEnd - at));
+        at = titleEnd;
+    }
+    xml.append(kXmlRemover);
+    return xml;
 }
 
 std::string ClearHead(std::string_view head)

@@ -24,7 +24,14 @@ class TByteSource;
 std::string ClearHead(TByteSource& page);
 
 // The length of what ClearHead wrote at the start of `text`: preview elements one after another, each as
-// ClearHead takes one, then the script that removes them; nothing when `text` does not start so.
-std::optional<std::size_t> ClearHeadLength(std::string_view text);
+// ClearHead takes one, then the script that removes them; nothing when `text` does not start so. `xml`: as
+// XmlClearHead wrote it.
+std::optional<std::size_t> ClearHeadLength(std::string_view text, bool xml = false);
+
+// What ClearHead gave, `clear`, as it stands in a page a browser may read as XML: each meta and link closed, the
+// script that removes them one an XML reader runs too; nothing when an element is not well formed as XML even so
+// (an attribute without quotes, a reference XML does not know, a control character, a title's end in another
+// case). Empty for empty.
+std::optional<std::string> XmlClearHead(std::string_view clear);
 
 } // namespace vantrell

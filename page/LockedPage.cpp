@@ -2,7 +2,9 @@
 #include "LockedPage.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <stdexcept>
 
 #include "Base64.h"
 #include "CharClass.h"
@@ -234,6 +236,91 @@ constexpr std::string_view kFormerSuffix =
 constexpr std::size_t kLongestSuffix =
     std::max({kSuffix.size(), kScriptWordsSuffix.size(), kScriptWordsNoIconSuffix.size(), kFormerSuffix.size()});
 
+// The same page for an original a browser may read as XML (MayReadAsXml), well formed as XML and as HTML alike:
+// an XML declaration naming the set (an XML reader takes no <meta>), the XHTML namespace, empty elements closed,
+// the script inside a CDATA section that HTML reads as a comment. Read as XML it cannot write the original, so it
+// parses it as the page was read and puts it in place of the form, runs its scripts in order (one that loads a
+// file holding back the rest) and tells them the document has loaded. Made from the HTML page's texts, so that the
+// two never part; the form's words stand between its pieces as in the HTML page, what stands in the clear as
+// XmlClearHead has it.
+struct TXmlForm {
+    std::string start;
+    std::string charsetClose;
+    std::string mark;
+    std::array<std::string, std::size(kFormPieces)> formPieces;
+    std::string scriptStart;
+    std::string suffix;
+};
+
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\"";
+constexpr std::string_view kXmlEncoding = " encoding=\"";
+constexpr std::string_view kXmlDeclarationEnd = "?>";
+
+std::string Replaced(std::string text, std::string_view what, std::string_view with)
+{
+    const std::size_t at = text.find(what);
+    if (at == std::string::npos)
+        throw std::logic_error("the locked page's text lacks what its XML form changes");
+    return text.replace(at, what.size(), with);
+}
+
+// Every <meta> and <input> closed as XML wants it.
+std::string ClosedEmptyElements(std::string_view html)
+{
+    std::string xml;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::size_t meta = html.find("<meta ", at);
+        const std::size_t input = html.find("<input ", at);
+        const std::size_t tag = std::min(meta, input);
+        if (tag == std::string_view::npos) {
+            xml.append(html.substr(at));
+            break;
+        }
+        const std::size_t end = html.find('>', tag);
+        xml.append(html.substr(at, end - at));
+        xml.append(html[end - 1] == '/' ? ">" : "/>");
+        at = end + 1;
+    }
+    return xml;
+}
+
+constexpr std::string_view kWrite = "d.open();d.write(t);d.close();";
+constexpr std::string_view kXmlWrite =
+    "if(d.contentType==\"text/html\"){d.open();d.write(t);d.close()}else xml(t);";
+constexpr std::string_view kXmlWriter =
+    "function xml(t){var h=\"http://www.w3.org/1999/xhtml\",c=d.contentType,n,e,y=[],s=[],"
+    "x=new DOMParser().parseFromString(t,c.indexOf(\"xml\")<0?\"application/xhtml+xml\":c),o=x.doctype;"
+    "for(n=d.firstChild;n;n=e){e=n.nextSibling;if(n.nodeType!=10)d.removeChild(n)}"
+    "if(o){e=d.implementation.createDocumentType(o.name,o.publicId,o.systemId);"
+    "if(d.doctype)d.replaceChild(e,d.doctype);else d.appendChild(e)}else if(d.doctype)d.removeChild(d.doctype);"
+    "for(n=x.firstChild,e=!!o;n;n=n.nextSibling)if(n===o)e=false;else y.push([d.importNode(n,true),e]);"
+    "y.forEach(function(q){if(q[0].nodeType==1)[].slice.call(q[0].getElementsByTagNameNS(h,\"script\"))"
+    ".forEach(function(a){var p=d.createTextNode(\"\");a.parentNode.replaceChild(p,a);s.push([a,p])});"
+    "if(q[1])d.insertBefore(q[0],d.doctype);else d.appendChild(q[0])});"
+    "(function r(){while(s.length){var q=s.shift(),a=q[0],b=d.createElementNS(h,\"script\");"
+    "[].forEach.call(a.attributes,function(c){b.setAttributeNS(c.namespaceURI,c.name,c.value)});"
+    "while(a.firstChild)b.appendChild(a.firstChild);q[1].parentNode.replaceChild(b,q[1]);"
+    "if(a.hasAttribute(\"src\")){b.addEventListener(\"load\",r);b.addEventListener(\"error\",r);return}}"
+    "d.dispatchEvent(new Event(\"DOMContentLoaded\",{bubbles:true}));dispatchEvent(new Event(\"load\"))})()}";
+
+const TXmlForm& XmlForm()
+{
+    static const TXmlForm form = [] {
+        TXmlForm xml;
+        xml.start = Replaced(std::string(kStart), "<html>", "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+        xml.charsetClose = "\"/>";
+        xml.mark = ClosedEmptyElements(kMark);
+        for (std::size_t i = 0; i < std::size(kFormPieces); ++i)
+            xml.formPieces[i] = ClosedEmptyElements(kFormPieces[i]);
+        xml.scriptStart = Replaced(std::string(kScriptStart), "<script>", "<script>/*<![CDATA[*/");
+        xml.suffix = Replaced(Replaced(std::string(kSuffix), kWrite, kXmlWrite), "function show(",
+                              std::string(kXmlWriter) + "function show(");
+        xml.suffix = Replaced(xml.suffix, "</script></body></html>", "/*]]>*/</script></body></html>");
+        return xml;
+    }();
+    return form;
+}
+
 // The format's bounds, so that every page written reads back and a hostile page costs little. Rounds: a page
 // claiming more than ten times what this program writes is refused rather than left to derive for minutes.
 constexpr std::uint32_t kMostIterations = 10 * DefaultLockIterations;
@@ -256,6 +343,10 @@ constexpr std::size_t kHeadLook = kMarkLook + MostClearHead +
                                   std::max(FormPiecesSize() + kFormTexts * kMostEscapedText,
                                            std::max(kScriptWordsForm.size(), kFormerForm.size())) +
                                   256 + (kMostSalt + 2) / 3 * 4;
+// The XML form's head: its declaration, the longer start, the closed elements (each meta and link of what stands
+// in the clear too), the CDATA's start.
+constexpr std::size_t kXmlMarkLook = kMarkLook + kXmlDeclaration.size() + kXmlEncoding.size() + kMostLabel + 64;
+constexpr std::size_t kXmlHeadLook = kHeadLook + kXmlMarkLook - kMarkLook + MostClearHead / 8 + 256;
 
 void AppendNumber(std::string& out, std::uint64_t n) { out += std::to_string(n); }
 
@@ -314,9 +405,13 @@ void AppendEscaped(std::string& out, std::string_view text)
     });
 }
 
+// What no XML page holds, even as a reference.
+bool XmlRefuses(char32_t c) { return c == 0xFFFE || c == 0xFFFF; }
+
 // Reads a text at `at` as AppendEscaped spells one, moving past it: from one to MostFormTextCharacters
-// characters, each plain or a reference in capitals to one that is not plain and no control.
-bool ExpectText(std::string_view text, std::size_t& at)
+// characters, each plain or a reference in capitals to one that is not plain and no control (nor one XmlRefuses,
+// in the XML form).
+bool ExpectText(std::string_view text, std::size_t& at, bool xml)
 {
     std::size_t i = at;
     std::size_t count = 0;
@@ -341,7 +436,7 @@ bool ExpectText(std::string_view text, std::size_t& at)
                     break;
             }
             if (j == i + 3 || j >= text.size() || text[j] != ';' || value > 0x10FFFF ||
-                (value >= 0xD800 && value <= 0xDFFF) || Plain(value) || Control(value))
+                (value >= 0xD800 && value <= 0xDFFF) || Plain(value) || Control(value) || (xml && XmlRefuses(value)))
                 return false;
             i = j + 1;
         } else {
@@ -356,24 +451,27 @@ bool ExpectText(std::string_view text, std::size_t& at)
     return true;
 }
 
-void AppendForm(std::string& page, const TLockedTexts& texts)
+// The form's piece `i`, in the XML form's spelling when `xml`.
+std::string_view FormPiece(std::size_t i, bool xml) { return xml ? XmlForm().formPieces[i] : kFormPieces[i]; }
+
+void AppendForm(std::string& page, const TLockedTexts& texts, bool xml)
 {
     const std::string* const words[kFormTexts] = {&texts.title, &texts.prompt, &texts.remember, &texts.button,
                                                   &texts.wrong, &texts.empty,  &texts.busy,     &texts.noCrypto};
     for (std::size_t i = 0; i < kFormTexts; ++i) {
-        page.append(kFormPieces[i]);
+        page.append(FormPiece(i, xml));
         AppendEscaped(page, *words[i]);
     }
-    page.append(kFormPieces[kFormTexts]);
+    page.append(FormPiece(kFormTexts, xml));
 }
 
-bool ExpectForm(std::string_view text, std::size_t& at)
+bool ExpectForm(std::string_view text, std::size_t& at, bool xml)
 {
     std::size_t i = at;
     for (std::size_t piece = 0; piece < kFormTexts; ++piece)
-        if (!Expect(text, i, kFormPieces[piece]) || !ExpectText(text, i))
+        if (!Expect(text, i, FormPiece(piece, xml)) || !ExpectText(text, i, xml))
             return false;
-    if (!Expect(text, i, kFormPieces[kFormTexts]))
+    if (!Expect(text, i, FormPiece(kFormTexts, xml)))
         return false;
     at = i;
     return true;
@@ -445,6 +543,18 @@ std::string FormTextProblem(std::string_view text)
     if (count > MostFormTextCharacters)
         return "is longer than " + std::to_string(MostFormTextCharacters) + " characters";
     return {};
+}
+
+std::string XmlFormTextMessage(const std::string& name, std::string_view text)
+{
+    return "File " + name + " may be read as XML, whose locked form cannot hold the text \"" + std::string(text) +
+           "\": it holds U+FFFE or U+FFFF.";
+}
+
+std::string XmlClearHeadMessage(const std::string& name)
+{
+    return "File " + name + " may be read as XML, and what link previews read of it is not well formed as XML: "
+           "--clear-head=locked cannot stand it before the locked form.";
 }
 
 std::string WrongPasswordMessage(const std::string& name)
@@ -550,7 +660,8 @@ TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name)
 }
 
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal)
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal, bool xml,
+                      const std::string& name)
 {
     const std::shared_ptr<const TLockKey>& key = seal.key;
     const std::string& nonce = seal.nonce;
@@ -561,24 +672,47 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
     if (label.size() > kMostLabel)
         label.clear();
 
-    std::string& page = out.Bytes();
-    page.append(kStart);
-    if (!label.empty()) {
-        page.append(kCharsetOpen);
-        page.append(label);
-        page.append(kCharsetClose);
-    }
-    page.append(kMark);
-    if (options.clearHead)
-        page.append(ClearHead(file));
+    const TXmlForm* xmlForm = xml ? &XmlForm() : nullptr;
     const TLockedTexts& texts =
         options.lockedTexts != nullptr ? *options.lockedTexts : BuiltInLockedTexts(TFormLanguage::Chinese);
     for (const std::string* text : {&texts.title, &texts.prompt, &texts.remember, &texts.button, &texts.wrong,
-                                    &texts.empty, &texts.busy, &texts.noCrypto})
+                                    &texts.empty, &texts.busy, &texts.noCrypto}) {
         if (const std::string problem = FormTextProblem(*text); !problem.empty())
             throw Exception("The locked form's text \"" + *text + "\" " + problem + ".");
-    AppendForm(page, texts);
-    page.append(kScriptStart);
+        bool refused = false;
+        EachCharacter(*text, [&](char32_t c) { refused = refused || XmlRefuses(c); });
+        if (xml && refused)
+            throw Exception(XmlFormTextMessage(name, *text));
+    }
+    std::string clear = options.clearHead ? ClearHead(file) : std::string();
+    if (xml && !clear.empty()) {
+        std::optional<std::string> xmlClear = XmlClearHead(clear);
+        if (!xmlClear)
+            throw Exception(XmlClearHeadMessage(name));
+        clear = std::move(*xmlClear);
+    }
+    std::string& page = out.Bytes();
+    if (xmlForm) {
+        page.append(kXmlDeclaration);
+        if (!label.empty()) {
+            page.append(kXmlEncoding);
+            page.append(label);
+            page.append("\"");
+        }
+        page.append(kXmlDeclarationEnd);
+        page.append(xmlForm->start);
+    } else {
+        page.append(kStart);
+    }
+    if (!label.empty()) {
+        page.append(kCharsetOpen);
+        page.append(label);
+        page.append(xmlForm ? std::string_view(xmlForm->charsetClose) : kCharsetClose);
+    }
+    page.append(xmlForm ? std::string_view(xmlForm->mark) : kMark);
+    page.append(clear);
+    AppendForm(page, texts, xml);
+    page.append(xmlForm ? std::string_view(xmlForm->scriptStart) : kScriptStart);
     AppendNumber(page, LockedFormat);
     page.append(",iterations:");
     AppendNumber(page, key->iterations);
@@ -605,14 +739,14 @@ void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
     base64.Add(sealed, out.Bytes());
     base64.Add(tag, out.Bytes());
     base64.Finish(out.Bytes());
-    out.Bytes().append(kSuffix);
+    out.Bytes().append(xmlForm ? std::string_view(xmlForm->suffix) : kSuffix);
     out.Bytes().append(kLineEnd);
 }
 
 std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
 {
     // Most pages are told by their first bytes; only one that starts as a locked page is looked at to its data.
-    std::string look(kMarkLook, '\0');
+    std::string look(kXmlMarkLook, '\0');
     const auto fill = [&] {
         std::size_t got = 0;
         while (got < look.size()) {
@@ -625,40 +759,66 @@ std::optional<TLockedHead> ReadLockedHead(TByteSource& page)
     };
     fill();
     std::size_t at = 0;
+    const TXmlForm* xml = nullptr;
+    // Up to the mark, telling the XML form, whose declaration names the set its <meta> does, if any.
     const auto marked = [&](std::string_view text) {
         at = 0;
-        if (!Expect(text, at, kStart))
-            return false;
-        if (Expect(text, at, kCharsetOpen)) {
+        xml = nullptr;
+        // A label of at most kMostLabel bytes at `at`, moving past it.
+        const auto label = [&]() -> std::optional<std::string_view> {
             const std::size_t from = at;
             while (at < text.size() && chars::IsLabelByte(text[at]))
                 ++at;
-            if (at - from > kMostLabel || !Expect(text, at, kCharsetClose))
+            if (at - from > kMostLabel)
+                return std::nullopt;
+            return text.substr(from, at - from);
+        };
+        std::optional<std::string_view> declared;
+        if (!Expect(text, at, kStart)) {
+            if (!Expect(text, at, kXmlDeclaration))
+                return false;
+            if (Expect(text, at, kXmlEncoding)) {
+                declared = label();
+                if (!declared || declared->empty() || !Expect(text, at, "\""))
+                    return false;
+            }
+            xml = &XmlForm();
+            if (!Expect(text, at, kXmlDeclarationEnd) || !Expect(text, at, xml->start))
                 return false;
         }
-        return Expect(text, at, kMark);
+        std::optional<std::string_view> meta;
+        if (Expect(text, at, kCharsetOpen)) {
+            meta = label();
+            if (!meta || !Expect(text, at, xml ? std::string_view(xml->charsetClose) : kCharsetClose))
+                return false;
+        }
+        if (xml && declared != meta)
+            return false;
+        return Expect(text, at, xml ? std::string_view(xml->mark) : kMark);
     };
     if (!marked(look))
         return std::nullopt;
-    look.assign(kHeadLook, '\0');
+    look.assign(xml ? kXmlHeadLook : kHeadLook, '\0');
     fill();
     const std::string_view text = look;
     if (!marked(text))
         return std::nullopt;
     TLockedHead head;
-    if (!Rest(text, at).starts_with(kFormPieces[0]) && !Rest(text, at).starts_with(kScriptWordsForm) &&
-        !Rest(text, at).starts_with(kFormerForm)) {
-        const std::optional<std::size_t> clear = ClearHeadLength(Rest(text, at));
+    head.xml = xml != nullptr;
+    if (!Rest(text, at).starts_with(FormPiece(0, head.xml)) &&
+        (head.xml || (!Rest(text, at).starts_with(kScriptWordsForm) && !Rest(text, at).starts_with(kFormerForm)))) {
+        const std::optional<std::size_t> clear = ClearHeadLength(Rest(text, at), head.xml);
         if (!clear)
             return std::nullopt;
         head.clear = text.substr(at, *clear);
         at += *clear;
     }
-    if (ExpectForm(text, at) && Expect(text, at, kScriptStart))
+    if (ExpectForm(text, at, head.xml) && Expect(text, at, xml ? std::string_view(xml->scriptStart) : kScriptStart))
         head.current = true;
-    // Earlier versions put nothing in the clear.
-    else if (!head.clear.empty() || (!(Expect(text, at, kScriptWordsForm) && Expect(text, at, kScriptStart)) &&
-                                     !(Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
+    // Earlier versions put nothing in the clear, and wrote no XML form.
+    else if (head.xml || !head.clear.empty() ||
+             (!(Expect(text, at, kScriptWordsForm) && Expect(text, at, kScriptStart)) &&
+              !(Expect(text, at, kFormerForm) && Expect(text, at, kFormerScriptStart))))
         return std::nullopt;
     const std::optional<std::uint32_t> format = Number(text, at);
     if (!format || *format != LockedFormat || !Expect(text, at, ",iterations:"))
@@ -691,6 +851,7 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
     crypto::TBase64Reader base64;
     // The decoded bytes not yet known to be cipher text rather than the tag at its end.
     std::string pending;
+    const std::size_t longest = head.xml ? XmlForm().suffix.size() : kLongestSuffix;
     std::string rest; // from the data's closing quote to the end of the page
     // The original's first bytes, where something stands in the clear: it must be what they give.
     std::string front;
@@ -703,7 +864,7 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
     for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next()) {
         if (closed) {
             rest.append(block);
-            if (rest.size() > kLongestSuffix + kLineEnd.size())
+            if (rest.size() > longest + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
             continue;
         }
@@ -722,21 +883,25 @@ void RestoreLockedStream(TByteSource& page, const TLockedHead& head, TByteSink& 
         if (quote != std::string_view::npos) {
             closed = true;
             rest.assign(block.substr(quote));
-            if (rest.size() > kLongestSuffix + kLineEnd.size())
+            if (rest.size() > longest + kLineEnd.size())
                 throw Exception(NotScriptPageMessage(name));
         }
     }
     const std::string_view end = std::string_view(rest).substr(0, rest.size() - TrailingLineEnd(rest));
-    const bool ends = head.current ? end == kSuffix
-                                   : end == kScriptWordsSuffix || end == kScriptWordsNoIconSuffix || end == kFormerSuffix;
+    const bool ends = head.xml       ? end == XmlForm().suffix
+                      : head.current ? end == kSuffix
+                                     : end == kScriptWordsSuffix || end == kScriptWordsNoIconSuffix || end == kFormerSuffix;
     if (!closed || !ends || !base64.Finish() || pending.size() != crypto::TagSize)
         throw Exception(NotScriptPageMessage(name));
     const std::size_t from = out.Bytes().size();
     if (!gcm.FinishDecrypt(pending, out.Bytes()))
         throw Exception(WrongPasswordMessage(name));
     keepFront(from);
-    if (!head.clear.empty() && ClearHead(std::string_view(front)) != head.clear)
-        throw Exception(NotScriptPageMessage(name));
+    if (!head.clear.empty()) {
+        const std::string clear = ClearHead(std::string_view(front));
+        if ((head.xml ? XmlClearHead(clear) : std::optional<std::string>(clear)) != head.clear)
+            throw Exception(NotScriptPageMessage(name));
+    }
     out.Flush();
 }
 

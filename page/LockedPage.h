@@ -65,6 +65,11 @@ inline constexpr std::size_t MostFormTextCharacters = 200;
 // longer than 200 characters"); empty when it can.
 std::string FormTextProblem(std::string_view text);
 
+// A page a browser may read as XML is locked in the XML form, which holds neither U+FFFE nor U+FFFF in a text, nor
+// preview elements for the clear that are not well formed as XML even once each meta and link is closed.
+std::string XmlFormTextMessage(const std::string& name, std::string_view text);
+std::string XmlClearHeadMessage(const std::string& name);
+
 // A key derived from a password, with the salt and count it was derived with.
 struct TLockKey {
     std::string salt;
@@ -129,11 +134,14 @@ struct TLockedSeal {
 TLockedSeal SealFor(const TMakeStreamOptions& options, const std::string& name);
 
 // Writes the locked page of `file` under `seal`; `found` is its character set, `head` its first bytes and
-// `anyNonAscii` whether it has a byte above 127. The form's words are `options.lockedTexts` (the Chinese set when
-// there are none); with `options.clearHead` what link previews read stands in the clear before the form. Throws
-// vantrell::Exception when a text is one FormTextProblem names.
+// `anyNonAscii` whether it has a byte above 127; `xml`: in the form for a page a browser may read as XML, well
+// formed as XML and as HTML. The form's words are `options.lockedTexts` (the Chinese set when there are none);
+// with `options.clearHead` what link previews read stands in the clear before the form. Throws
+// vantrell::Exception when a text is one FormTextProblem names, or, in the XML form, when what stands in the
+// clear cannot be made well formed as XML (XmlClearHeadMessage, of `name`).
 void MakeLockedStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options, const TPageCharset& found,
-                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal);
+                      std::string_view head, bool anyNonAscii, const TLockedSeal& seal, bool xml,
+                      const std::string& name);
 
 // What a locked page's head says.
 struct TLockedHead {
@@ -143,6 +151,7 @@ struct TLockedHead {
     std::string nonce;
     std::uint64_t dataAt = 0; // where the Base64 of cipher text and tag starts
     bool current = false;     // the form and script this program writes, not an earlier version's
+    bool xml = false;         // in the form for a page a browser may read as XML
     std::string clear;        // what stands in the clear before the form (ClearHead.h); empty for none
 };
 

@@ -15,12 +15,12 @@ namespace vantrell {
 namespace {
 
 // The last bytes that tell a modern page: its suffix and the line end an editor may leave after it.
-constexpr std::size_t kTail = ModernSuffix.size() + kLineEnd.size();
+constexpr std::size_t kTail = LongestModernSuffix + kLineEnd.size();
 
 } // namespace
 
 void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions& options,
-                      const TPageCharset& found, std::string_view head)
+                      const TPageCharset& found, std::string_view head, bool xml)
 {
     const bool mark = head.starts_with(kByteOrderMark);
     const std::string_view text = mark ? head.substr(kByteOrderMark.size()) : head;
@@ -34,16 +34,26 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         page.append(kByteOrderMark);
         WatchBlock(options, kByteOrderMark, false);
     }
-    page.append(DoctypeHead(text));
     const bool declare = !label.empty();
-    if (declare) {
-        page.append("<META charset=\"");
-        page.append(label);
-        page.append("\">");
+    if (xml) {
+        page.append(XmlPrologHead(text));
+        page.append(XhtmlModernRoot);
+        if (declare) {
+            page.append("<meta charset=\"");
+            page.append(label);
+            page.append("\"/>");
+        }
+    } else {
+        page.append(DoctypeHead(text));
+        if (declare) {
+            page.append("<META charset=\"");
+            page.append(label);
+            page.append("\">");
+        }
     }
     if (options.clearHead)
         page.append(ClearHead(file));
-    page.append(ModernPrefix);
+    page.append(xml ? XhtmlModernPrefix : ModernPrefix);
     TBlockReader reader(file, options.blockSize, mark ? kByteOrderMark.size() : 0);
     TPageCharset bodyCharset = charset;
     if (declare)
@@ -55,7 +65,7 @@ void MakeModernStream(TByteSource& file, TPageOut& out, const TMakeStreamOptions
         out.Pass();
     }
     WatchBlock(options, {}, true);
-    out.Bytes().append(ModernSuffix);
+    out.Bytes().append(xml ? XhtmlModernSuffix : ModernSuffix);
     out.Bytes().append(kLineEnd);
 }
 
@@ -70,6 +80,8 @@ struct TWrapperText {
 };
 // A prefix goes only with its own suffix: no version wrote one wrapper's start with the other's end.
 constexpr TWrapperText kWrappers[] = {{TWrapper::Modern, ModernPrefix, ModernSuffix},
+                                      {TWrapper::Modern, ModernPrefix, IconlessModernSuffix},
+                                      {TWrapper::Xhtml, XhtmlModernPrefix, XhtmlModernSuffix},
                                       {TWrapper::Former, FormerModernPrefix, FormerModernSuffix}};
 
 // The wrapper whose suffix `tail` ends with, but for a line end of the page's own; nothing when it ends so with

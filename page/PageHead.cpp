@@ -7,6 +7,7 @@
 
 #include "CharClass.h"
 #include "HtmlComment.h"
+#include "PageBlocks.h"
 
 namespace vantrell {
 
@@ -106,6 +107,71 @@ std::string DeclaredLabel(const TPageCharset& original, bool carriesOriginal, bo
     if (!carriesOriginal && original.label == "utf-8" && anyNonAscii)
         return "utf-8";
     return {};
+}
+
+namespace {
+
+constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && chars::ToLower(s.substr(s.size() - suffix.size())) == suffix;
+}
+
+// The first <html> start tag of `text` names the XHTML namespace as its default.
+bool HtmlTagNamesXhtml(std::string_view text)
+{
+    const std::string lower = chars::ToLower(text);
+    for (std::size_t at = lower.find("<html"); at != std::string::npos; at = lower.find("<html", at + 1)) {
+        const std::size_t after = at + 5;
+        if (after < lower.size() && !IsSpace(lower[after]) && lower[after] != '>')
+            continue;
+        const std::string_view tag = std::string_view(lower).substr(at, lower.find('>', at) - at);
+        // The default namespace, past any prefixed one (xmlns:og=...).
+        for (std::size_t xmlns = tag.find("xmlns"); xmlns != std::string_view::npos;
+             xmlns = tag.find("xmlns", xmlns + 5)) {
+            std::size_t i = xmlns + 5;
+            while (i < tag.size() && IsSpace(tag[i]))
+                ++i;
+            if (i >= tag.size() || tag[i] != '=')
+                continue;
+            ++i;
+            while (i < tag.size() && IsSpace(tag[i]))
+                ++i;
+            return i < tag.size() && (tag[i] == '"' || tag[i] == '\'') &&
+                   tag.substr(i + 1).starts_with(kXhtmlNamespace);
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool NamedAsXml(std::string_view name) { return EndsWithNoCase(name, ".xhtml") || EndsWithNoCase(name, ".xht"); }
+
+bool MayReadAsXml(std::string_view name, std::string_view head)
+{
+    const std::string_view text = head.substr(head.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    if (NamedAsXml(name))
+        return true;
+    if (text.starts_with("<?xml") && text.size() > 5 && IsSpace(text[5]))
+        return true;
+    const std::string doctype = chars::ToLower(DoctypeHead(text));
+    const std::size_t at = doctype.rfind("<!doctype");
+    if (at != std::string::npos && doctype.find("dtd xhtml", at) != std::string::npos)
+        return true;
+    // As far as a browser sniffs a file's type.
+    return HtmlTagNamesXhtml(text.substr(0, 1024));
+}
+
+std::string_view XmlPrologHead(std::string_view text)
+{
+    const std::string_view doctype = DoctypeHead(text);
+    if (!doctype.empty() || !text.starts_with("<?xml"))
+        return doctype;
+    const std::size_t end = text.find("?>");
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 2);
 }
 
 } // namespace vantrell

@@ -42,4 +42,15 @@ TPageCharset OriginalCharset(const TPageCharset& found, std::string_view text);
 // byte above 127.
 std::string DeclaredLabel(const TPageCharset& original, bool carriesOriginal, bool anyNonAscii);
 
+// A browser may read the page as XML, where a script may not write the document: by its name (`name` ends in
+// .xhtml or .xht, in any case), or because it looks like XHTML to a browser that takes a file's type from its
+// bytes (an XML declaration, an XHTML DOCTYPE, the XHTML namespace on <html>). `head` is its first bytes.
+bool MayReadAsXml(std::string_view name, std::string_view head);
+// The name alone says XML: it ends in .xhtml or .xht.
+bool NamedAsXml(std::string_view name);
+
+// What an XML reader must meet first that a page made of `text` keeps raw ahead of its own markup: the DOCTYPE
+// head, or where there is none, the XML declaration (which names the set an XML reader reads the page in).
+std::string_view XmlPrologHead(std::string_view text);
+
 } // namespace vantrell

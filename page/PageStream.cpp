@@ -159,9 +159,11 @@ TMadePage MakeLayout(TByteSource& file, TPageOut& out, const std::string& name, 
                 .source != TCharsetSource::Guess)
         made.charset.guess = TSetGuess::None; // an XML declaration names it
     if (options.layout == TPageLayout::Modern)
-        MakeModernStream(file, out, options, made.charset, guess.Head());
+        MakeModernStream(file, out, options, made.charset, guess.Head(),
+                         MayReadAsXml(name, guess.Head()));
     else if (options.layout == TPageLayout::Locked)
-        MakeLockedStream(file, out, options, made.charset, guess.Head(), guess.NonAscii(), seal);
+        MakeLockedStream(file, out, options, made.charset, guess.Head(), guess.NonAscii(), seal,
+                         MayReadAsXml(name, guess.Head()), name);
     else
         made.classicLimits = MakeClassicStream(file, out, name, options, made.charset, guess.Head());
     return made;
@@ -271,7 +273,7 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         return true;
     // Every other layout's page starts with the classic prefix or ends with the modern suffix, give or take the
     // line ends an editor changes at its end.
-    constexpr std::size_t kLook = ModernSuffix.size() + 20;
+    constexpr std::size_t kLook = LongestModernSuffix + 20;
     std::string look(kLook, '\0');
     look.resize(page.ReadAt(0, look.data(), PagePrefix.size()));
     bool maybe = look == PagePrefix;
@@ -282,7 +284,9 @@ bool IsScriptPage(TByteSource& page, std::size_t blockSize)
         const std::uint64_t from = *size > kLook ? *size - kLook : 0;
         look.resize(kLook);
         look.resize(page.ReadAt(from, look.data(), kLook));
-        maybe = look.find(ModernSuffix) != std::string::npos || look.find(FormerModernSuffix) != std::string::npos;
+        maybe = look.find(ModernSuffix) != std::string::npos || look.find(XhtmlModernSuffix) != std::string::npos ||
+                look.find(IconlessModernSuffix) != std::string::npos ||
+                look.find(FormerModernSuffix) != std::string::npos;
     }
     return maybe && FindPageLayout(page, blockSize).has_value();
 }

@@ -13,7 +13,7 @@ namespace vantrell {
 namespace {
 
 constexpr std::size_t kHeadKept = PagePrefix.size();
-constexpr std::size_t kTailKept = ModernSuffix.size() + kLineEnd.size();
+constexpr std::size_t kTailKept = LongestModernSuffix + kLineEnd.size();
 
 // `kept` followed by `block`, cut to its last `n` bytes.
 void KeepLast(std::string& kept, std::string_view block, std::size_t n)
@@ -50,6 +50,7 @@ void TPageSurvey::Add(std::string_view block)
                 return Before(block, j, prefix.size() - 1) == prefix.substr(0, prefix.size() - 1);
             };
             const TWrapper prefix = ends(ModernPrefix)         ? TWrapper::Modern
+                                    : ends(XhtmlModernPrefix)  ? TWrapper::Xhtml
                                     : ends(FormerModernPrefix) ? TWrapper::Former
                                                                : TWrapper::None;
             last = TQuote{at, prefix, true};

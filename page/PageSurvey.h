@@ -25,7 +25,7 @@ struct TPageSurvey {
     std::optional<bool> suffixAtStop; // whether the page suffix ends right before the first CR, LF or NUL
     // The last two quotes; which of the modern prefixes the bytes before one are, if any, and whether no CR, LF,
     // NUL or '+' follows it.
-    enum class TWrapper : unsigned char { None, Modern, Former };
+    enum class TWrapper : unsigned char { None, Modern, Xhtml, Former };
     struct TQuote {
         std::uint64_t at = 0;
         TWrapper endsPrefix = TWrapper::None;

@@ -234,7 +234,10 @@ std::vector<std::string> MakeClassicStream(TByteSource& file, TPageOut& out, con
     body.Add(form.End(), out.Bytes());
     out.Bytes().append(PageSuffix);
     out.Bytes().append(kLineEnd);
-    return LimitsOf(head, charset);
+    std::vector<std::string> limits = LimitsOf(head, charset);
+    if (NamedAsXml(name))
+        limits.emplace_back(XmlPageLimit);
+    return limits;
 }
 
 std::optional<std::uint64_t> ClassicLine(const TPageSurvey& survey)

@@ -44,6 +44,10 @@ inline constexpr std::string_view DoctypeLimit = "its DOCTYPE is lost, so a brow
 // Not certain: a browser guesses both pages' set from their bytes, and may or may not guess alike.
 inline constexpr std::string_view GuessedSetLimit =
     "it declares no character set and is not UTF-8, so a browser may guess another set for it than for the original";
+// Told by the name alone (NamedAsXml): the classic page, which keeps the name, is read as XML, where its script may
+// not write the document.
+inline constexpr std::string_view XmlPageLimit =
+    "its name makes a browser read it as XML, where the classic page's script cannot write the document";
 std::vector<std::string> ClassicLayoutLimits(TByteSource& file, std::size_t blockSize);
 
 // The same reasons as the window tells them, each with what to do there; an unknown reason is given back as it is.
@@ -54,8 +58,13 @@ inline constexpr std::string_view DoctypeLimitWindowText =
 inline constexpr std::string_view GuessedSetLimitWindowText =
     "页面未声明字符集且不是 UTF-8，浏览器只能猜测字符集，对经典页面的猜测可能与原文件不同而显示乱码；"
     "请在页面中声明字符集（例如 <meta charset=\"gbk\">），或选中“新式页面”，它按“默认字符集”声明字符集";
+inline constexpr std::string_view XmlPageLimitWindowText =
+    "文件名（.xhtml、.xht）使浏览器按 XML 读取经典页面，页面的脚本无法写出文档，因此不会显示原文件的内容；"
+    "选中“新式页面”可保持原样";
 constexpr std::string_view WindowLimitText(std::string_view limit)
 {
+    if (limit == XmlPageLimit)
+        return XmlPageLimitWindowText;
     if (limit == ByteOrderMarkLimit)
         return ByteOrderMarkLimitWindowText;
     if (limit == DoctypeLimit)
@@ -75,7 +84,7 @@ struct TMakeStreamOptions;
 struct TPageSurvey;
 
 // Writes the classic page of `file`; `head` is its first bytes. Throws NotTextMessage for text after a NUL.
-// Gives the page's ClassicLayoutLimits.
+// Gives the page's ClassicLayoutLimits, and XmlPageLimit where its name says XML.
 std::vector<std::string> MakeClassicStream(TByteSource& file, TPageOut& out, const std::string& name,
                                            const TMakeStreamOptions& options, const TPageCharset& charset,
                                            std::string_view head);

@@ -123,11 +123,7 @@ void ModernBehaviour(THeadlessBrowser& browser, const std::filesystem::path& roo
         written = vantrell::test::AskedFor(browser, "/behaviour-modern/icon.png");
     }
     row("icons", served && original, written,
-        !served ? "(not measured from file://)" : "(not measured: the engine fetches no icon for the original)",
-        vantrell::test::StageEngine() == "chromium"
-            ? "Chromium fetches no icon a written document names until its link is inserted again, which the "
-              "modern page's script does not do (the locked page's does)"
-            : "");
+        !served ? "(not measured from file://)" : "(not measured: the engine fetches no icon for the original)");
 }
 
 // Each fixture page beside its classic, modern and clear-head modern pages, a row of the table each.
@@ -190,12 +186,10 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const bool knownLimit =
                 !modern && bytes &&
                 ((fixture.bytes.starts_with("\xEF\xBB\xBF") && charset) || undeclared || declaredInside);
-            // Where the engine itself guesses an undeclared original's set otherwise, or WebKit reads it from a
-            // file as XML, the original is no measure; the row says so and is not counted.
+            // Where the engine itself guesses an undeclared original's set otherwise, the original is no measure;
+            // the row says so and is not counted.
             const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
-            const bool asXml =
-                engine == "webkit" && scheme == "file" && vantrell::test::WebKitReadsAsXml(fixture.bytes);
-            const bool unmeasured = modern && bytes && (!guessed.empty() || asXml);
+            const bool unmeasured = modern && bytes && !guessed.empty();
             const bool kept = modern ? unmeasured || (text && title && mode && charset && pixels && bytes && dom)
                                      : knownLimit || (text && charset && bytes);
             failures += kept ? 0 : 1;
@@ -206,8 +200,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             const std::string why = !kept ? "   << short of its promise"
                                     : knownLimit && !(text && charset) ? "   (known limit, warned of)"
                                     : unmeasured && !(text && title && mode && charset && pixels)
-                                        ? (asXml ? "   (not measured: WebKit reads the file as XML)"
-                                                 : "   (not measured: the engine guesses the original as " + guessed + ")")
+                                        ? "   (not measured: the engine guesses the original as " + guessed + ")"
                                         : "";
             std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                         row, Mark(text), Mark(title), Mark(mode), Mark(charset),

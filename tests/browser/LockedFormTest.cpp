@@ -80,5 +80,34 @@ TEST(LockedPages, AdmitsOnlyTheProgramsOwnLockedPagesThatThePasswordOpens)
     EXPECT_EQ(locked.Admit(temp / "missing.html"), TAdmit::NotLocked);
 }
 
+// The locked page of a page a browser may read as XML, in its XML form, is vouched for the same way: byte for byte
+// but its set and data.
+TEST(LockedPages, AdmitsTheXmlFormOfTheProgramsLockedPagesAlike)
+{
+    test::TTempDir temp;
+    const std::string real =
+        LockedPageOf("<?xml version=\"1.0\" encoding=\"gb2312\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                     "<p>\xD6\xD0</p></html>",
+                     kPassword);
+    ASSERT_TRUE(real.starts_with("<?xml version=\"1.0\" encoding=\"gb2312\"?>"));
+    const struct {
+        const char* name;
+        std::string bytes;
+        TAdmit admit;
+    } cases[] = {
+        {"its own page", real, TAdmit::Opens},
+        {"one byte of the script changed", Replaced(real, "Lock=null;", "Lock=L;;;;"), TAdmit::NotLocked},
+        {"the HTML form's end", Replaced(real, "/*]]>*/</script>", "</script>"), TAdmit::NotLocked},
+        {"another set declared to XML", Replaced(real, "encoding=\"gb2312\"", "encoding=\"big5\""),
+         TAdmit::NotLocked},
+    };
+    TLockedPages locked(kPassword);
+    for (const auto& each : cases) {
+        const std::string path = temp / "page.html";
+        test::WriteBytes(path, each.bytes);
+        EXPECT_EQ(locked.Admit(path), each.admit) << each.name;
+    }
+}
+
 } // namespace
 } // namespace vantrell

@@ -150,19 +150,14 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
         // what shows; the row says so and only the rest is counted.
         const std::string guessed = vantrell::test::EngineGuessedOriginal(fixture.bytes, fixture.charset, want);
         const bool looks = text && title && mode && charset && pixels;
-        // WebKit reads a file that looks like XHTML as XML, and the unlocked page as HTML: the same pixels, another
-        // document.
-        const bool asXml = vantrell::test::StageEngine() == "webkit" && vantrell::test::StageScheme() == "file" &&
-                           vantrell::test::WebKitReadsAsXml(fixture.bytes);
-        const bool kept = ((looks && (sameDom || asXml)) || !guessed.empty()) && bytes && nothingShown && clean;
+        const bool kept = ((looks && sameDom) || !guessed.empty()) && bytes && nothingShown && clean;
         failures += kept ? 0 : 1;
         if (guessed.empty())
             for (const auto& [column, same] : {std::pair{"text", text}, {"title", title}, {"mode", mode},
-                                               {"charset", charset}, {"pixels", pixels}, {"DOM", sameDom || asXml}})
+                                               {"charset", charset}, {"pixels", pixels}, {"DOM", sameDom}})
                 summary.Add("locked", column, same);
         const std::string why = !kept ? "   << short of its promise"
                                 : !looks   ? "   (not measured: the engine guesses the original as " + guessed + ")"
-                                : !sameDom ? "   (DOM not measured: WebKit reads the file as XML)"
                                            : "";
         std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-5s %-6s %-7s %-6s  %s/%s -> %s/%s%s\n", fixture.name.c_str(),
                     Mark(text), Mark(title), Mark(mode), Mark(charset), Mark(pixels), Mark(sameDom), Mark(bytes),

@@ -384,6 +384,12 @@ void TFileServer::Answer(int client)
                        : extension == ".ico"                          ? "image/x-icon"
                        : extension == ".svg"                          ? "image/svg+xml"
                                                                       : "application/octet-stream";
+    // A page sent as the other type its markup may be read in, whatever its name says.
+    const std::string name = file.filename().string();
+    if (name.find("-as-xhtml.") != std::string::npos)
+        type = "application/xhtml+xml";
+    else if (name.find("-as-html.") != std::string::npos)
+        type = "text/html";
     SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(type) + "\r\nContent-Length: " +
                         std::to_string(bytes.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
     if (request.compare(0, 5, "HEAD ") == 0)

@@ -43,8 +43,9 @@ private:
 
 // Serves the files under `root` at http://127.0.0.1:<Port()>/, one request a connection, from a thread of its
 // own, until it is destroyed. A page's type is told by its name (text/html, application/xhtml+xml, ...), no
-// character set given, so a browser finds the set in the page as it does from a file. A file whose name holds
-// "-slow." has its last 16 bytes sent 1.5 s after the rest, as over a slow line.
+// character set given, so a browser finds the set in the page as it does from a file; one whose name holds
+// "-as-xhtml." or "-as-html." is sent as application/xhtml+xml or text/html whatever its name ends in. A file whose
+// name holds "-slow." has its last 16 bytes sent 1.5 s after the rest, as over a slow line.
 class TFileServer {
 public:
     explicit TFileServer(std::filesystem::path root);

@@ -81,12 +81,6 @@ std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallbac
     return shown == found.label ? std::string() : original.charset;
 }
 
-bool WebKitReadsAsXml(std::string_view bytes)
-{
-    const std::string_view head = bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0, 1024);
-    return head.starts_with("<?xml") || head.find("DTD XHTML") != std::string_view::npos;
-}
-
 std::string DocumentShape(THeadlessBrowser& browser)
 {
     return browser.Evaluate(

@@ -37,10 +37,6 @@ std::array<bool, 5> SameLook(const TPageLook& original, const TPageLook& page);
 // nothing for a page all ASCII, which shows alike in any guessed set).
 std::string EngineGuessedOriginal(std::string_view bytes, TDoubleByteSet fallback, const TPageLook& original);
 
-// Whether WebKit, which takes a file's type from its bytes, reads `bytes` from a file as an XML document: an XML
-// declaration or an XHTML DOCTYPE.
-bool WebKitReadsAsXml(std::string_view bytes);
-
 // What the shown document holds, as its scripts see it: the document's own children (a DOCTYPE, comments before
 // <html>), the whole markup, the number of scripts and the window's own globals.
 std::string DocumentShape(THeadlessBrowser& browser);

@@ -101,17 +101,39 @@ TEST_F(CompanionLayout, ClassicEncryptWarnsOncePerPageThatWillShowDifferently)
         const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, OutputPathOf(out, "page.html") + "\n") << "the page is still written";
-        EXPECT_EQ(run.err, c.one.empty() ? "" : "vantrell-cli: warning: " + input + ": " + c.one + "\n");
+        EXPECT_EQ(run.err, c.one.empty() ? "" : "vantrell-cli: warning: " + ShownPathOf(input) + ": " + c.one + "\n");
         const std::string second = Input("second.html", c.bytes);
         const auto two = RunProgram(Cli, {"encrypt", "--yes", "-o", out, input, second});
         ASSERT_EQ(two.exitCode, 0) << two.err;
         EXPECT_EQ(two.err, c.many.empty() ? ""
-                                          : "vantrell-cli: warning: 2 pages (" + input + ", " + second +
-                                                "): " + c.many + "\n");
+                                          : "vantrell-cli: warning: 2 pages (" + ShownPathOf(input) + ", " +
+                                                ShownPathOf(second) + "): " + c.many + "\n");
         const auto quiet = RunProgram(Cli, {"encrypt", "--yes", "--quiet", "-o", out, input});
         EXPECT_EQ(quiet.exitCode, 0);
         EXPECT_EQ(quiet.err, "");
     }
+}
+
+// A page named as XML is warned of by its name, whatever it holds; modern and locked pages need no warning.
+TEST_F(CompanionLayout, ClassicEncryptWarnsOfPagesNamedAsXml)
+{
+    const std::string one = Input("page.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>x</p></html>");
+    const auto run = RunProgram(Cli, {"encrypt", "--yes", "-o", out, one});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "vantrell-cli: warning: " + one +
+                           ": its name makes a browser read its classic page as XML, where the page's script cannot "
+                           "write the document, so it shows nothing of the original; --layout modern writes it so "
+                           "that it shows\n");
+    const std::string second = Input("second.XHT", "<p>x</p>");
+    const auto two = RunProgram(Cli, {"encrypt", "--yes", "-o", out, one, second});
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_EQ(two.err, "vantrell-cli: warning: 2 pages (" + one + ", " + second +
+                           "): their names make a browser read their classic pages as XML, where the pages' scripts "
+                           "cannot write the document, so they show nothing of the originals; --layout modern "
+                           "writes them so that they show\n");
+    const auto modern = RunProgram(Cli, {"encrypt", "--yes", "--layout", "modern", "-o", out, one});
+    ASSERT_EQ(modern.exitCode, 0) << modern.err;
+    EXPECT_EQ(modern.err, "");
 }
 
 // The set each layout had to guess is named, with how it was found; a set the user names decides, unwarned.
@@ -131,7 +153,7 @@ TEST_F(CompanionLayout, EveryLayoutNamesTheSetItHadToGuess)
                                     out + "/big5.html"))
                                  .find("<META charset=\"big5\">") != std::string::npos;
     const std::string big5Line =
-        "vantrell-cli: warning: " + big5 +
+        "vantrell-cli: warning: " + ShownPathOf(big5) +
         (detects ? ": it declares no character set and is not UTF-8: taken for big5, the set its bytes show"
                  : notShown) + fix + "\n";
     struct Case {
@@ -142,11 +164,12 @@ TEST_F(CompanionLayout, EveryLayoutNamesTheSetItHadToGuess)
     };
     const std::vector<Case> cases = {
         {{"--layout", "modern"}, big5, big5Line, detects ? "big5" : "gbk"},
-        {{"--layout", "modern"}, short_, "vantrell-cli: warning: " + short_ + notShown + fix + "\n", "gbk"},
+        {{"--layout", "modern"}, short_, "vantrell-cli: warning: " + ShownPathOf(short_) + notShown + fix + "\n",
+         "gbk"},
         {{"--layout", "modern", "--charset", "gbk"}, big5, "", "gbk"},
         {{"--layout", "modern", "--charset", "none"}, short_, "", ""},
         {{"--layout", "locked", "--password-file", Input("pw", "pw\n")}, short_,
-         "vantrell-cli: warning: " + short_ + notShown + fix + "\n", ""},
+         "vantrell-cli: warning: " + ShownPathOf(short_) + notShown + fix + "\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.back() + " " + c.input);
@@ -193,7 +216,7 @@ TEST_F(CompanionLayout, FilesThePageOperationsMustNotTakeFailWithTheirPathAndLea
         const std::string input = Input("page.html", c.bytes);
         const auto run = RunProgram(Cli, {c.command, "--yes", "--quiet", "-o", in, input});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "vantrell-cli: File " + input + c.message + "\n");
+        EXPECT_EQ(run.err, "vantrell-cli: File " + ShownPathOf(input) + c.message + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadBytes(input), c.bytes) << "the input was replaced";
     }

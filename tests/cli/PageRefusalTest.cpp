@@ -40,7 +40,7 @@ TEST_F(PageRefusal, AScriptPageIsNotEncryptedAgainUnlessForced)
         for (const std::string layout : {"classic", "modern"}) {
             const auto run = RunProgram(Cli, {"encrypt", "-y", "--layout", layout, "-o", out, page});
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "vantrell-cli: File " + page + " is already a script page.\n");
+            EXPECT_EQ(run.err, "vantrell-cli: File " + ShownPathOf(page) + " is already a script page.\n");
             EXPECT_FALSE(fs::exists(out + "/page.html"));
         }
         const auto forced = RunProgram(Cli, {"encrypt", "-yq", "--force", "-o", out, page});
@@ -106,11 +106,11 @@ TEST_F(PageRefusal, ServerCodeIsJudgedAsAServerRunsIt)
         if (c.refusedTag.empty()) {
             EXPECT_EQ(run.exitCode, 0) << run.err;
             EXPECT_EQ(run.out, OutputPathOf(out, c.name) + "\n");
-            EXPECT_EQ(run.err, c.warning.empty() ? "" : "vantrell-cli: warning: " + page + c.warning);
+            EXPECT_EQ(run.err, c.warning.empty() ? "" : "vantrell-cli: warning: " + ShownPathOf(page) + c.warning);
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "vantrell-cli: Refusing to encrypt " + page + ": it holds server-side code (" +
-                                   c.refusedTag +
+            EXPECT_EQ(run.err, "vantrell-cli: Refusing to encrypt " + ShownPathOf(page) +
+                                   ": it holds server-side code (" + c.refusedTag +
                                    "), which its script page would show to every visitor; --force encrypts it "
                                    "anyway\n");
             EXPECT_FALSE(fs::exists(out + "/" + c.name));
@@ -136,17 +136,21 @@ TEST_F(PageRefusal, WarningsComeOncePerReasonForWrittenPagesOnly)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "kept: " + OutputPathOf(out, "kept.html") + "\n"
-              "vantrell-cli: warning: 6 pages (" + pages[0] + ", " + pages[1] + ", " + pages[2] +
+              "vantrell-cli: warning: 6 pages (" + ShownPathOf(pages[0]) + ", " + ShownPathOf(pages[1]) + ", " +
+                  ShownPathOf(pages[2]) +
                   " and 3 more): their classic pages lose the DOCTYPE, so a browser shows them in quirks mode, unlike the "
                   "originals; --layout modern keeps them as they are\n"
-              "vantrell-cli: warning: " + gbk + ": it declares no character set and is not UTF-8, and its bytes do "
+              "vantrell-cli: warning: " + ShownPathOf(gbk) + ": it declares no character set and is not UTF-8, "
+              "and its bytes do "
               "not show which: taken for gbk, the default; a browser guesses the set of its classic page by itself "
               "and may guess another than for the original, showing the characters garbled (--layout modern "
               "declares the set); if the set is wrong, name it with --charset or declare it in the page (<meta "
               "charset=...>)\n"
-              "vantrell-cli: warning: " + gbk + ":2: holds <%, which a server runs only in a server page (.php, "
+              "vantrell-cli: warning: " + ShownPathOf(gbk) + ":2: holds <%, which a server runs only in a server page "
+              "(.php, "
               ".asp, .jsp...); it is encrypted as text\n"
-              "vantrell-cli: Refusing to encrypt " + refused + ": it holds server-side code (<?php), which its "
+              "vantrell-cli: Refusing to encrypt " + ShownPathOf(refused) + ": it holds server-side code (<?php), "
+              "which its "
               "script page would show to every visitor; --force encrypts it anyway\n"
               "vantrell-cli: 6 written, 1 kept, 1 failed\n");
 }

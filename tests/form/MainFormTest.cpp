@@ -536,6 +536,17 @@ TEST_F(RunEnd, AClassicRunListsEachPagesReasonsInChineseAndTheSkippedEntries)
     EXPECT_EQ(view.endings[0].panel, "完成：写出 4 个文件，保留 0 个，失败 0 个。");
 }
 
+// A page named as XML is warned of in the window's words, as the companion warns of it.
+TEST(RunWarnings, APageNamedAsXmlIsToldInChinese)
+{
+    const TNotedFile noted{.index = 0, .item = "/w/a.xhtml",
+                           .notes = {.classicLimits = {std::string(XmlPageLimit)}, .serverTag = {}, .serverLine = 0,
+                                     .oldTextStays = {}}};
+    EXPECT_THAT(TMainForm::RunWarnings({noted}, {}),
+                ElementsAre("警告：/w/a.xhtml：文件名（.xhtml、.xht）使浏览器按 XML 读取经典页面，页面的脚本无法写出文档，"
+                            "因此不会显示原文件的内容；选中“新式页面”可保持原样"));
+}
+
 // The window encrypts a page with server-side code as the companion's --force does, which tells nothing of it; a
 // run that notes such code all the same names its tag and line.
 TEST(RunWarnings, ServerCodeKeptAsTextNamesItsTagAndLine)

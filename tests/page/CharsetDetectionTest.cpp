@@ -147,7 +147,10 @@ TEST(CharsetDetection, AnUndeclaredPageIsDeclaredInTheSetItWasTakenFor)
         EXPECT_EQ(made.charset.label, c.label);
         EXPECT_EQ(made.charset.guess, c.guess);
         EXPECT_EQ(HadToGuess(made.charset), c.guess == TSetGuess::Detected || c.guess == TSetGuess::Default);
-        const std::size_t meta = page.find("<META charset=\"");
+        // A page that looks like XHTML declares it in its wrapper's lower case.
+        std::size_t meta = page.find("<META charset=\"");
+        if (meta == std::string::npos)
+            meta = page.find("<meta charset=\"");
         EXPECT_EQ(meta == std::string::npos ? "" : page.substr(meta + 15, page.find('"', meta + 15) - meta - 15),
                   c.declares);
     }

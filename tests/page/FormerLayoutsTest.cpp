@@ -62,6 +62,28 @@ std::string Fixture(const std::string& name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A modern page of the version whose script left the icon links it wrote as they were, made by this program then:
+// still told, read back, and not made a page again.
+TEST(FormerModernLayout, ThePagesOfTheVersionBeforeTheIconLinksAreReadBack)
+{
+    const std::string page = Fixture("modern-2.page.htm");
+    const std::string original = Fixture("modern-2.txt");
+    ASSERT_TRUE(page.ends_with(std::string(IconlessModernSuffix) + "\r\n"));
+    EXPECT_EQ(FindPageLayout(page), TPageLayout::Modern);
+    EXPECT_EQ(RestoreModernPage(page), original);
+    for (const std::size_t block : {std::size_t{7}, std::size_t{64}}) {
+        TViewSource sized(page);
+        TSizelessSource sizeless(page);
+        EXPECT_TRUE(IsScriptPage(sized, block));
+        EXPECT_TRUE(IsScriptPage(sizeless, block));
+    }
+    // The page this version writes differs only in its script's end.
+    std::string now = MakeModernPage(original, FindPageCharset(original));
+    ASSERT_TRUE(now.ends_with(std::string(ModernSuffix) + "\r\n"));
+    now.replace(now.rfind(ModernSuffix), ModernSuffix.size(), IconlessModernSuffix);
+    EXPECT_EQ(now, page);
+}
+
 // A locked page of the former script (its names global, its original written while the lock page might still
 // load), made by this program with those parts of its script put back as they were.
 TEST(FormerLockedLayout, ItsPagesAreStillToldAndReadBack)

@@ -250,8 +250,8 @@ TEST(ModernLayout, XhtmlPageKeepsItsDeclarationAndDoctypeAheadOfTheScript)
                                      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>"
                                      "</head><body><p>\xE4\xBD\xA0</p></body></html>\n";
     const std::string page = MakeModernPage(file, FindPageCharset(file));
-    EXPECT_TRUE(page.starts_with(xhtml.substr(0, xhtml.size() - 1) + "<META charset=\"utf-8\">" +
-                                 std::string(ModernPrefix)))
+    EXPECT_TRUE(page.starts_with(xhtml.substr(0, xhtml.size() - 1) + std::string(XhtmlModernRoot) +
+                                 "<meta charset=\"utf-8\"/>" + std::string(XhtmlModernPrefix)))
         << page;
     EXPECT_EQ(RestoreModernPage(page), file);
 }
@@ -270,6 +270,7 @@ TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
 {
     const std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!DOCTYPE html>";
     const std::string xmlBig5 = "<?xml version='1.0' encoding = 'Big5' ?><!DOCTYPE html>";
+    const std::string root(XhtmlModernRoot);
     const std::vector<DeclareCase> cases = {
         {"<title>\x87\x5C \x81\x5C</title>", TDoubleByteSet::Gbk, "<META charset=\"gbk\">",  // 嘰 乗
          "%3Ctitle%3E\x87\\ \x81\\%3C"},
@@ -278,10 +279,11 @@ TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
          "%3Cp%3E\x95\\\x83\\"},
         // Nothing else declaring a set, Chromium reads the page in its XML declaration's: that set is declared
         // after the DOCTYPE, whatever --charset says, and the body is written for it.
-        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + "<META charset=\"gb2312\">", "%3C%3Fxml"},
-        {xmlBig5 + "<p>\xA5\x5C</p>", TDoubleByteSet::Gbk, xmlBig5 + "<META charset=\"big5\">", "%3C%3Fxml"},
-        {xmlBig5 + "<meta charset=gbk><p>\xA5\x5C</p>", TDoubleByteSet::Big5, xmlBig5 + "<META charset=\"gbk\">",
-         "%3C%3Fxml"},
+        // Its page is one a browser may read as XML, in the wrapper for it.
+        {xml + "<p>\x87\x5C</p>", TDoubleByteSet::Gbk, xml + root + "<meta charset=\"gb2312\"/>", "%3C%3Fxml"},
+        {xmlBig5 + "<p>\xA5\x5C</p>", TDoubleByteSet::Gbk, xmlBig5 + root + "<meta charset=\"big5\"/>", "%3C%3Fxml"},
+        {xmlBig5 + "<meta charset=gbk><p>\xA5\x5C</p>", TDoubleByteSet::Big5,
+         xmlBig5 + root + "<meta charset=\"gbk\"/>", "%3C%3Fxml"},
         // Declared, marked, ASCII, or a set the program cannot name: as before.
         {"<meta charset=big5><p>\xA5\x5C", TDoubleByteSet::Gbk, "<META charset=\"big5\">", "%3Cmeta"},
         {"\xEF\xBB\xBF<p>\xE4\xBD\xA0", TDoubleByteSet::Gbk, "\xEF\xBB\xBF", "%3Cp%3E\xE4\xBD\xA0"},
@@ -291,7 +293,8 @@ TEST(ModernLayout, UndeclaredSetIsDeclaredAheadOfTheScript)
     for (const DeclareCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.file));
         const std::string page = MakePageBytes(c.file, TPageLayout::Modern, "p", c.fallback);
-        EXPECT_TRUE(page.starts_with(c.head + std::string(ModernPrefix) + c.body)) << ::testing::PrintToString(page);
+        const std::string_view prefix = c.file.starts_with("<?xml") ? XhtmlModernPrefix : ModernPrefix;
+        EXPECT_TRUE(page.starts_with(c.head + std::string(prefix) + c.body)) << ::testing::PrintToString(page);
         if (c.file.ends_with("\xA5\x5C</p>")) {
             EXPECT_NE(page.find("\xA5\\%3C%2Fp"), std::string::npos) << "the Big5 character reaches the body whole";
         }

@@ -12,16 +12,24 @@
 
 namespace vantrell::test {
 
+// A path the user typed (`path`, a FILE, -o or --password-file) as every message names it: as typed, but on
+// Windows with the system's backslash in place of each "/".
+inline std::string ShownPathOf(std::string path)
+{
+#ifdef _WIN32
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+#endif
+    return path;
+}
+
 // The path the companion names for `name` written into the output folder `folder`: joined with the system's own
 // separator, as a user of that system writes a path (on Windows a "/" in the folder becomes one too, so the path
 // has one separator).
 inline std::string OutputPathOf(const std::string& folder, const std::string& name)
 {
 #ifdef _WIN32
-    std::string path = folder + "\\" + name;
-    for (char& c : path)
-        c = c == '/' ? '\\' : c;
-    return path;
+    return ShownPathOf(folder + "\\" + name);
 #else
     return folder + "/" + name;
 #endif

@@ -118,16 +118,32 @@ TEST(CompanionMessages, OneSeparatorInEachPathAndLfOnBothStreams)
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_EQ(missing.err, "vantrell-cli: Cannot open file none.htm\n");
 
-    // An output folder typed with "/" is written with backslashes in the paths made on it (as "out\\" is); a
-    // path named as the user typed it keeps its one separator.
+    // Every path the user typed with "/" (a FILE, -o, --password-file, --project) is shown with backslashes, in
+    // the paths made on it and where it is named as it was typed.
     MakeFolder(temp / "in");
+    MakeFolder(temp / "in\\sub");
     MakeFolder(temp / "out");
     PutFile(temp / "in\\a.htm", "a");
+    PutFile(temp / "in\\sub\\b.htm", "b");
     const TRunResult slashed = Companion({"encrypt", "-o", "out/", "in/a.htm", "in/none.htm"}, temp.Path());
     EXPECT_NE(slashed.exitCode, 0);
     EXPECT_EQ(slashed.out, "out\\\\a.htm\n");
-    EXPECT_EQ(slashed.err, "vantrell-cli: Cannot open file in/none.htm\n");
-    const TRunResult walked = Companion({"encrypt", "-r", "-o", "tree/sub", "in/"}, temp.Path());
+    EXPECT_EQ(slashed.err, "vantrell-cli: Cannot open file in\\none.htm\n");
+    const TRunResult inside = Companion({"encrypt", "-r", "-o", "in/sub/new", "in"}, temp.Path());
+    EXPECT_NE(inside.exitCode, 0);
+    EXPECT_THAT(inside.err, HasSubstr("the output folder 'in\\sub\\new' lies inside the input folder 'in'"));
+    const TRunResult keyless =
+        Companion({"encrypt", "--layout", "locked", "--password-file", "keys/none.txt", "-o", "out", "in/a.htm"},
+                  temp.Path());
+    EXPECT_EQ(keyless.err.rfind("vantrell-cli: cannot read the password file keys\\none.txt: ", 0), 0u)
+        << keyless.err;
+    const TRunResult unread = Companion({"encrypt", "--project", "conf/none.toml"}, temp.Path());
+    EXPECT_NE(unread.exitCode, 0);
+    EXPECT_EQ(unread.err.rfind("vantrell-cli: conf\\none.toml: ", 0), 0u) << unread.err;
+
+    // A glob keeps its "/", which the walk matches on every system: in\sub\b.htm is left out, in\a.htm written.
+    const TRunResult walked = Companion({"encrypt", "-r", "--skip", "sub/b.htm", "-o", "tree/sub", "in/"},
+                                        temp.Path());
     EXPECT_EQ(walked.exitCode, 0) << walked.err;
     EXPECT_EQ(walked.out, "tree\\sub\\a.htm\n");
 }

@@ -1054,6 +1054,9 @@ TEST_F(WindowSuite, FilesFromTheCommandLineStartInTheInputList)
     EXPECT_THAT(inputs, ElementsAre(here + "page.htm", "C:\\网 站\\首页.htm", "D:\\site"));
     window_->AddStartInputs(inputs);
     EXPECT_THAT(List(idFileListBox1), ElementsAreArray(inputs));
+    // Typed with "/": listed, and so named in every message, with the system's one separator.
+    EXPECT_THAT(StartInputs(L"vantrell.exe sub/page.htm D:/site/"),
+                ElementsAre(here + "sub\\page.htm", "D:\\site\\"));
 }
 
 // 检查页面 through the real platform: the Windows pipe code drives the stand-in browser built beside this suite,

@@ -166,7 +166,8 @@ TLineList OldRestorePageFrom(TLineList loaded)
     return SplitLines(std::move(form));
 }
 
-std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
+// `asXml`: in the wrapper for a page a browser may read as XML.
+std::string OldMakeModernPage(std::string_view file, const TPageCharset& found, bool asXml)
 {
     std::string page;
     std::string_view text = file;
@@ -178,7 +179,7 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
     const std::string xml = XmlDeclarationEncoding(text);
     if (charset.source == TCharsetSource::Guess && !xml.empty())
         charset = {xml, TCharsetSource::Declaration, DoubleByteSetOf(xml)};
-    const std::string_view head = DoctypeHead(text);
+    const std::string_view head = asXml ? XmlPrologHead(text) : DoctypeHead(text);
     const std::string label = SafeLabel(charset.label);
     // Declared again where the original declared its set, and where the program chose a double-byte set for a
     // page that declares none; the body is then written for a browser reading it in that set.
@@ -188,19 +189,22 @@ std::string OldMakeModernPage(std::string_view file, const TPageCharset& found)
     if (guessedDoubleByte)
         bodyCharset.source = TCharsetSource::Declaration;
 
-    ReserveLarge(page, kByteOrderMark.size() + head.size() + label.size() + 32 + ModernPrefix.size() +
-                           EncodedTextSize(text) + ModernSuffix.size() + kLineEnd.size());
+    ReserveLarge(page, kByteOrderMark.size() + head.size() + label.size() + 32 + XhtmlModernRoot.size() +
+                           XhtmlModernPrefix.size() + EncodedTextSize(text) + XhtmlModernSuffix.size() +
+                           kLineEnd.size());
     if (mark)
         page.append(kByteOrderMark);
     page.append(head);
+    if (asXml)
+        page.append(XhtmlModernRoot);
     if (declare) {
-        page.append("<META charset=\"");
+        page.append(asXml ? "<meta charset=\"" : "<META charset=\"");
         page.append(label);
-        page.append("\">");
+        page.append(asXml ? "\"/>" : "\">");
     }
-    page.append(ModernPrefix);
+    page.append(asXml ? XhtmlModernPrefix : ModernPrefix);
     OldAppendPageBody(text, bodyCharset, page);
-    page.append(ModernSuffix);
+    page.append(asXml ? XhtmlModernSuffix : ModernSuffix);
     page.append(kLineEnd);
     return page;
 }
@@ -243,10 +247,14 @@ std::optional<std::string> OldRestoreModernPage(std::string_view page, std::stri
     return file;
 }
 
-// A modern page in the wrapper this version writes or in the one earlier versions wrote, which still reads back.
+// A modern page in the wrapper this version writes or in the ones earlier versions wrote, which still read back.
 std::optional<std::string> OldRestoreModernPage(std::string_view page)
 {
     if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, ModernSuffix))
+        return file;
+    if (std::optional<std::string> file = OldRestoreModernPage(page, ModernPrefix, IconlessModernSuffix))
+        return file;
+    if (std::optional<std::string> file = OldRestoreModernPage(page, XhtmlModernPrefix, XhtmlModernSuffix))
         return file;
     return OldRestoreModernPage(page, FormerModernPrefix, FormerModernSuffix);
 }
@@ -273,7 +281,7 @@ std::string MakePageBytes(std::string file, TPageLayout layout, const std::strin
 {
     const TPageCharset charset = FindPageCharset(file, fallback);
     if (layout == TPageLayout::Modern)
-        return OldMakeModernPage(file, charset);
+        return OldMakeModernPage(file, charset, MayReadAsXml(name, file));
     if (HasTextAfterNul(file))
         throw Exception(NotTextMessage(name, file));
     return OldMakeScriptPageFrom(SplitLines(std::move(file)), charset).TakeTextForm();
