@@ -3,8 +3,9 @@
 // in the clear (--clear-head) in headless Chromium and compares what a reader sees: the body's rendered text, the
 // title, the rendering mode, the character set and the pixels. Prints a table; fails when a layout misses what it
 // promises: classic keeps text and character set (but where the companion warns it will not), modern (either way)
-// keeps all five, the bytes and the document, each page made with the --charset the fixture names; and a modern
-// page keeps its autofocus field's focus, a frame's page and (over http) its icon.
+// keeps all five, the bytes and the document, each page made with the --charset the fixture names (by the
+// companion VANTRELL_STAGE_CLI names, when set); and a modern page keeps its autofocus field's focus, a frame's
+// page and (over http) its icon.
 // Exits 77 (skipped) only when no headless browser starts at all.
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "PageStream.h"
 #include "ScriptPages.h"
 #include "StageRun.h"
+#include "StageWriter.h"
 
 namespace {
 
@@ -72,8 +74,14 @@ void ModernBehaviour(THeadlessBrowser& browser, const std::filesystem::path& roo
                       "<body><p>a page with its own icon</p></body></html>\n"}};
     for (const auto& [name, bytes] : pages) {
         WriteBytes(originals / name, bytes);
-        WriteBytes(modern / name, vantrell::MakePageBytes(bytes, TPageLayout::Modern, (originals / name).string(),
-                                                          vantrell::TDoubleByteSet::Gbk));
+        WriteBytes(modern / name,
+                   !vantrell::test::StageCli().empty()
+                       ? vantrell::test::CliPage({name, bytes}, {.layout = TPageLayout::Modern,
+                                                                 .charset = vantrell::TDoubleByteSet::Gbk,
+                                                                 .clearHead = false,
+                                                                 .password = {}})
+                       : vantrell::MakePageBytes(bytes, TPageLayout::Modern, (originals / name).string(),
+                                                 vantrell::TDoubleByteSet::Gbk));
     }
     WriteBytes(originals / "icon.png", png);
     WriteBytes(modern / "icon.png", png);
@@ -123,6 +131,7 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
 {
     const std::string engine = vantrell::test::StageEngine();
     const std::string scheme = vantrell::test::StageScheme();
+    const std::string cli = vantrell::test::StageCli();
     vantrell::test::TSummary summary;
     std::printf("%-24s %-8s %-5s %-5s %-5s %-7s %-6s %-6s %-5s  %s\n", "page", "layout", "text", "title", "mode",
                 "charset", "pixels", "bytes", "DOM", "original mode/charset -> page's");
@@ -139,9 +148,20 @@ void ShowPages(THeadlessBrowser& browser, const std::filesystem::path& root, int
             if ((modern && fixture.classicOnly) || (!modern && vantrell::test::ShowsItsOwnDocument(fixture)))
                 continue;
             const std::filesystem::path pagePath = root / (fixture.name + "." + row + ".html");
-            const std::string page =
-                clear ? MakeClearHeadPage(fixture, original.string())
-                      : vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
+            std::string page;
+            if (!cli.empty()) {
+                try {
+                    page = vantrell::test::CliPage(
+                        {original.filename().string(), fixture.bytes},
+                        {.layout = layout, .charset = fixture.charset, .clearHead = clear, .password = {}});
+                } catch (const vantrell::test::TNotWritable& e) {
+                    std::printf("%-24s %-8s not writable: %s\n", fixture.name.c_str(), row, e.what());
+                    continue;
+                }
+            } else {
+                page = clear ? MakeClearHeadPage(fixture, original.string())
+                             : vantrell::MakePageBytes(fixture.bytes, layout, original.string(), fixture.charset);
+            }
             WriteBytes(pagePath, page);
             const std::string back = vantrell::RestorePageBytes(page, pagePath.string());
             const vantrell::TPageLook got = vantrell::LookAt(browser, pagePath.string(), true);

@@ -23,6 +23,7 @@
 #include "PageStream.h"
 #include "ScriptPages.h"
 #include "StageRun.h"
+#include "StageWriter.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
     // One run's keyring for every page, as a companion run has.
     vantrell::TLockKeyring keyring(
         [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
+    const std::string cli = vantrell::test::StageCli();
     vantrell::test::TSummary summary;
     std::printf("%-24s %-5s %-5s %-5s %-7s %-6s %-5s %-6s %-7s %-6s  %s\n", "page", "text", "title", "mode",
                 "charset", "pixels", "DOM", "bytes", "wrong", "clean", "original mode/charset -> locked page's");
@@ -92,14 +94,20 @@ void ShowLockedPages(THeadlessBrowser& browser, const std::filesystem::path& roo
         const std::string wantShape = vantrell::test::DocumentShape(browser);
 
         vantrell::TViewSource source(fixture.bytes);
-        const std::string page = vantrell::MakePageString(source, original.string(),
-                                                          {.layout = vantrell::TPageLayout::Locked,
-                                                           .fallback = fixture.charset,
-                                                           .blockSize = vantrell::DefaultStreamBlock,
-                                                           .charset = std::nullopt,
-                                                           .watch = {},
-                                                           .refuseScriptPage = true,
-                                                           .keyring = &keyring});
+        // A companion named to write the pages locks each in a run of its own: a key of its own, the same password.
+        const std::string page =
+            !cli.empty()
+                ? vantrell::test::CliPage({original.filename().string(), fixture.bytes},
+                                          {.layout = vantrell::TPageLayout::Locked, .charset = fixture.charset,
+                                           .clearHead = false, .password = kPassword})
+                : vantrell::MakePageString(source, original.string(),
+                                           {.layout = vantrell::TPageLayout::Locked,
+                                            .fallback = fixture.charset,
+                                            .blockSize = vantrell::DefaultStreamBlock,
+                                            .charset = std::nullopt,
+                                            .watch = {},
+                                            .refuseScriptPage = true,
+                                            .keyring = &keyring});
         const std::filesystem::path pagePath = root / (fixture.name + ".locked.html");
         WriteBytes(pagePath, page);
         vantrell::TViewSource pageSource(page);

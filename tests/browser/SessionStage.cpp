@@ -23,6 +23,7 @@
 #include "PageLook.h"
 #include "PageStream.h"
 #include "StageRun.h"
+#include "StageWriter.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ std::string LockedPageOf(const std::string& bytes, const std::string& name, vant
                                      .watch = {},
                                      .refuseScriptPage = true,
                                      .keyring = &keyring});
+}
+
+// The locked pages of one run, in the originals' order: this build's, or those of the companion named to write
+// the stage's pages, in one encrypt run.
+std::vector<std::string> LockedRun(const std::vector<vantrell::test::TStageOriginal>& originals,
+                                   vantrell::TLockKeyring& keyring)
+{
+    if (!vantrell::test::StageCli().empty())
+        return vantrell::test::CliPages(originals, {.layout = vantrell::TPageLayout::Locked,
+                                                    .charset = vantrell::TDoubleByteSet::Gbk,
+                                                    .clearHead = false,
+                                                    .password = kPassword});
+    std::vector<std::string> pages;
+    for (const vantrell::test::TStageOriginal& original : originals)
+        pages.push_back(LockedPageOf(original.bytes, original.name, keyring));
+    return pages;
 }
 
 // Each with a DOCTYPE, a head and a title the unlock must keep, and the last with a field that asks for the focus.
@@ -104,14 +121,20 @@ void Visit(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
     std::printf("%-14s %-10s %-5s %-5s %-5s %-7s %-5s %-6s\n", "page", "opened", "text", "title", "mode", "charset",
                 "DOM", "focus");
     bool first = true;
-    for (const TVisitPage& visit : VisitPages()) {
+    const std::vector<TVisitPage> visits = VisitPages();
+    std::vector<vantrell::test::TStageOriginal> run;
+    for (const TVisitPage& visit : visits)
+        run.push_back({(root / (visit.name + ".html")).string(), visit.bytes});
+    const std::vector<std::string> pages = LockedRun(run, keyring);
+    for (std::size_t at = 0; at < visits.size(); ++at) {
+        const TVisitPage& visit = visits[at];
         const std::filesystem::path original = root / (visit.name + ".html");
         WriteBytes(original, visit.bytes);
         const vantrell::TPageLook want = vantrell::LookAt(browser, original.string(), false);
         const std::string wantShape = vantrell::test::DocumentShape(browser);
         const std::string wantFocus = Focused(browser);
 
-        const std::string page = LockedPageOf(visit.bytes, original.string(), keyring);
+        const std::string& page = pages[at];
         const std::filesystem::path pagePath = root / (visit.name + ".locked.html");
         WriteBytes(pagePath, page);
         browser.Load(vantrell::FileUrl(pagePath.string()));
@@ -184,9 +207,16 @@ void Frames(THeadlessBrowser& browser, const std::filesystem::path& root, int& f
         {"inner.html", inner}, {"stranger.html", inner}};
     vantrell::TLockKeyring run = PasswordKeyring();
     vantrell::TLockKeyring other = PasswordKeyring();
+    std::vector<vantrell::test::TStageOriginal> runPages;
+    std::vector<vantrell::test::TStageOriginal> otherPages;
     for (const auto& [name, bytes] : pages) {
         WriteBytes(originals / name, bytes);
-        WriteBytes(locked / name, LockedPageOf(bytes, name, name == "stranger.html" ? other : run));
+        (name == "stranger.html" ? otherPages : runPages).push_back({name, bytes});
+    }
+    for (const auto& [these, keyring] : {std::pair{&runPages, &run}, {&otherPages, &other}}) {
+        const std::vector<std::string> lockedPages = LockedRun(*these, *keyring);
+        for (std::size_t at = 0; at < these->size(); ++at)
+            WriteBytes(locked / (*these)[at].name, lockedPages[at]);
     }
     std::printf("%-18s %-8s %-7s %s\n", "frame", "pixels", "frame", "");
     for (const bool ofRun : {true, false}) {
@@ -236,7 +266,7 @@ void Icons(THeadlessBrowser& browser, const std::filesystem::path& root, int& fa
         std::filesystem::create_directories(root / folder);
         WriteBytes(root / folder / "icon.png", png);
         WriteBytes(root / folder / "page.html",
-                   std::string(folder) == "icon" ? page : LockedPageOf(page, "page.html", run));
+                   std::string(folder) == "icon" ? page : LockedRun({{"page.html", page}}, run)[0]);
     }
     browser.Load(vantrell::FileUrl((root / "icon" / "page.html").string()));
     const bool original = AskedFor(browser, "/icon/icon.png");

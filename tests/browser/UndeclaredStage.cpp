@@ -29,6 +29,7 @@
 #include "PageLook.h"
 #include "PageStream.h"
 #include "StageRun.h"
+#include "StageWriter.h"
 #include "TempDir.h"
 
 namespace {
@@ -131,8 +132,19 @@ void ShowUndeclaredPages(THeadlessBrowser& browser, const std::filesystem::path&
         const vantrell::TPageCharset taken =
             vantrell::MakePageStream(source, modernSink, name, RunOptions(vantrell::TPageLayout::Modern, nullptr))
                 .charset;
-        const std::string lockedPage =
+        std::string lockedPage =
             vantrell::MakePageString(source, name, RunOptions(vantrell::TPageLayout::Locked, &keyring));
+        // A companion named to write the pages writes them as its run without --charset does; the set this build
+        // takes still says which pages are held to showing like the original.
+        if (!vantrell::test::StageCli().empty()) {
+            const vantrell::test::TStageOriginal original = {name + ".html", bytes};
+            modernPage = vantrell::test::CliPage(
+                original, {.layout = vantrell::TPageLayout::Modern, .charset = std::nullopt, .clearHead = false,
+                           .password = {}});
+            lockedPage = vantrell::test::CliPage(
+                original, {.layout = vantrell::TPageLayout::Locked, .charset = std::nullopt, .clearHead = false,
+                           .password = kPassword});
+        }
         const std::filesystem::path modernPath = root / (name + ".modern.html");
         const std::filesystem::path lockedPath = root / (name + ".locked.html");
         WriteBytes(modernPath, modernPage);

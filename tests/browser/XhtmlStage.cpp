@@ -26,6 +26,7 @@
 #include "PageStream.h"
 #include "ScriptPage.h"
 #include "StageRun.h"
+#include "StageWriter.h"
 #include "TempDir.h"
 
 namespace {
@@ -167,6 +168,7 @@ void AwaitScripts(THeadlessBrowser& browser)
 void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root, int& failures)
 {
     const std::string scheme = vantrell::test::StageScheme();
+    const std::string cli = vantrell::test::StageCli();
     vantrell::TLockKeyring keyring(
         [](bool) { return std::optional<vantrell::crypto::TSecret>(vantrell::crypto::TSecret(kPassword)); });
     vantrell::test::TSummary summary;
@@ -190,6 +192,15 @@ void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root
                                         : layout == TPageLayout::Modern ? "modern"
                                                                         : "locked";
                 const std::filesystem::path pagePath = root / PageName(fixture, way, words ? "locked-words" : row);
+                // A companion named to write the pages writes the modern and locked ones; its classic warnings are
+                // its own, and the site's words are given here in-process only.
+                if (!cli.empty() && (layout == TPageLayout::Classic || words)) {
+                    std::printf("%-16s %-15s %-8s (not measured: %s)\n", fixture.name.c_str(), way.label.c_str(),
+                                words ? "locked-words" : row.c_str(),
+                                words ? "the site's words are not given to a companion"
+                                      : "the companion's warnings are not read");
+                    continue;
+                }
                 vantrell::TViewSource source(fixture.bytes);
                 std::string page;
                 vantrell::TStringSink sink(page);
@@ -202,6 +213,10 @@ void ShowXhtmlPages(THeadlessBrowser& browser, const std::filesystem::path& root
                     options.lockedTexts = &siteWords;
                 }
                 const vantrell::TMadePage made = vantrell::MakePageStream(source, sink, pagePath.string(), options);
+                if (!cli.empty())
+                    page = vantrell::test::CliPage({pagePath.filename().string(), fixture.bytes},
+                                                   {.layout = layout, .charset = vantrell::TDoubleByteSet::Gbk,
+                                                    .clearHead = false, .password = kPassword});
                 WriteBytes(pagePath.string(), page);
                 vantrell::TViewSource pageSource(page);
                 const bool bytes =
