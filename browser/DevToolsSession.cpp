@@ -154,6 +154,8 @@ bool TDevToolsSession::Attach()
                                                    R"(,"deviceScaleFactor":1,"mobile":false})");
     // Its events: the dialogs a page opens, and where the frame went.
     Call("Page.enable", "{}");
+    if (scriptsOff_)
+        Call("Emulation.setScriptExecutionDisabled", R"({"value":true})");
     // A page may name scripts, pictures or fonts on a server; none is fetched, for the original or its page. In a
     // network namespace of its own nothing could be; outside one the browser is told to refuse them (its network
     // events cost the browser as much again a page).

@@ -25,6 +25,8 @@ public:
     TPixels Screenshot() override;
     void LimitTo(std::optional<TClock::time_point> deadline, std::function<bool()> stop) override;
     void Renew() override;
+    // Every target from now on runs none of its pages' scripts (TBrowserStart::scriptsOff).
+    void TurnScriptsOff() { scriptsOff_ = true; }
 
 protected:
     // Starts the browser and opens its page target (OpenTarget); false, with why, when either fails.
@@ -58,6 +60,7 @@ private:
     std::string mainFrame_;
     bool left_ = false;       // the page's script sent the frame elsewhere since Load
     bool loadFired_ = false;
+    bool scriptsOff_ = false;
     std::optional<TClock::time_point> deadline_;
     std::function<bool()> stop_;
     int lastId_ = 0;

@@ -34,6 +34,9 @@ struct TBrowserStart {
     // the browser still reaches nothing else. For the tests, which serve their pages so. Where Linux gives no
     // namespace the browser is not started; Windows has none to give and starts it without a listener.
     bool loopbackListener = false;
+    // The page's own scripts never run (the protocol's Evaluate still does): what a reader that runs no script,
+    // a link preview's or a search engine's, gets of a page. For the tests.
+    bool scriptsOff = false;
 };
 
 // Debian's Chromium (on Windows: Edge or Chrome), headless, in a throw-away profile (a temporary folder removed

@@ -364,7 +364,11 @@ bool LaunchBrowser(const std::string& browser, bool confine, TProcess& process, 
 
 class TPipeBrowser : public TDevToolsSession {
 public:
-    TPipeBrowser(std::string program, TBrowserStart how) : program_(std::move(program)), how_(how) {}
+    TPipeBrowser(std::string program, TBrowserStart how) : program_(std::move(program)), how_(how)
+    {
+        if (how_.scriptsOff)
+            TurnScriptsOff();
+    }
     ~TPipeBrowser() override
     {
         EndProcess(process_);

@@ -585,6 +585,8 @@ std::unique_ptr<THeadlessBrowser> THeadlessBrowser::Start(std::string& whyNot, c
         return nullptr;
     }
     auto started = std::make_unique<TPipeBrowser>(browser);
+    if (how.scriptsOff)
+        started->TurnScriptsOff();
     if (!started->Open(whyNot))
         return nullptr;
     return started;
