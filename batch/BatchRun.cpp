@@ -11,6 +11,7 @@
 #include "JobRun.h"
 #include "OutputPath.h"
 #include "RunPlan.h"
+#include "ScriptPage.h"
 
 namespace vantrell {
 
@@ -108,6 +109,19 @@ TBatchOutcome RunBatch(TBatchDirection direction, TBatchHost& host, const TBatch
     }
     MakeWalkFolders(plan.walk, folder);
     return RunJobs(direction, plan.walk.jobs, host, run);
+}
+
+std::vector<std::string> LimitsToTell(const TFileNotes& notes, bool& classicGuess)
+{
+    classicGuess = false;
+    std::vector<std::string> limits;
+    for (const std::string& limit : notes.classicLimits) {
+        if (!notes.guessedSet.empty() && limit == GuessedSetLimit)
+            classicGuess = true;
+        else
+            limits.push_back(limit);
+    }
+    return limits;
 }
 
 } // namespace vantrell

@@ -74,6 +74,10 @@ struct TFileNotes {
     bool setDetected = false;               // by the detector; else the default set, the detector not sure
 };
 
+// The classic limits to tell one by one. A set the run had to guess is told once: the browser's own guess of the
+// classic page, when it is among them, goes with it (`classicGuess`) rather than on a line of its own.
+std::vector<std::string> LimitsToTell(const TFileNotes& notes, bool& classicGuess);
+
 struct TNotedFile {
     int index = 0;
     std::string item;

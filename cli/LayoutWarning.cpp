@@ -125,15 +125,10 @@ std::vector<std::string> RunWarnings(const std::vector<TNotedFile>& noted)
 {
     std::vector<TReason> reasons;
     for (const TNotedFile& file : noted) {
-        // A set the run had to guess is told once, the classic page's own guess by the browser with it.
         const bool guessed = !file.notes.guessedSet.empty();
         bool classicGuess = false;
-        for (const std::string& limit : file.notes.classicLimits) {
-            if (guessed && limit == GuessedSetLimit)
-                classicGuess = true;
-            else
-                ReasonFor(reasons, true, limit).names.push_back(file.item);
-        }
+        for (const std::string& limit : LimitsToTell(file.notes, classicGuess))
+            ReasonFor(reasons, true, limit).names.push_back(file.item);
         if (guessed)
             ReasonFor(reasons, false, {}, TGuess{file.notes.guessedSet, file.notes.setDetected, classicGuess})
                 .names.push_back(file.item);

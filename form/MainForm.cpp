@@ -445,15 +445,10 @@ std::vector<std::string> TMainForm::RunWarnings(const std::vector<TNotedFile>& n
     const std::string head(texts::WarningHead);
     const std::string separator(texts::WarningSeparator);
     for (const TNotedFile& file : notes) {
-        // A set the run had to guess is told once, the classic page's own guess by the browser with it.
         const bool guessed = !file.notes.guessedSet.empty();
         bool classicGuess = false;
-        for (const std::string& limit : file.notes.classicLimits) {
-            if (guessed && limit == GuessedSetLimit)
-                classicGuess = true;
-            else
-                rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
-        }
+        for (const std::string& limit : LimitsToTell(file.notes, classicGuess))
+            rows.push_back(head + file.item + separator + std::string(WindowLimitText(limit)));
         if (guessed) {
             const std::string& set = file.notes.guessedSet;
             std::string row = head + file.item + separator + std::string(texts::GuessedSetHead);
