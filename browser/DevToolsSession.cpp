@@ -14,6 +14,8 @@ namespace {
 // Without a deadline of the caller's, a call waits this long and a load this long.
 constexpr auto kReplyLimit = std::chrono::seconds(30);
 constexpr auto kLoadLimit = std::chrono::seconds(10);
+// How long a page still writing its document is left between looks at it.
+constexpr auto kSettleStep = std::chrono::milliseconds(20);
 // Closing a stalled target and opening another.
 constexpr auto kRenewLimit = std::chrono::seconds(5);
 constexpr int kWidth = 800;
@@ -48,8 +50,20 @@ void TDevToolsSession::Load(const std::string& url)
         if (message["id"].kind == json::TValue::TKind::Null)
             Heed(message);
     }
-    if (Evaluate("document.readyState") != "complete")
-        throw std::runtime_error("page did not load: " + url);
+    // A page that writes its document anew once loaded (a modern page does) may still be parsing what it wrote,
+    // held by a script file that names: wait for that document too, hearing the page's events meanwhile.
+    while (Evaluate("document.readyState") != "complete") {
+        if (TClock::now() >= end)
+            throw std::runtime_error("page did not load: " + url);
+        try {
+            const json::TValue message = json::Parse(NextMessage(std::min(end, TClock::now() + kSettleStep)));
+            if (message["id"].kind == json::TValue::TKind::Null)
+                Heed(message);
+        } catch (const TBrowserStalled&) {
+            if ((deadline_ && TClock::now() >= *deadline_) || Stopped())
+                throw;
+        }
+    }
     // A script that sent the frame elsewhere while it loaded would have the other page read in its place.
     if (left_ || mainLoader_ != loader)
         throw std::runtime_error("the page went to another address: " + url);

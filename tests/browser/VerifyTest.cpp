@@ -86,6 +86,28 @@ TEST_F(Verify, FindsNoDifferenceOnTheModernPagesOfEveryFixture)
     EXPECT_EQ(run.err, "");
 }
 
+// A page whose original names a script file writes a document that is still being read when the page's load
+// event comes: verify waits for it, rather than say the page did not load, and sees what the script did. The file
+// is large, and the pages several, so that the browser is still reading one when the event comes.
+TEST_F(Verify, WaitsForModernPagesWhoseOriginalsLoadAScriptFile)
+{
+    WriteBytes(in + "/late.js", "/*" + std::string(8 << 20, ' ') +
+                                    "*/document.body.appendChild(document.createTextNode(' and the file ran'));\n");
+    std::vector<std::string> args = {"verify", "--layout", "modern", "-o", out};
+    for (int i = 0; i < 8; ++i)
+        args.push_back(Input("a" + std::to_string(i) + ".html",
+                             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>S</title></head><body>"
+                             "<p>Hello</p><script src=\"late.js\"></script><p>after it</p></body></html>\n"));
+    std::vector<std::string> encrypt = {"encrypt", "-q", "--layout", "modern", "-o", out};
+    encrypt.insert(encrypt.end(), args.begin() + 5, args.end());
+    ASSERT_EQ(Run(encrypt).exitCode, 0);
+    std::filesystem::copy_file(in + "/late.js", out + "/late.js");
+    const TRunResult run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "0 pages of 8 show differently from their originals\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Verify, NamesTheModeOfADoctypePageAndTheTextOfABomPageInTheClassicLayout)
 {
     const std::vector<std::string> files = {FixtureInput("doctype-html5"), FixtureInput("utf8-bom"),
