@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "LockedForm.h"
+#include "LockedOptions.h"
 #include "PageStream.h"
 #include "TempDir.h"
 
@@ -24,14 +25,7 @@ std::string LockedPageOf(const std::string& original, const std::string& passwor
     TLockKeyring keyring(
         [&password](bool) { return std::optional<crypto::TSecret>(crypto::TSecret(password)); });
     TViewSource source(original);
-    return MakePageString(source, "a.html",
-                          {.layout = TPageLayout::Locked,
-                           .fallback = TDoubleByteSet::Gbk,
-                           .blockSize = DefaultStreamBlock,
-                           .charset = std::nullopt,
-                           .watch = {},
-                           .refuseScriptPage = true,
-                           .keyring = &keyring});
+    return MakePageString(source, "a.html", test::LockedOptions(keyring));
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)

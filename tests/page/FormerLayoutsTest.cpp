@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LockedOptions.h"
 #include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageFile.h"
@@ -120,14 +121,7 @@ TEST(FormerLockedLayout, ThePagesOfTheVersionBeforeAreReadBackAndTheirWordsAreTh
     EXPECT_EQ(RestorePageString(iconSource, "locked-2.page.htm", &keyring), original);
 
     TViewSource file(original);
-    const std::string now = MakePageString(file, "locked-2.txt",
-                                           {.layout = TPageLayout::Locked,
-                                            .fallback = TDoubleByteSet::Gbk,
-                                            .blockSize = DefaultStreamBlock,
-                                            .charset = std::nullopt,
-                                            .watch = {},
-                                            .refuseScriptPage = true,
-                                            .keyring = &keyring});
+    const std::string now = MakePageString(file, "locked-2.txt", test::LockedOptions(keyring));
     // Each text as it stands between the same two pieces of either form.
     const auto between = [](const std::string& text, const std::string& open, const std::string& close) {
         const std::size_t from = text.find(open);

@@ -13,6 +13,7 @@
 #include "Base64.h"
 #include "ClearHead.h"
 #include "Exception.h"
+#include "LockedOptions.h"
 #include "LockedPage.h"
 #include "PageFile.h"
 #include "PageStream.h"
@@ -320,16 +321,10 @@ TEST(LockedPage, AHeadClaimingMoreThanTheBoundsIsNoLockedPage)
 std::string LockWith(std::string_view file, TLockKeyring& keyring, const TLockedTexts* texts, bool clearHead = false)
 {
     TViewSource source(file);
-    return MakePageString(source, "in.html",
-                          {.layout = TPageLayout::Locked,
-                           .fallback = TDoubleByteSet::Gbk,
-                           .blockSize = DefaultStreamBlock,
-                           .charset = std::nullopt,
-                           .watch = {},
-                           .refuseScriptPage = true,
-                           .keyring = &keyring,
-                           .clearHead = clearHead,
-                           .lockedTexts = texts});
+    TMakeStreamOptions options = test::LockedOptions(keyring);
+    options.clearHead = clearHead;
+    options.lockedTexts = texts;
+    return MakePageString(source, "in.html", options);
 }
 
 // Every text of the form set to `text`.

@@ -9,6 +9,7 @@
 
 #include "ClearHead.h"
 #include "Exception.h"
+#include "LockedOptions.h"
 #include "LockedPage.h"
 #include "ModernPage.h"
 #include "PageFile.h"
@@ -137,9 +138,7 @@ TEST(XhtmlPage, TheLockedPageOfAPageReadAsXmlIsWellFormedXmlAndReadsBack)
         TViewSource source(file);
         std::string page;
         TStringSink sink(page);
-        MakePageStream(source, sink, name,
-                       {.layout = TPageLayout::Locked, .fallback = TDoubleByteSet::Gbk, .blockSize = DefaultStreamBlock,
-                        .charset = std::nullopt, .watch = {}, .refuseScriptPage = false, .keyring = &keyring});
+        MakePageStream(source, sink, name, test::LockedOptions(keyring));
         return page;
     };
     const auto restore = [&](const std::string& page) {
@@ -200,9 +199,7 @@ TEST(XhtmlPage, TheLockedXmlFormTakesTheSitesWordsAndWhatStandsInTheClear)
         TViewSource source(file);
         std::string page;
         TStringSink sink(page);
-        TMakeStreamOptions options{.layout = TPageLayout::Locked, .fallback = TDoubleByteSet::Gbk,
-                                   .blockSize = DefaultStreamBlock, .charset = std::nullopt, .watch = {},
-                                   .refuseScriptPage = false, .keyring = &keyring};
+        TMakeStreamOptions options = test::LockedOptions(keyring);
         options.clearHead = true;
         options.lockedTexts = &texts;
         MakePageStream(source, sink, name, options);
