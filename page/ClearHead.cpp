@@ -32,14 +32,6 @@ constexpr std::string_view kNamedMetas[] = {"description", "keywords", "author",
 constexpr std::string_view kLinkRels[] = {"canonical", "icon", "shortcut", "apple-touch-icon", "alternate",
                                           "manifest", "mask-icon"};
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower;
-}
-
 // Where the tag opened at `at` ends, after its '>', quotes respected; npos when it does not end in `text`.
 std::size_t TagEnd(std::string_view text, std::size_t at)
 {
@@ -70,7 +62,7 @@ std::string TagName(std::string_view text, std::size_t at)
     if (i < text.size() && !IsSpace(text[i]) && text[i] != '>' && text[i] != '/')
         return {};
     std::string name = text[at + 1] == '/' ? "/" : "";
-    name.append(Lower(text.substr(start, i - start)));
+    name.append(chars::ToLower(text.substr(start, i - start)));
     return name;
 }
 
@@ -86,7 +78,7 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
         const std::size_t start = i;
         while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/')
             ++i;
-        const std::string key = Lower(tag.substr(start, i - start));
+        const std::string key = chars::ToLower(tag.substr(start, i - start));
         if (key.empty())
             return std::nullopt;
         while (i < tag.size() && IsSpace(tag[i]))
@@ -110,7 +102,7 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
             }
         }
         if (key == name)
-            return Lower(value);
+            return chars::ToLower(value);
     }
     return std::nullopt;
 }

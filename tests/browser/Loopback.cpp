@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "CharClass.h"
 #include "PageLook.h"
 
 namespace vantrell::test {
@@ -87,18 +88,10 @@ bool ReadSome(int fd, std::string& buffer, int timeoutMs)
     }
 }
 
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-}
-
 // The value of header `name` (lower case) in a head of "Name: value" lines.
 std::string Header(std::string_view head, std::string_view name)
 {
-    const std::string lower = Lower(head);
+    const std::string lower = chars::ToLower(head);
     const std::size_t at = lower.find("\r\n" + std::string(name) + ":");
     if (at == std::string::npos)
         return {};
@@ -146,7 +139,7 @@ THttpReply HttpRequest(int port, std::string_view method, std::string_view path,
                 throw std::runtime_error("the connection closed before a reply");
         const std::string head = reply.substr(0, headEnd);
         const std::string length = Header(head, "content-length");
-        const bool chunked = Lower(Header(head, "transfer-encoding")).find("chunked") != std::string::npos;
+        const bool chunked = chars::ToLower(Header(head, "transfer-encoding")).find("chunked") != std::string::npos;
         std::string rest = reply.substr(headEnd + 4);
         if (!length.empty()) {
             const std::size_t want = std::stoul(length);
@@ -375,7 +368,7 @@ void TFileServer::Answer(int client)
         return;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string extension = Lower(file.extension().string());
+    const std::string extension = chars::ToLower(file.extension().string());
     const char* type = extension == ".html" || extension == ".htm" ? "text/html"
                        : extension == ".xhtml" || extension == ".xht" ? "application/xhtml+xml"
                        : extension == ".js"                           ? "text/javascript"
